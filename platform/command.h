@@ -1,0 +1,53 @@
+// The command lines the interpreter hands to the system's command interpreter.
+//
+// The commands the interpreter builds itself are values, not strings: each renders to
+// the exact line that cmd.exe receives on Windows, and on POSIX hosts is carried out
+// in-process with the same effect, so no file name ever reaches a shell parser there.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tamblo::cmd {
+
+// `dir /B "<directory>\<pattern>" > <listFile>`: bare names of the entries of
+// `directory` that match `pattern`, one per line, into `listFile`.
+struct Listing {
+  std::string directory;
+  std::string pattern;
+  std::string listFile;
+};
+
+// `copy /Y "<source>" "<destination>"`; the copy-back of the block transplant writes
+// its fixed scratch source without quotes, so quoting the source is part of the value.
+struct Copy {
+  std::string source;
+  std::string destination;
+  bool quoteSource = true;
+};
+
+// `pause`: prompt, wait for one key (or one byte, or the end of input).
+struct Pause {};
+
+// The banner's "cmd.exe" and "command.exe": an interactive interpreter in this console.
+struct Shell {
+  std::string program;
+};
+
+std::string render(const Listing& listing);
+std::string render(const Copy& copy);
+std::string render(const Pause& pause);
+std::string render(const Shell& shell);
+
+// Each runs the command and waits for it; the interpreter never looks at the outcome,
+// so none is returned. Our own buffered output is flushed first so that it stays in
+// order with what the command prints.
+void run(const Listing& listing);
+void run(const Copy& copy);
+void run(const Pause& pause);
+void run(const Shell& shell);
+
+// A user's own "[system_command]" line, handed over as it stands.
+void runLine(std::string_view line);
+
+}  // namespace tamblo::cmd

@@ -1,0 +1,20 @@
+// The script driver: command line, banner, section switch, dispatch and the closing pause.
+#pragma once
+
+#include "state.h"
+
+namespace tamblo {
+
+// Exit statuses of a run.
+inline constexpr int kExitComplete = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Reads the parameter lines of the section line in `scriptLine` and sets the mode.
+// False for an unknown section line or parameter lines missing.
+bool switchOperationMode(State& state);
+
+// The whole program: `args` are the arguments after the program name.
+int runTamblo(int argc, char** argv);
+
+}  // namespace tamblo

@@ -1,0 +1,36 @@
+// The one state object of a run: the line buffers, the mode and the case flag that the
+// driver and the operations share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text_stream.h"
+
+namespace tamblo {
+
+// One enumerator per section keyword.
+enum class OperationMode : std::uint8_t {
+  txt_content_replace = 0,
+  txt_content_replace_no_case = 1,
+  copy_file = 2,
+  txt_content_replace_txt = 3,
+  system_command = 4,
+};
+
+struct State {
+  std::string scriptLine;
+  std::string findText;
+  std::string replaceText;
+  std::string sourcePath;
+  std::string targetPath;
+  OperationMode operationMode = OperationMode::txt_content_replace;
+  bool ignoreCase = false;
+  TextReader scriptStream;
+};
+
+// Reads the next line of a text stream into `line` (the LF taken off, the text cut at a
+// NUL byte). False once the stream has ended, and on every read after that.
+bool readLine(TextReader& stream, std::string& line);
+
+}  // namespace tamblo

@@ -1,0 +1,175 @@
+#include "text_stream.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace tamblo {
+
+namespace {
+
+constexpr char kEndOfText = 0x1A;
+
+}  // namespace
+
+TextReader::TextReader(std::size_t blockSize)
+    : blockSize_(blockSize < 2 ? 2 : blockSize),
+      raw_(new char[blockSize_]),
+      text_(new char[blockSize_]) {}
+
+bool TextReader::open(const std::string& hostPath) {
+  close();
+  std::error_code ec;
+  // fopen() happily opens a directory on POSIX; reading it would then fail.
+  if (hostPath.empty() || std::filesystem::is_directory(hostPath, ec)) return false;
+  file_.reset(std::fopen(hostPath.c_str(), "rb"));
+  if (!file_) return false;
+  std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+  return true;
+}
+
+void TextReader::close() {
+  file_.reset();
+  rawBegin_ = rawEnd_ = textBegin_ = textEnd_ = 0;
+  rawDone_ = false;
+  error_ = false;
+}
+
+bool TextReader::decodeMore() {
+  textBegin_ = textEnd_ = 0;
+  if (!file_) return false;
+  for (;;) {
+    std::size_t pending = rawEnd_ - rawBegin_;
+    // A CR at the very end of the raw block needs the next byte to know what it is.
+    bool needLookahead = pending == 1 && raw_[rawBegin_] == '\r' && !rawDone_;
+    if (pending == 0 || needLookahead) {
+      if (rawDone_) return false;
+      if (pending) raw_[0] = raw_[rawBegin_];
+      std::size_t n = std::fread(raw_.get() + pending, 1, blockSize_ - pending, file_.get());
+      if (n == 0) {
+        rawDone_ = true;
+        error_ = std::ferror(file_.get()) != 0;
+      } else if (auto* stop = static_cast<char*>(std::memchr(raw_.get() + pending, kEndOfText, n))) {
+        n = static_cast<std::size_t>(stop - (raw_.get() + pending));
+        rawDone_ = true;
+      }
+      rawBegin_ = 0;
+      rawEnd_ = pending + n;
+      if (rawEnd_ == 0) return false;
+    }
+
+    while (rawBegin_ < rawEnd_) {
+      const char* from = raw_.get() + rawBegin_;
+      std::size_t left = rawEnd_ - rawBegin_;
+      const auto* cr = static_cast<const char*>(std::memchr(from, '\r', left));
+      std::size_t plain = cr ? static_cast<std::size_t>(cr - from) : left;
+      std::memcpy(text_.get() + textEnd_, from, plain);
+      textEnd_ += plain;
+      rawBegin_ += plain;
+      if (!cr) break;
+      if (rawBegin_ + 1 < rawEnd_) {
+        bool pair = raw_[rawBegin_ + 1] == '\n';
+        text_[textEnd_++] = pair ? '\n' : '\r';
+        rawBegin_ += pair ? 2 : 1;
+      } else if (rawDone_) {
+        text_[textEnd_++] = '\r';
+        ++rawBegin_;
+      } else {
+        break;  // decided after the next read
+      }
+    }
+    if (textEnd_ > 0) return true;
+  }
+}
+
+std::string_view TextReader::block() {
+  if (textBegin_ == textEnd_ && !decodeMore()) return {};
+  std::string_view view(text_.get() + textBegin_, textEnd_ - textBegin_);
+  textBegin_ = textEnd_;
+  return view;
+}
+
+int TextReader::get() {
+  if (textBegin_ == textEnd_ && !decodeMore()) return -1;
+  return static_cast<unsigned char>(text_[textBegin_++]);
+}
+
+bool TextReader::readLine(std::string& line) {
+  bool any = false;
+  for (;;) {
+    if (textBegin_ == textEnd_ && !decodeMore()) return any;
+    any = true;
+    const char* from = text_.get() + textBegin_;
+    std::size_t left = textEnd_ - textBegin_;
+    if (const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left))) {
+      line.append(from, static_cast<std::size_t>(lf - from));
+      textBegin_ += static_cast<std::size_t>(lf - from) + 1;
+      return true;
+    }
+    line.append(from, left);
+    textBegin_ = textEnd_;
+  }
+}
+
+TextWriter::TextWriter(std::size_t blockSize)
+    : blockSize_(blockSize < 2 ? 2 : blockSize), buffer_(new char[blockSize_]) {}
+
+TextWriter::~TextWriter() { close(); }
+
+bool TextWriter::open(const std::string& hostPath) {
+  close();
+  error_ = false;
+  if (hostPath.empty()) return false;
+  FilePtr file(std::fopen(hostPath.c_str(), "wb"));
+  if (!file) return false;
+  attach(std::move(file));
+  return true;
+}
+
+void TextWriter::attach(FilePtr file) {
+  close();
+  error_ = false;
+  file_ = std::move(file);
+  if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+}
+
+void TextWriter::spill() {
+  if (used_ == 0) return;
+  if (!file_ || std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_) error_ = true;
+  used_ = 0;
+}
+
+void TextWriter::write(std::string_view text) {
+  auto append = [this](const char* data, std::size_t size) {
+    if (used_ + size > blockSize_) spill();
+    if (size > blockSize_) {
+      if (!file_ || std::fwrite(data, 1, size, file_.get()) != size) error_ = true;
+      return;
+    }
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+  };
+  while (!text.empty()) {
+    const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    std::size_t plain = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
+    append(text.data(), plain);
+    if (!lf) break;
+    append("\r\n", 2);
+    text.remove_prefix(plain + 1);
+  }
+}
+
+bool TextWriter::flush() {
+  spill();
+  if (file_ && std::fflush(file_.get()) != 0) error_ = true;
+  return !error_;
+}
+
+bool TextWriter::close() {
+  if (!file_) return !error_;
+  flush();
+  if (std::fclose(file_.release()) != 0) error_ = true;
+  return !error_;
+}
+
+}  // namespace tamblo

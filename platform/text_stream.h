@@ -1,0 +1,90 @@
+// Text files as the interpreter reads and writes them, with the same bytes on every host:
+// reading turns CR LF into LF, keeps a lone CR and ends at the first 0x1A; writing turns
+// LF into CR LF. Both work in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tamblo {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+class TextReader {
+ public:
+  static constexpr std::size_t kDefaultBlock = 64 * 1024;
+
+  explicit TextReader(std::size_t blockSize = kDefaultBlock);
+
+  // Opens an existing regular file (host path) for reading. Never creates one.
+  bool open(const std::string& hostPath);
+  bool isOpen() const { return file_ != nullptr; }
+  void close();
+  std::FILE* file() const { return file_.get(); }
+
+  // The next run of decoded text, empty once the text has ended. Valid until the next call.
+  std::string_view block();
+
+  // One decoded byte, or -1 once the text has ended.
+  int get();
+
+  // Appends the text up to the next LF (taken off, not stored) or the end. False when the
+  // text had already ended, so nothing at all was read.
+  bool readLine(std::string& line);
+
+  // A read error, as opposed to the end of the text.
+  bool failed() const { return error_; }
+
+ private:
+  bool decodeMore();
+
+  FilePtr file_;
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> raw_;
+  std::size_t rawBegin_ = 0, rawEnd_ = 0;
+  std::unique_ptr<char[]> text_;
+  std::size_t textBegin_ = 0, textEnd_ = 0;
+  bool rawDone_ = false;  // no more raw bytes: end of file, 0x1A or an error
+  bool error_ = false;
+};
+
+class TextWriter {
+ public:
+  static constexpr std::size_t kDefaultBlock = 64 * 1024;
+
+  explicit TextWriter(std::size_t blockSize = kDefaultBlock);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates or empties the file (host path).
+  bool open(const std::string& hostPath);
+  // Takes over an already open file.
+  void attach(FilePtr file);
+  bool isOpen() const { return file_ != nullptr; }
+
+  void write(std::string_view text);
+  void put(char c) { write(std::string_view(&c, 1)); }
+  // Writes out what is buffered; false once any write has failed.
+  bool flush();
+  // Flushes and closes; false when anything written was lost.
+  bool close();
+  bool ok() const { return !error_; }
+
+ private:
+  void spill();
+
+  FilePtr file_;
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool error_ = false;
+};
+
+}  // namespace tamblo

@@ -1,0 +1,107 @@
+#include "text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "temp_dir.h"
+
+namespace tamblo {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+std::string decodeAll(const std::string& path, std::size_t block) {
+  TextReader reader(block);
+  EXPECT_TRUE(reader.open(path));
+  std::string out;
+  for (std::string_view piece = reader.block(); !piece.empty(); piece = reader.block()) {
+    out += piece;
+  }
+  return out;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string raw;
+  std::string text;
+};
+
+TEST(TextReader, DecodesAtEveryBlockSize) {
+  const DecodeCase cases[] = {
+      {"crlf pairs", std::string("one\r\ntwo\r\n"), "one\ntwo\n"},
+      {"lf only", "one\ntwo\n", "one\ntwo\n"},
+      {"lone cr kept", "a\rb\r", "a\rb\r"},
+      {"cr cr lf", "a\r\r\nb", "a\r\nb"},
+      {"0x1a ends the text", std::string("ab\x1a" "cd\r\n", 7), "ab"},
+      {"0x1a right after cr", std::string("a\r\x1a\n", 4), "a\r"},
+      {"nul and 0xff are data", std::string("x\0y\xff" "z", 5), std::string("x\0y\xff" "z", 5)},
+      {"empty", "", ""},
+      {"cr at the very end", "abc\r", "abc\r"},
+  };
+  TempDir dir;
+  for (const DecodeCase& c : cases) {
+    writeFile(dir.path() / "f", c.raw);
+    // Tiny blocks put every CR LF pair across a block edge at least once.
+    for (std::size_t block : {2u, 3u, 4u, 7u, 64u * 1024u}) {
+      EXPECT_EQ(decodeAll((dir.path() / "f").string(), block), c.text)
+          << c.name << ", block " << block;
+    }
+  }
+}
+
+TEST(TextReader, ReadsLinesWithoutLengthLimit) {
+  TempDir dir;
+  std::string longLine(5000, 'x');
+  writeFile(dir.path() / "f", longLine + "\r\nshort\nlast");
+  TextReader reader(16);
+  ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+  std::string line;
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, longLine);
+  line.clear();
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "short");
+  line.clear();
+  ASSERT_TRUE(reader.readLine(line));  // a last line without a line end
+  EXPECT_EQ(line, "last");
+  line.clear();
+  EXPECT_FALSE(reader.readLine(line));
+  EXPECT_FALSE(reader.readLine(line));  // stays ended
+  EXPECT_EQ(reader.get(), -1);
+}
+
+TEST(TextReader, RefusesMissingFilesAndDirectories) {
+  TempDir dir;
+  TextReader reader;
+  EXPECT_FALSE(reader.open((dir.path() / "missing").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+  EXPECT_FALSE(reader.open(dir.str()));
+  EXPECT_FALSE(reader.open(""));
+}
+
+TEST(TextWriter, WritesLineFeedsAsCrLf) {
+  TempDir dir;
+  const std::string path = (dir.path() / "out").string();
+  for (std::size_t block : {2u, 5u, 64u * 1024u}) {
+    TextWriter writer(block);
+    ASSERT_TRUE(writer.open(path));
+    writer.write("one\ntwo\r\nthree");
+    writer.put('\n');
+    writer.write(std::string("\0\xff\r", 3));
+    ASSERT_TRUE(writer.close());
+    EXPECT_EQ(readFile(path), std::string("one\r\ntwo\r\r\nthree\r\n\0\xff\r", 21)) << block;
+  }
+}
+
+TEST(TextWriter, ReportsAFailedOpen) {
+  TempDir dir;
+  TextWriter writer;
+  EXPECT_FALSE(writer.open((dir.path() / "no" / "such" / "dir").string()));
+  EXPECT_FALSE(writer.isOpen());
+}
+
+}  // namespace
+}  // namespace tamblo

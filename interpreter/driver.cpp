@@ -15,7 +15,7 @@ namespace {
 
 void writeBanner() {
   const std::string rule = std::string(76, '_') + ' ';
-  const std::array<std::string_view, 12> lines = {
+  const std::array<std::string_view, 11> lines = {
       rule,
       "Tamblo v1.0 - A rational full txt replacement batch tool. ",
       "  Rewrites plain-text files by script: find and replace across whole trees,",

@@ -1,0 +1,173 @@
+// Runs every case directory under tests/cases against the built interpreter.
+//
+// A case holds `script.tmb`, an optional `before/` tree, an optional `after/` tree with the
+// files the run must create or change, `stdout` (exact), and optionally `status` (default
+// 0), `args` (one argument per line; default `script.tmb`), `stdin` and `env` (NAME=VALUE
+// lines, `{work}` standing for the work directory). The run happens in a fresh work
+// directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives. The tree
+// after the run must be before/ + after/ + the script, nothing more; the interpreter's
+// scratch directory drives/c/temp is ignored unless after/ has files there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace tamblo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Tree = std::map<std::string, std::string>;  // relative path -> bytes
+
+const fs::path kCases = TAMBLO_CASES_DIR;
+const fs::path kProgram = TAMBLO_PROGRAM;
+const std::string kScratch = "drives/c/temp/";
+
+#ifdef _WIN32
+constexpr const char* kHost = "windows";
+#else
+constexpr const char* kHost = "posix";
+#endif
+
+Tree readTree(const fs::path& root) {
+  Tree tree;
+  if (!fs::exists(root)) return tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    tree[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+  }
+  return tree;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.push_back(line);
+  }
+  return result;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The case's file for this host when it has one (`stdout.windows`), else the common one.
+fs::path hostFile(const fs::path& dir, const std::string& name) {
+  fs::path specific = dir / (name + "." + kHost);
+  return fs::exists(specific) ? specific : dir / name;
+}
+
+bool isScratch(const std::string& path) { return path.rfind(kScratch, 0) == 0; }
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes.substr(0, 400)) {
+    if (c == '\n') {
+      out += "\\n\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c >= 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (bytes.size() > 400) out += "...";
+  return out;
+}
+
+class Case : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Case, Runs) {
+  const fs::path dir = kCases / GetParam();
+  TempDir work;
+  if (fs::exists(dir / "before")) fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
+  fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
+  fs::create_directories(work.path() / "drives");
+
+  std::vector<std::string> args = {"script.tmb"};
+  if (fs::exists(dir / "args")) args = lines(readFile(dir / "args"));
+  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()},
+                             {"COMSPEC", ""}};
+  if (fs::exists(dir / "env")) {
+    for (const std::string& line : lines(readFile(dir / "env"))) {
+      std::size_t eq = line.find('=');
+      ASSERT_NE(eq, std::string::npos) << "env line without '=': " << line;
+      environment.emplace_back(line.substr(0, eq),
+                               replaceAll(line.substr(eq + 1), "{work}", work.str()));
+    }
+  }
+  std::string input = fs::exists(dir / "stdin") ? readFile(dir / "stdin") : "";
+
+  ProgramRun run = runProgram(kProgram, args, work.path(), environment, input);
+
+  std::string expectedStatus = "0";
+  if (fs::exists(hostFile(dir, "status"))) expectedStatus = lines(readFile(hostFile(dir, "status")))[0];
+  EXPECT_EQ(std::to_string(run.status), expectedStatus);
+#ifdef _WIN32
+  run.output = replaceAll(run.output, "\r\n", "\n");
+#endif
+  std::string expectedOutput = readFile(hostFile(dir, "stdout"));
+  EXPECT_EQ(run.output, expectedOutput) << "output:\n"
+                                         << printable(run.output) << "\nexpected:\n"
+                                         << printable(expectedOutput);
+
+  Tree expected = readTree(dir / "before");
+  expected["script.tmb"] = readFile(dir / "script.tmb");
+  for (auto& [path, bytes] : readTree(dir / "after")) expected[path] = bytes;
+  bool checkScratch = std::any_of(expected.begin(), expected.end(),
+                                  [](const auto& file) { return isScratch(file.first); });
+  Tree actual = readTree(work.path());
+  for (const auto& [path, bytes] : actual) {
+    if (isScratch(path) && !checkScratch) continue;
+    auto want = expected.find(path);
+    if (want == expected.end()) {
+      ADD_FAILURE() << "unexpected file " << path << ":\n" << printable(bytes);
+    } else if (want->second != bytes) {
+      ADD_FAILURE() << "file " << path << " is:\n"
+                    << printable(bytes) << "\nexpected:\n"
+                    << printable(want->second);
+    }
+  }
+  for (const auto& [path, bytes] : expected) {
+    if (!actual.count(path)) ADD_FAILURE() << "missing file " << path;
+  }
+}
+
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kCases)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(caseNames()),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tamblo::test

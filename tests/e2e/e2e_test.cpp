@@ -3,7 +3,10 @@
 // A case holds `script.tmb`, an optional `before/` tree, an optional `after/` tree with the
 // files the run must create or change, `stdout` (exact), and optionally `status` (default
 // 0), `args` (one argument per line; default `script.tmb`), `stdin` and `env` (NAME=VALUE
-// lines, `{work}` standing for the work directory). The run happens in a fresh work
+// lines, `{work}` standing for the work directory). `stdout`, `status`, `env` and `after/`
+// may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces the
+// common one. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
+// cmd.exe is not the real one; the case is skipped there. The run happens in a fresh work
 // directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives. The tree
 // after the run must be before/ + after/ + the script, nothing more; the interpreter's
 // scratch directory drives/c/temp is ignored unless after/ has files there.
@@ -18,6 +21,7 @@
 
 #include "run_program.h"
 #include "temp_dir.h"
+#include "wine.h"
 
 namespace tamblo::test {
 namespace {
@@ -32,9 +36,17 @@ const std::string kScratch = "drives/c/temp/";
 
 #ifdef _WIN32
 constexpr const char* kHost = "windows";
+// Windows always names its command interpreter in COMSPEC.
+constexpr bool kKeepComspec = true;
 #else
 constexpr const char* kHost = "posix";
+// A COMSPEC left in a developer's environment would take over every command line.
+constexpr bool kKeepComspec = false;
 #endif
+
+// Wine's pause prompt, and the real one with the line end it writes after the key.
+const std::string kWinePause = "Press any key to continue... ";
+const std::string kPause = "Press any key to continue . . . \n";
 
 Tree readTree(const fs::path& root) {
   Tree tree;
@@ -64,7 +76,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// The case's file for this host when it has one (`stdout.windows`), else the common one.
+// The case's file or tree for this host when it has one (`after.windows`), else the common one.
 fs::path hostFile(const fs::path& dir, const std::string& name) {
   fs::path specific = dir / (name + "." + kHost);
   return fs::exists(specific) ? specific : dir / name;
@@ -96,6 +108,9 @@ class Case : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Case, Runs) {
   const fs::path dir = kCases / GetParam();
+  if (runningUnderWine() && fs::exists(dir / "skip-wine")) {
+    GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
+  }
   TempDir work;
   if (fs::exists(dir / "before")) fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
   fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
@@ -103,10 +118,10 @@ TEST_P(Case, Runs) {
 
   std::vector<std::string> args = {"script.tmb"};
   if (fs::exists(dir / "args")) args = lines(readFile(dir / "args"));
-  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()},
-                             {"COMSPEC", ""}};
-  if (fs::exists(dir / "env")) {
-    for (const std::string& line : lines(readFile(dir / "env"))) {
+  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()}};
+  if (!kKeepComspec) environment.emplace_back("COMSPEC", "");
+  if (fs::exists(hostFile(dir, "env"))) {
+    for (const std::string& line : lines(readFile(hostFile(dir, "env")))) {
       std::size_t eq = line.find('=');
       ASSERT_NE(eq, std::string::npos) << "env line without '=': " << line;
       environment.emplace_back(line.substr(0, eq),
@@ -123,6 +138,8 @@ TEST_P(Case, Runs) {
 #ifdef _WIN32
   run.output = replaceAll(run.output, "\r\n", "\n");
 #endif
+  // Every case that pauses would fail on Wine's prompt alone.
+  if (runningUnderWine()) run.output = replaceAll(run.output, kWinePause, kPause);
   std::string expectedOutput = readFile(hostFile(dir, "stdout"));
   EXPECT_EQ(run.output, expectedOutput) << "output:\n"
                                          << printable(run.output) << "\nexpected:\n"
@@ -130,7 +147,7 @@ TEST_P(Case, Runs) {
 
   Tree expected = readTree(dir / "before");
   expected["script.tmb"] = readFile(dir / "script.tmb");
-  for (auto& [path, bytes] : readTree(dir / "after")) expected[path] = bytes;
+  for (auto& [path, bytes] : readTree(hostFile(dir, "after"))) expected[path] = bytes;
   bool checkScratch = std::any_of(expected.begin(), expected.end(),
                                   [](const auto& file) { return isScratch(file.first); });
   Tree actual = readTree(work.path());

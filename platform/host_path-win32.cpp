@@ -1,0 +1,11 @@
+#include "host_path.h"
+
+namespace tamblo {
+
+// Scripts are written for this host: drives, both separators and case-insensitive
+// names are the system's own.
+std::string hostPath(std::string_view path) {
+  return std::string(path);
+}
+
+}  // namespace tamblo

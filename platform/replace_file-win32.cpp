@@ -1,0 +1,86 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "replace_file.h"
+
+namespace tamblo {
+
+namespace {
+
+// Attributes a replaced file keeps; read-only is not among them: such a file is not
+// replaced at all.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A new file opened for writing, shared with other processes as every file of ours is.
+FilePtr createNew(const std::string& path) {
+  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return nullptr;
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  FilePtr file(::_fdopen(fd, "wb"));
+  if (!file)
+    ::_close(fd);
+  return file;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
+
+ReplacementFile::~ReplacementFile() {
+  writer_.close();
+  if (!temporary_.empty())
+    ::DeleteFileA(temporary_.c_str());
+}
+
+bool ReplacementFile::open() {
+  if (target_.empty() || target_.back() == '\\' || target_.back() == '/')
+    return false;
+  std::size_t slash = target_.find_last_of("\\/");
+  // "C:name" is relative to drive C's current directory; the temporary goes there too.
+  if (slash == std::string::npos && target_.size() > 1 && target_[1] == ':')
+    slash = 1;
+  std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  std::string stem = dir + "." + name + ".tamblo-" + std::to_string(::GetCurrentProcessId()) + "-";
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem + std::to_string(attempt);
+    if (FilePtr file = createNew(candidate)) {
+      temporary_ = candidate;
+      writer_.attach(std::move(file));
+      return true;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS)
+      return false;
+  }
+  return false;
+}
+
+bool ReplacementFile::commit() {
+  if (temporary_.empty())
+    return false;
+  if (!writer_.close())
+    return false;
+  DWORD attributes = ::GetFileAttributesA(target_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes)) {
+    ::SetFileAttributesA(temporary_.c_str(), attributes & kKeptAttributes);
+  }
+  if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+}  // namespace tamblo

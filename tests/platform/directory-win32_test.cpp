@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "directory.h"
+#include "temp_dir.h"
+
+namespace tamblo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::writeFile;
+
+TEST(MakeDirectory, CreatesOneLevelAndAcceptsAnExistingDirectory) {
+  TempDir root;
+  std::string dir = root.str() + "\\new";
+  EXPECT_TRUE(makeDirectory(dir));
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_TRUE(makeDirectory(dir));
+  // One request per directory: a missing parent is not created.
+  EXPECT_FALSE(makeDirectory(root.str() + "\\missing\\child"));
+  EXPECT_FALSE(fs::exists(root.path() / "missing"));
+  writeFile(root.path() / "file", "x");
+  EXPECT_FALSE(makeDirectory(root.str() + "\\file"));
+}
+
+TEST(MakeDirectories, CreatesEveryMissingLevelWithEitherSeparator) {
+  TempDir root;
+  for (const char* tail : {"\\a\\b\\c", "/d/e/f", "\\g/h\\\\i\\", "/j\\k"}) {
+    std::string path = root.str() + tail;
+    EXPECT_TRUE(makeDirectories(path)) << tail;
+    EXPECT_TRUE(fs::is_directory(path)) << tail;
+  }
+  EXPECT_TRUE(makeDirectories(root.str()));
+}
+
+}  // namespace
+}  // namespace tamblo

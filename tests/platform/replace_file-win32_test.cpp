@@ -1,0 +1,99 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "replace_file.h"
+#include "temp_dir.h"
+
+namespace tamblo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+std::size_t entryCount(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
+
+TEST(ReplacementFile, ReplacesOrCreatesTheTargetOnlyOnCommit) {
+  for (bool existing : {true, false}) {
+    TempDir dir;
+    std::string target = dir.str() + "\\target.txt";
+    if (existing)
+      writeFile(target, "old\r\n");
+    {
+      ReplacementFile file(target);
+      ASSERT_TRUE(file.open());
+      file.writer().write("new\n");
+      ASSERT_TRUE(file.writer().flush());
+      EXPECT_EQ(fs::exists(target), existing);
+      if (existing)
+        EXPECT_EQ(readFile(target), "old\r\n");
+      EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(readFile(target), "new\r\n");
+    EXPECT_EQ(entryCount(dir.path()), 1u) << "temporary left behind";
+  }
+}
+
+TEST(ReplacementFile, WithoutCommitLeavesNothingBehind) {
+  TempDir dir;
+  std::string target = dir.str() + "/target.txt";
+  writeFile(target, "old");
+  {
+    ReplacementFile file(target);
+    ASSERT_TRUE(file.open());
+    file.writer().write("half");
+  }
+  EXPECT_EQ(readFile(target), "old");
+  EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+TEST(ReplacementFile, KeepsAHiddenTargetHidden) {
+  TempDir dir;
+  std::string target = dir.str() + "\\hidden.txt";
+  writeFile(target, "old");
+  ASSERT_TRUE(::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ReplacementFile file(target);
+  ASSERT_TRUE(file.open());
+  file.writer().write("new");
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_TRUE(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST(ReplacementFile, LeavesTheTargetWhenItCannotBeReplaced) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "folder");
+  {
+    ReplacementFile file(dir.str() + "\\folder");
+    ASSERT_TRUE(file.open());
+    EXPECT_FALSE(file.commit());
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+  EXPECT_EQ(entryCount(dir.path()), 1u) << "temporary left behind";
+
+  // A file that someone reads is not replaced under them.
+  std::string held = dir.str() + "\\held.txt";
+  writeFile(held, "old");
+  {
+    TextReader reader;
+    ASSERT_TRUE(reader.open(held));
+    ReplacementFile file(held);
+    ASSERT_TRUE(file.open());
+    file.writer().write("new");
+    EXPECT_FALSE(file.commit());
+  }
+  EXPECT_EQ(readFile(held), "old");
+  EXPECT_EQ(entryCount(dir.path()), 2u) << "temporary left behind";
+
+  EXPECT_FALSE(ReplacementFile(dir.str() + "\\missing\\x.txt").open());
+  EXPECT_FALSE(ReplacementFile(dir.str() + "\\").open());
+}
+
+}  // namespace
+}  // namespace tamblo

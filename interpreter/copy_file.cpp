@@ -3,6 +3,8 @@
 namespace tamblo {
 
 // Not built yet: the entry fails, so the run stops with this section's failure message.
-bool copy_file(State&) { return false; }
+bool copy_file(State&) {
+  return false;
+}
 
 }  // namespace tamblo

@@ -38,9 +38,11 @@ constexpr const char* kHost = "posix";
 
 Tree readTree(const fs::path& root) {
   Tree tree;
-  if (!fs::exists(root)) return tree;
+  if (!fs::exists(root))
+    return tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file())
+      continue;
     tree[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
   }
   return tree;
@@ -50,7 +52,8 @@ std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
     result.push_back(line);
   }
   return result;
@@ -70,7 +73,9 @@ fs::path hostFile(const fs::path& dir, const std::string& name) {
   return fs::exists(specific) ? specific : dir / name;
 }
 
-bool isScratch(const std::string& path) { return path.rfind(kScratch, 0) == 0; }
+bool isScratch(const std::string& path) {
+  return path.rfind(kScratch, 0) == 0;
+}
 
 std::string printable(const std::string& bytes) {
   std::string out;
@@ -88,7 +93,8 @@ std::string printable(const std::string& bytes) {
       out += static_cast<char>(c);
     }
   }
-  if (bytes.size() > 400) out += "...";
+  if (bytes.size() > 400)
+    out += "...";
   return out;
 }
 
@@ -97,14 +103,15 @@ class Case : public ::testing::TestWithParam<std::string> {};
 TEST_P(Case, Runs) {
   const fs::path dir = kCases / GetParam();
   TempDir work;
-  if (fs::exists(dir / "before")) fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
+  if (fs::exists(dir / "before"))
+    fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
   fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
   fs::create_directories(work.path() / "drives");
 
   std::vector<std::string> args = {"script.tmb"};
-  if (fs::exists(dir / "args")) args = lines(readFile(dir / "args"));
-  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()},
-                             {"COMSPEC", ""}};
+  if (fs::exists(dir / "args"))
+    args = lines(readFile(dir / "args"));
+  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()}, {"COMSPEC", ""}};
   if (fs::exists(dir / "env")) {
     for (const std::string& line : lines(readFile(dir / "env"))) {
       std::size_t eq = line.find('=');
@@ -118,24 +125,27 @@ TEST_P(Case, Runs) {
   ProgramRun run = runProgram(kProgram, args, work.path(), environment, input);
 
   std::string expectedStatus = "0";
-  if (fs::exists(hostFile(dir, "status"))) expectedStatus = lines(readFile(hostFile(dir, "status")))[0];
+  if (fs::exists(hostFile(dir, "status")))
+    expectedStatus = lines(readFile(hostFile(dir, "status")))[0];
   EXPECT_EQ(std::to_string(run.status), expectedStatus);
 #ifdef _WIN32
   run.output = replaceAll(run.output, "\r\n", "\n");
 #endif
   std::string expectedOutput = readFile(hostFile(dir, "stdout"));
   EXPECT_EQ(run.output, expectedOutput) << "output:\n"
-                                         << printable(run.output) << "\nexpected:\n"
-                                         << printable(expectedOutput);
+                                        << printable(run.output) << "\nexpected:\n"
+                                        << printable(expectedOutput);
 
   Tree expected = readTree(dir / "before");
   expected["script.tmb"] = readFile(dir / "script.tmb");
-  for (auto& [path, bytes] : readTree(dir / "after")) expected[path] = bytes;
+  for (auto& [path, bytes] : readTree(dir / "after"))
+    expected[path] = bytes;
   bool checkScratch = std::any_of(expected.begin(), expected.end(),
                                   [](const auto& file) { return isScratch(file.first); });
   Tree actual = readTree(work.path());
   for (const auto& [path, bytes] : actual) {
-    if (isScratch(path) && !checkScratch) continue;
+    if (isScratch(path) && !checkScratch)
+      continue;
     auto want = expected.find(path);
     if (want == expected.end()) {
       ADD_FAILURE() << "unexpected file " << path << ":\n" << printable(bytes);
@@ -146,28 +156,28 @@ TEST_P(Case, Runs) {
     }
   }
   for (const auto& [path, bytes] : expected) {
-    if (!actual.count(path)) ADD_FAILURE() << "missing file " << path;
+    if (!actual.count(path))
+      ADD_FAILURE() << "missing file " << path;
   }
 }
 
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(kCases)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    if (entry.is_directory())
+      names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(caseNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(caseNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+      '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace tamblo::test

@@ -69,12 +69,38 @@ std::size_t StreamReplacer::find(std::string_view text, std::size_t from) const 
 }
 
 void StreamReplacer::feed(std::string_view piece) {
-  std::string_view text = piece;
-  if (!work_.empty()) {
-    work_.append(piece);
-    text = work_;
+  const std::size_t m = pattern_.size();
+  if (carry_.empty()) {
+    process(piece, 0);
+    return;
   }
-  std::size_t done = 0;  // everything before this has been written or replaced
+  if (piece.size() < m - 1) {
+    // Too short to settle the carry: go on with both as one text.
+    std::string text = std::move(carry_);
+    carry_.clear();
+    text.append(piece);
+    process(text, 0);
+    return;
+  }
+  // Occurrences that begin in the carry end within its next m - 1 bytes; the rest of
+  // the piece is searched where it lies, without copying it.
+  const std::string join = carry_ + std::string(piece.substr(0, m - 1));
+  const std::size_t carried = carry_.size();
+  carry_.clear();
+  std::size_t done = 0;
+  for (std::size_t at = find(join, done); at != std::string_view::npos && at < carried;
+       at = find(join, done)) {
+    sink_(std::string_view(join).substr(done, at - done));
+    sink_(replacement_);
+    ++replacements_;
+    done = at + m;
+  }
+  if (done < carried)
+    sink_(std::string_view(join).substr(done, carried - done));
+  process(piece, done > carried ? done - carried : 0);
+}
+
+void StreamReplacer::process(std::string_view text, std::size_t done) {
   for (std::size_t at = find(text, done); at != std::string_view::npos; at = find(text, done)) {
     sink_(text.substr(done, at - done));
     sink_(replacement_);
@@ -87,14 +113,13 @@ void StreamReplacer::feed(std::string_view piece) {
   std::size_t final = text.size() - keep;
   if (final > done)
     sink_(text.substr(done, final - done));
-  std::string carry(text.substr(final));
-  work_ = std::move(carry);
+  carry_.assign(text.substr(final));
 }
 
 void StreamReplacer::finish() {
-  if (!work_.empty())
-    sink_(work_);
-  work_.clear();
+  if (!carry_.empty())
+    sink_(carry_);
+  carry_.clear();
 }
 
 }  // namespace tamblo

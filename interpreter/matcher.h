@@ -33,12 +33,14 @@ class StreamReplacer {
  private:
   // Position of the next occurrence in `text` at or after `from`, or npos.
   std::size_t find(std::string_view text, std::size_t from) const;
+  // Replaces in `text` from `done` on and keeps its unfinished tail as the carry.
+  void process(std::string_view text, std::size_t done);
 
   std::string pattern_;
   std::string replacement_;
   bool ignoreCase_;
   Sink sink_;
-  std::string work_;  // carry, then the current piece appended
+  std::string carry_;
   std::size_t replacements_ = 0;
 };
 

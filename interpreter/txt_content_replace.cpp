@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
 #include "directory.h"
+#include "file_stamp.h"
 #include "host_path.h"
 #include "matcher.h"
 #include "operations.h"
@@ -11,24 +11,6 @@
 namespace tamblo {
 
 namespace {
-
-// What tells us that a file changed while we read it.
-struct FileStamp {
-  std::uintmax_t size;
-  std::filesystem::file_time_type modified;
-  bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const std::string& hostPath) {
-  std::error_code ec;
-  FileStamp stamp{std::filesystem::file_size(hostPath, ec), {}};
-  if (ec)
-    return std::nullopt;
-  stamp.modified = std::filesystem::last_write_time(hostPath, ec);
-  if (ec)
-    return std::nullopt;
-  return stamp;
-}
 
 // Requests each directory above the file, shortest first; the outcomes do not matter,
 // since a directory still missing makes the target's open fail.
@@ -68,12 +50,17 @@ bool txt_content_replace(State& state) {
   }
 
   const std::string target = state.targetPath + '\\' + name;
-  requestDirectories(target);
-  ReplacementFile output(hostPath(target));
+  std::string targetFile = hostPath(target);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(targetFile).parent_path(), ec)) {
+    requestDirectories(target);
+    targetFile = hostPath(target);
+  }
+  ReplacementFile output(targetFile);
   if (!output.open())
     return report("open " + target + " failed.", false);
 
-  const std::optional<FileStamp> before = stampOf(sourceFile);
+  const std::optional<FileStamp> before = fileStamp(reader.file());
   TextWriter& writer = output.writer();
   StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase,
                           [&writer](std::string_view text) { writer.write(text); });
@@ -82,11 +69,12 @@ bool txt_content_replace(State& state) {
   }
   replacer.finish();
   const bool readWhole = !reader.failed();
+  const std::optional<FileStamp> after = fileStamp(reader.file());
   reader.close();
 
   // A source that changed under us, or could not be read to its end, gave a target
   // that is not what the script asked for: keep the old one.
-  if (!readWhole || !before || stampOf(sourceFile) != before) {
+  if (!readWhole || !before || after != before) {
     return report("Replace error, sorry.", false);
   }
   if (!output.commit())

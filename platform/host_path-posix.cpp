@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "directory.h"
 
@@ -81,28 +82,39 @@ std::string hostPath(std::string_view path) {
     out = "/";
   }
 
-  bool resolving = true;  // once a component is missing, the rest cannot exist either
+  std::vector<std::string_view> names;
   while (!path.empty()) {
-    while (!path.empty() && isSeparator(path[0]))
-      path.remove_prefix(1);
     std::size_t end = 0;
     while (end < path.size() && !isSeparator(path[end]))
       ++end;
-    if (end == 0)
-      break;
-    std::string_view name = path.substr(0, end);
-    path.remove_prefix(end);
+    if (end > 0)
+      names.push_back(path.substr(0, end));
+    path.remove_prefix(end < path.size() ? end + 1 : end);
+  }
 
-    std::string exact = join(out, name);
-    if (resolving && !exists(exact)) {
-      std::string found;
-      if (findIgnoringCase(out, name, found)) {
-        out = join(out, found);
-        continue;
-      }
-      resolving = false;
+  // Most paths exist as written, or all but their last name: find the longest prefix that
+  // exists exactly, then look for the rest ignoring case, one name at a time.
+  std::vector<std::string> prefixes = {out};
+  for (std::string_view name : names)
+    prefixes.push_back(join(prefixes.back(), name));
+  std::size_t resolved = names.size();
+  while (resolved > 0 && !exists(prefixes[resolved]))
+    --resolved;
+  out = prefixes[resolved];
+  for (std::size_t i = resolved; i < names.size(); ++i) {
+    std::string exact = join(out, names[i]);
+    if (i > resolved && exists(exact)) {
+      out = std::move(exact);
+      continue;
     }
-    out = std::move(exact);
+    std::string found;
+    if (!findIgnoringCase(out, names[i], found)) {
+      // Once a name is missing, the names under it cannot exist either.
+      for (; i < names.size(); ++i)
+        out = join(out, names[i]);
+      break;
+    }
+    out = join(out, found);
   }
   return out;
 }

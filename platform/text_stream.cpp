@@ -33,6 +33,7 @@ bool TextReader::open(const std::string& hostPath) {
 void TextReader::close() {
   file_.reset();
   rawBegin_ = rawEnd_ = textBegin_ = textEnd_ = 0;
+  textData_ = nullptr;
   rawDone_ = false;
   error_ = false;
 }
@@ -65,6 +66,14 @@ bool TextReader::decodeMore() {
         return false;
     }
 
+    // Most blocks hold no CR at all: hand them out where they lie.
+    if (!std::memchr(raw_.get() + rawBegin_, '\r', rawEnd_ - rawBegin_)) {
+      textData_ = raw_.get() + rawBegin_;
+      textEnd_ = rawEnd_ - rawBegin_;
+      rawBegin_ = rawEnd_;
+      return true;
+    }
+    textData_ = text_.get();
     while (rawBegin_ < rawEnd_) {
       const char* from = raw_.get() + rawBegin_;
       std::size_t left = rawEnd_ - rawBegin_;
@@ -94,7 +103,7 @@ bool TextReader::decodeMore() {
 std::string_view TextReader::block() {
   if (textBegin_ == textEnd_ && !decodeMore())
     return {};
-  std::string_view view(text_.get() + textBegin_, textEnd_ - textBegin_);
+  std::string_view view(textData_ + textBegin_, textEnd_ - textBegin_);
   textBegin_ = textEnd_;
   return view;
 }
@@ -102,7 +111,7 @@ std::string_view TextReader::block() {
 int TextReader::get() {
   if (textBegin_ == textEnd_ && !decodeMore())
     return -1;
-  return static_cast<unsigned char>(text_[textBegin_++]);
+  return static_cast<unsigned char>(textData_[textBegin_++]);
 }
 
 bool TextReader::readLine(std::string& line) {
@@ -111,7 +120,7 @@ bool TextReader::readLine(std::string& line) {
     if (textBegin_ == textEnd_ && !decodeMore())
       return any;
     any = true;
-    const char* from = text_.get() + textBegin_;
+    const char* from = textData_ + textBegin_;
     std::size_t left = textEnd_ - textBegin_;
     if (const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left))) {
       line.append(from, static_cast<std::size_t>(lf - from));

@@ -12,9 +12,7 @@ namespace tamblo {
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -22,11 +20,9 @@ bool exists(const std::string& path) {
 }
 
 std::string join(const std::string& dir, std::string_view name) {
-  if (dir.empty())
-    return std::string(name);
+  if (dir.empty()) return std::string(name);
   std::string out = dir;
-  if (out.back() != '/')
-    out += '/';
+  if (out.back() != '/') out += '/';
   out += name;
   return out;
 }
@@ -37,15 +33,12 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
     void operator()(DIR* d) const { ::closedir(d); }
   };
   std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d)
-    return false;
+  if (!d) return false;
   bool any = false;
   while (const dirent* entry = ::readdir(d.get())) {
     std::string_view candidate(entry->d_name);
-    if (!sameNameIgnoringCase(candidate, name))
-      continue;
-    if (!any || candidate < found)
-      found = std::string(candidate);
+    if (!sameNameIgnoringCase(candidate, name)) continue;
+    if (!any || candidate < found) found = std::string(candidate);
     any = true;
   }
   return any;
@@ -54,8 +47,7 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
 }  // namespace
 
 std::string drivesRoot() {
-  if (const char* drives = std::getenv("TAMBLO_DRIVES"); drives && *drives)
-    return drives;
+  if (const char* drives = std::getenv("TAMBLO_DRIVES"); drives && *drives) return drives;
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
     base = data;
@@ -74,8 +66,7 @@ std::string hostPath(std::string_view path) {
     char letter = static_cast<char>(path[0] | 0x20);
     out = drivesRoot() + '/' + letter;
     // The interpreter's scratch directories live on drive c, so it must exist.
-    if (letter == 'c')
-      makeDirectories(out);
+    if (letter == 'c') makeDirectories(out);
     path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
     out = "/";
@@ -83,13 +74,10 @@ std::string hostPath(std::string_view path) {
 
   bool resolving = true;  // once a component is missing, the rest cannot exist either
   while (!path.empty()) {
-    while (!path.empty() && isSeparator(path[0]))
-      path.remove_prefix(1);
+    while (!path.empty() && isSeparator(path[0])) path.remove_prefix(1);
     std::size_t end = 0;
-    while (end < path.size() && !isSeparator(path[end]))
-      ++end;
-    if (end == 0)
-      break;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    if (end == 0) break;
     std::string_view name = path.substr(0, end);
     path.remove_prefix(end);
 
@@ -109,11 +97,9 @@ std::string hostPath(std::string_view path) {
 
 std::string findEntry(const std::string& hostDirectory, std::string_view name) {
   std::string exact = join(hostDirectory, name);
-  if (exists(exact))
-    return exact;
+  if (exists(exact)) return exact;
   std::string found;
-  if (findIgnoringCase(hostDirectory, name, found))
-    return join(hostDirectory, found);
+  if (findIgnoringCase(hostDirectory, name, found)) return join(hostDirectory, found);
   return exact;
 }
 

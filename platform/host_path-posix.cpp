@@ -95,4 +95,12 @@ std::string hostPath(std::string_view path) {
   return out;
 }
 
+std::string findEntry(const std::string& hostDirectory, std::string_view name) {
+  std::string exact = join(hostDirectory, name);
+  if (exists(exact)) return exact;
+  std::string found;
+  if (findIgnoringCase(hostDirectory, name, found)) return join(hostDirectory, found);
+  return exact;
+}
+
 }  // namespace tamblo

@@ -84,7 +84,7 @@ bool txt_content_replace_txt(State& state) {
   if (!target.file.open(hostPath(target.path)))
     return fail("open " + target.path + " failed.");
 
-  // The lines in hand go through `scriptLine`, as the driver's do. A block or an old
+  // File lines pass through `scriptLine`, the shared work space. A block or an old
   // block that never shows fails the entry: the copy-back would drop target lines.
   std::string& line = state.scriptLine;
   if (seek(target.file, state.replaceText, line, &scratch)) {

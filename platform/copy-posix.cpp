@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "command.h"
 #include "console.h"
@@ -236,8 +238,70 @@ std::string writeCopy(const std::string& source, const struct stat& from, const 
   return {};
 }
 
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// The entries of destination directories, read once and kept up to date with the copies
+// made into them, so that finding a new name regardless of case does not read the whole
+// directory again for every file of a large copy.
+class NameIndex {
+ public:
+  // The entry `name` of `directory` as findEntry() finds it.
+  std::string find(const std::string& directory, std::string_view name) {
+    std::string exact = directory.empty() ? std::string(name) : directory + '/' + std::string(name);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0)
+      return exact;
+    const Names& names = namesOf(directory);
+    auto it = names.find(folded(name));
+    if (it == names.end())
+      return exact;
+    return directory.empty() ? it->second : directory + '/' + it->second;
+  }
+
+  void added(const std::string& hostPath) {
+    std::string directory = parentOf(hostPath);
+    auto it = directories_.find(directory);
+    if (it == directories_.end())
+      return;
+    std::string name(lastComponent(hostPath));
+    auto [entry, inserted] = it->second.emplace(folded(name), name);
+    if (!inserted && name < entry->second)
+      entry->second = name;
+  }
+
+ private:
+  using Names = std::unordered_map<std::string, std::string>;  // folded -> first in byte order
+
+  const Names& namesOf(const std::string& directory) {
+    auto it = directories_.find(directory);
+    if (it != directories_.end())
+      return it->second;
+    Names& names = directories_[directory];
+    struct DirCloser {
+      void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, DirCloser> d(::opendir(directory.empty() ? "." : directory.c_str()));
+    while (const dirent* entry = d ? ::readdir(d.get()) : nullptr) {
+      std::string name(entry->d_name);
+      auto [at, inserted] = names.emplace(folded(name), name);
+      if (!inserted && name < at->second)
+        at->second = name;
+    }
+    return names;
+  }
+
+  std::unordered_map<std::string, Names> directories_;
+};
+
 // Carries out one copy; the message of its failure, or nothing.
-std::string copyOne(const Copy& copy) {
+std::string copyOne(const Copy& copy, NameIndex& index) {
   // The source is one file, taken by its name as it stands.
   std::string source = hostPath(copy.source);
   struct stat from;
@@ -259,9 +323,9 @@ std::string copyOne(const Copy& copy) {
   if (name.empty() && !namePart.empty())
     return kBadName;
   // An existing entry of other letter case is written under its own name.
-  std::string target = name.empty() ? directory : findEntry(directory, name);
+  std::string target = name.empty() ? directory : index.find(directory, name);
   if (isDirectory(target))
-    target = findEntry(target, sourceName);
+    target = index.find(target, sourceName);
 
   struct stat to;
   bool exists = ::stat(target.c_str(), &to) == 0;
@@ -270,19 +334,32 @@ std::string copyOne(const Copy& copy) {
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  return writeCopy(source, from, target, exists ? &to : nullptr);
+  std::string error = writeCopy(source, from, target, exists ? &to : nullptr);
+  if (error.empty() && !exists)
+    index.added(target);
+  return error;
+}
+
+void report(const std::string& error) {
+  if (!error.empty()) {
+    // Our count lines are buffered; the message must not overtake them.
+    std::fflush(stdout);
+    std::fputs((error + '\n').c_str(), stderr);
+  }
+  std::fputs(error.empty() ? "        1 file(s) copied.\n" : "        0 file(s) copied.\n", stdout);
 }
 
 }  // namespace
 
 void run(const Copy& copy) {
+  run(std::vector<Copy>{copy});
+}
+
+void run(const std::vector<Copy>& copies) {
   flushOutput();
-  std::string error = copyOne(copy);
-  if (!error.empty()) {
-    error += '\n';
-    std::fputs(error.c_str(), stderr);
-  }
-  std::fputs(error.empty() ? "        1 file(s) copied.\n" : "        0 file(s) copied.\n", stdout);
+  NameIndex index;
+  for (const Copy& copy : copies)
+    report(copyOne(copy, index));
   std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 // Runs every case directory under tests/cases against the built interpreter.
 //
+// Each directory of tests/cases is a case (TAMBLO_CASE=<name> runs only that one).
 // A case holds `script.tmb`, an optional `before/` tree, an optional `after/` tree with the
 // files the run must create or change, `stdout` (exact), and optionally `status` (default
 // 0), `args` (one argument per line; default `script.tmb`), `stdin` and `env` (NAME=VALUE
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -161,7 +163,9 @@ TEST_P(Case, Runs) {
   }
 }
 
+// Every case, or only the one named by TAMBLO_CASE (as ctest runs them, one test each).
 std::vector<std::string> caseNames() {
+  if (const char* only = std::getenv("TAMBLO_CASE"); only && *only) return {only};
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(kCases)) {
     if (entry.is_directory())

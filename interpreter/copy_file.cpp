@@ -1,8 +1,128 @@
+#include "copy_file.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "command.h"
+#include "directory.h"
+#include "host_path.h"
 #include "operations.h"
 
 namespace tamblo {
 
-// Not built yet: the entry fails, so the run stops with this section's failure message.
-bool copy_file(State&) { return false; }
+namespace {
+
+constexpr const char* kListName = "myCopyTemp.txt";
+constexpr const char* kOldLists = "c:\\temp\\old";
+constexpr const char* kNewLists = "c:\\temp\\new";
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Every line of a list; a list that does not exist is an empty one. False when it exists
+// but cannot be read.
+bool readList(const std::string& path, std::vector<std::string>& names) {
+  const std::string file = hostPath(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    return true;
+  TextReader list;
+  if (!list.open(file))
+    return false;
+  for (std::string name; readLine(list, name);)
+    names.push_back(name);
+  return !list.failed();
+}
+
+}  // namespace
+
+bool readToken(const std::string& line, std::size_t& pos, std::string& token) {
+  token.clear();
+  while (pos < line.size() && isBlank(line[pos]))
+    ++pos;
+  if (pos == line.size())
+    return false;
+  bool quoted = false;
+  while (pos < line.size() && (quoted || !isBlank(line[pos]))) {
+    if (line[pos] == '"')
+      quoted = !quoted;
+    token += line[pos++];
+  }
+  return true;
+}
+
+void stripPattern(std::string& pattern) {
+  std::string text;
+  for (char c : pattern) {
+    if (c != '"')
+      text += c;
+  }
+  if (text.size() < 2)
+    return;
+  bool dropped = false;
+  if (text.back() == '*') {
+    text.pop_back();
+    dropped = true;
+  }
+  if (!text.empty() && text.front() == '*') {
+    text.erase(0, 1);
+    dropped = true;
+  }
+  if (dropped)
+    pattern = text;
+}
+
+bool copy_file(State& state) {
+  std::size_t pos = 0;
+  if (!readToken(state.scriptLine, pos, state.findText))
+    return true;
+  std::string direction;
+  if (!readToken(state.scriptLine, pos, direction))
+    return false;
+  if (direction == ">") {
+    if (!readToken(state.scriptLine, pos, state.replaceText))
+      return false;
+  } else if (direction == "<") {
+    state.replaceText = state.findText;
+    if (!readToken(state.scriptLine, pos, state.findText))
+      return false;
+  } else {
+    return false;
+  }
+
+  // Nothing else makes the listing's directory, and a fresh machine has none.
+  makeDirectories(hostPath(kOldLists));
+  const std::string oldList = std::string(kOldLists) + '\\' + kListName;
+  const std::string newList = std::string(kNewLists) + '\\' + kListName;
+  cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList});
+
+  // The new list is rewritten from the listing; one left by an earlier entry must not
+  // survive a rewrite that fails, or its names would be paired with this listing.
+  stripPattern(state.findText);
+  std::error_code ec;
+  std::filesystem::remove(hostPath(newList), ec);
+  const std::string sourcePath = state.sourcePath;
+  const std::string targetPath = state.targetPath;
+  state.sourcePath = kOldLists;
+  state.targetPath = kNewLists;
+  state.scriptLine = kListName;
+  state.ignoreCase = true;
+  txt_content_replace(state);
+
+  std::vector<std::string> oldNames;
+  std::vector<std::string> newNames;
+  if (!readList(oldList, oldNames) || !readList(newList, newNames))
+    return false;
+  state.sourcePath = sourcePath;
+  state.targetPath = targetPath;
+
+  std::vector<cmd::Copy> copies;
+  for (std::size_t i = 0; i < oldNames.size() && i < newNames.size(); ++i) {
+    copies.push_back(cmd::Copy{sourcePath + '\\' + oldNames[i], targetPath + '\\' + newNames[i]});
+  }
+  cmd::run(copies);
+  return true;
+}
 
 }  // namespace tamblo

@@ -66,7 +66,8 @@ bool runEntry(State& state) {
     cmd::runLine(state.scriptLine);
     return true;
   }
-  if (!section.operation(state)) return false;
+  if (!section.operation(state))
+    return false;
   if (state.operationMode == OperationMode::txt_content_replace_txt) {
     cmd::run(cmd::Copy{kTransplantScratch, state.targetPath, false});
   }
@@ -104,7 +105,8 @@ bool switchOperationMode(State& state) {
     return true;
   }
   if (line == "[copy_file]") {
-    if (!readParameters(state, state.sourcePath, state.targetPath)) return false;
+    if (!readParameters(state, state.sourcePath, state.targetPath))
+      return false;
     state.operationMode = OperationMode::copy_file;
     return true;
   }

@@ -4,8 +4,10 @@ namespace tamblo {
 
 bool readLine(TextReader& stream, std::string& line) {
   line.clear();
-  if (!stream.readLine(line)) return false;
-  if (std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+  if (!stream.readLine(line))
+    return false;
+  if (std::size_t nul = line.find('\0'); nul != std::string::npos)
+    line.resize(nul);
   return true;
 }
 

@@ -1,8 +1,118 @@
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "directory.h"
+#include "host_path.h"
 #include "operations.h"
 
 namespace tamblo {
 
-// Not built yet: the entry fails, so the run stops with this section's failure message.
-bool txt_content_replace_txt(State&) { return false; }
+namespace {
+
+// A line holds a marker when the marker occurs anywhere in it; only the text before a
+// NUL byte counts, as a marker itself can never hold one.
+bool holds(std::string_view line, std::string_view marker) {
+  return line.substr(0, line.find('\0')).find(marker) != std::string_view::npos;
+}
+
+bool fail(std::string_view message) {
+  std::cout << message << '\n';
+  std::cout.flush();
+  return false;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
+
+void writeLine(TextWriter& scratch, std::string_view line) {
+  scratch.write(line);
+  scratch.write("\n");
+}
+
+// Reads `file` up to the next line that holds `marker` and leaves that line in `line`;
+// the lines passed over go to `passed` when given. False at the end of the file.
+// File lines are carried whole: no length limit and NUL bytes kept, unlike script lines.
+bool seek(TextReader& file, std::string_view marker, std::string& line, TextWriter* passed) {
+  for (;;) {
+    line.clear();
+    if (!file.readLine(line))
+      return false;
+    if (holds(line, marker))
+      return true;
+    if (passed)
+      writeLine(*passed, line);
+  }
+}
+
+struct Input {
+  const std::string& path;
+  TextReader file;
+};
+
+// A read error is no end of the file: the rest of it would be lost.
+bool readToEnd(const Input& input) {
+  return !input.file.failed() || fail("read " + input.path + " failed.");
+}
+
+}  // namespace
+
+bool txt_content_replace_txt(State& state) {
+  // The entry: this line and five more, each taken as it stands.
+  state.findText = state.scriptLine;
+  std::string sourceEndMarker, targetEndMarker;
+  TextReader& script = state.scriptStream;
+  if (!readLine(script, sourceEndMarker) || !readLine(script, state.sourcePath) ||
+      !readLine(script, state.replaceText) || !readLine(script, targetEndMarker) ||
+      !readLine(script, state.targetPath)) {
+    return fail("the script ends inside a txt_content_replace_txt entry.");
+  }
+
+  Input source{state.sourcePath, TextReader()};
+  if (!source.file.open(hostPath(source.path)))
+    return fail("open " + source.path + " failed.");
+  TextWriter scratch;
+  makeDirectories(hostPath("c:\\temp\\new"));
+  if (!scratch.open(hostPath(kTransplantScratch))) {
+    return fail(std::string("open ") + kTransplantScratch + " failed.");
+  }
+  Input target{state.targetPath, TextReader()};
+  if (!target.file.open(hostPath(target.path)))
+    return fail("open " + target.path + " failed.");
+
+  // File lines pass through `scriptLine`, the shared work space. A block or an old
+  // block that never shows fails the entry: the copy-back would drop target lines.
+  std::string& line = state.scriptLine;
+  if (seek(target.file, state.replaceText, line, &scratch)) {
+    writeLine(scratch, line);
+    if (!seek(source.file, state.findText, line, nullptr)) {
+      if (!readToEnd(source))
+        return false;
+      return fail("begin marker " + quoted(state.findText) + " not found in " + source.path + ".");
+    }
+    // A block without its end marker runs to the end of the source.
+    seek(source.file, sourceEndMarker, line, &scratch);
+    if (!readToEnd(source))
+      return false;
+    if (!seek(target.file, targetEndMarker, line, nullptr)) {
+      if (!readToEnd(target))
+        return false;
+      return fail("end marker " + quoted(targetEndMarker) + " not found in " + target.path +
+                  " after its begin marker " + quoted(state.replaceText) + ".");
+    }
+    writeLine(scratch, line);
+    for (line.clear(); target.file.readLine(line); line.clear())
+      writeLine(scratch, line);
+  }
+  if (!readToEnd(target))
+    return false;
+  if (!scratch.close())
+    return fail(std::string("write ") + kTransplantScratch + " failed.");
+  return true;
+}
 
 }  // namespace tamblo

@@ -30,11 +30,13 @@ namespace {
 bool spawnAndWait(const std::vector<std::string>& args) {
   flushOutput();
   std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
   pid_t pid;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    return false;
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -51,7 +53,8 @@ class RawTerminal {
  public:
   explicit RawTerminal(int fd) : fd_(fd) {
     active_ = ::tcgetattr(fd_, &saved_) == 0;
-    if (!active_) return;
+    if (!active_)
+      return;
     termios raw = saved_;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
@@ -59,7 +62,8 @@ class RawTerminal {
     ::tcsetattr(fd_, TCSANOW, &raw);
   }
   ~RawTerminal() {
-    if (active_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    if (active_)
+      ::tcsetattr(fd_, TCSANOW, &saved_);
   }
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
@@ -89,15 +93,18 @@ void run(const Pause&) {
 
 void run(const Shell& shell) {
   // "command.exe" names an interpreter that POSIX systems do not have.
-  if (shell.program != "cmd.exe") return;
+  if (shell.program != "cmd.exe")
+    return;
   std::string program = environment("SHELL");
-  if (program.empty()) program = "/bin/sh";
+  if (program.empty())
+    program = "/bin/sh";
   spawnAndWait({program});
 }
 
 void runLine(std::string_view line) {
   std::string comspec = environment("COMSPEC");
-  if (!comspec.empty() && spawnAndWait({comspec, "/c", std::string(line)})) return;
+  if (!comspec.empty() && spawnAndWait({comspec, "/c", std::string(line)}))
+    return;
   spawnAndWait({"/bin/sh", "-c", std::string(line)});
 }
 

@@ -11,8 +11,12 @@ std::string render(const Copy& copy) {
   return "copy /Y " + source + " \"" + copy.destination + "\"";
 }
 
-std::string render(const Pause&) { return "pause"; }
+std::string render(const Pause&) {
+  return "pause";
+}
 
-std::string render(const Shell& shell) { return shell.program; }
+std::string render(const Shell& shell) {
+  return shell.program;
+}
 
 }  // namespace tamblo::cmd

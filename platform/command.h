@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamblo::cmd {
 
@@ -46,6 +47,10 @@ void run(const Listing& listing);
 void run(const Copy& copy);
 void run(const Pause& pause);
 void run(const Shell& shell);
+
+// The copies of one entry, one after another. The same as running each, only faster: a
+// destination directory is read once for all of them.
+void run(const std::vector<Copy>& copies);
 
 // A user's own "[system_command]" line, handed over as it stands.
 void runLine(std::string_view line);

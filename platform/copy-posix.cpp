@@ -1,5 +1,366 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "command.h"
-// placeholder until the copy lands
+#include "console.h"
+#include "host_path.h"
+#include "wildcard.h"
+
 namespace tamblo::cmd {
-void run(const Copy&) {}
+
+namespace {
+
+constexpr const char* kFileNotFound = "The system cannot find the file specified.";
+constexpr const char* kPathNotFound = "The system cannot find the path specified.";
+constexpr const char* kOntoItself = "The file cannot be copied onto itself.";
+constexpr const char* kAccessDenied = "Access is denied.";
+constexpr const char* kBadName =
+    "The filename, directory name, or volume label syntax is incorrect.";
+
+// The message the command prints for a system error.
+std::string messageFor(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return "There is not enough space on the disk.";
+    case ENAMETOOLONG:
+      return "The filename or extension is too long.";
+    default:
+      return std::string(std::strerror(error)) + ".";
+  }
+}
+
+bool isDirectory(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.empty() ? "." : hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string_view lastComponent(std::string_view hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  return slash == hostPath.npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+std::string parentOf(std::string_view hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == hostPath.npos)
+    return "";
+  return std::string(hostPath.substr(0, slash == 0 ? 1 : slash));
+}
+
+// A script path cut after its last separator, or after its drive.
+struct SplitPath {
+  std::string_view directory;
+  std::string_view name;
+};
+
+SplitPath splitLast(std::string_view path) {
+  std::size_t cut = path.find_last_of("\\/");
+  if (cut == path.npos && path.size() >= 2 && path[1] == ':')
+    cut = 1;
+  if (cut == path.npos)
+    return {{}, path};
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+// A name as the file system stores it: never ending in a dot or a blank (`.` and `..`
+// name directories and stay).
+std::string storedName(std::string_view name) {
+  if (name == "." || name == "..")
+    return std::string(name);
+  while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+    name.remove_suffix(1);
+  return std::string(name);
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    close();
+    fd_ = fd;
+  }
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// A new file written beside its target and renamed over it once complete, so that a
+// failed copy leaves the old destination as it was.
+class Replacement {
+ public:
+  explicit Replacement(const std::string& target) : target_(target) {
+    // A symbolic link stays; what it points at is replaced.
+    struct stat st;
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (char* real = ::realpath(target_.c_str(), nullptr)) {
+        target_ = real;
+        ::free(real);
+      }
+    }
+  }
+  ~Replacement() {
+    fd_.close();
+    if (!temporary_.empty())
+      ::unlink(temporary_.c_str());
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  bool open() {
+    std::string pattern = parentOf(target_);
+    if (!pattern.empty() && pattern.back() != '/')
+      pattern += '/';
+    pattern += '.';
+    pattern += lastComponent(target_);
+    pattern += ".tamblo-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+      return false;
+    fd_.reset(fd);
+    temporary_ = std::move(pattern);
+    return true;
+  }
+
+  int fd() const { return fd_.get(); }
+
+  bool commit() {
+    if (!fd_.close() || ::rename(temporary_.c_str(), target_.c_str()) != 0)
+      return false;
+    temporary_.clear();
+    return true;
+  }
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  Descriptor fd_;
+};
+
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+bool copyBytes(int in, int out, off_t size) {
+#ifdef __linux__
+  // In the kernel where it can; files that report no size (as under /proc) are read.
+  bool copied = false;
+  while (size > 0) {
+    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (n > 0) {
+      copied = true;
+      continue;
+    }
+    if (n == 0)
+      return true;
+    if (errno == EINTR)
+      continue;
+    if (copied || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+      return false;
+    break;
+  }
+#else
+  (void)size;
+#endif
+  constexpr std::size_t kBlock = 128 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  for (;;) {
+    ssize_t n = ::read(in, buffer.get(), kBlock);
+    if (n == 0)
+      return true;
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buffer.get() + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR)
+          continue;
+        return false;
+      }
+      done += w;
+    }
+  }
+}
+
+// The bytes of `source` into `target`, which takes the source's modification time and
+// keeps its own permission bits and owner when it exists.
+std::string writeCopy(const std::string& source, const struct stat& from, const std::string& target,
+                      const struct stat* existing) {
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0)
+    return errno == ENOENT ? kFileNotFound : messageFor(errno);
+  Replacement out(target);
+  if (!out.open())
+    return messageFor(errno);
+  if (existing && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())) {
+    // Only a privileged process can give a file away; otherwise the copy is ours.
+    [[maybe_unused]] bool givenAway = ::fchown(out.fd(), existing->st_uid, existing->st_gid) == 0;
+  }
+  ::fchmod(out.fd(), existing ? (existing->st_mode & 07777) : (0666 & ~currentUmask()));
+  if (!copyBytes(in.get(), out.fd(), from.st_size))
+    return messageFor(errno);
+  const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
+  ::futimens(out.fd(), times);
+  if (!out.commit())
+    return messageFor(errno);
+  return {};
+}
+
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// The entries of destination directories, read once and kept up to date with the copies
+// made into them, so that finding a new name regardless of case does not read the whole
+// directory again for every file of a large copy.
+class NameIndex {
+ public:
+  // The entry `name` of `directory` as findEntry() finds it.
+  std::string find(const std::string& directory, std::string_view name) {
+    std::string exact = directory.empty() ? std::string(name) : directory + '/' + std::string(name);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0)
+      return exact;
+    const Names& names = namesOf(directory);
+    auto it = names.find(folded(name));
+    if (it == names.end())
+      return exact;
+    return directory.empty() ? it->second : directory + '/' + it->second;
+  }
+
+  void added(const std::string& hostPath) {
+    std::string directory = parentOf(hostPath);
+    auto it = directories_.find(directory);
+    if (it == directories_.end())
+      return;
+    std::string name(lastComponent(hostPath));
+    auto [entry, inserted] = it->second.emplace(folded(name), name);
+    if (!inserted && name < entry->second)
+      entry->second = name;
+  }
+
+ private:
+  using Names = std::unordered_map<std::string, std::string>;  // folded -> first in byte order
+
+  const Names& namesOf(const std::string& directory) {
+    auto it = directories_.find(directory);
+    if (it != directories_.end())
+      return it->second;
+    Names& names = directories_[directory];
+    struct DirCloser {
+      void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, DirCloser> d(::opendir(directory.empty() ? "." : directory.c_str()));
+    while (const dirent* entry = d ? ::readdir(d.get()) : nullptr) {
+      std::string name(entry->d_name);
+      auto [at, inserted] = names.emplace(folded(name), name);
+      if (!inserted && name < at->second)
+        at->second = name;
+    }
+    return names;
+  }
+
+  std::unordered_map<std::string, Names> directories_;
+};
+
+// Carries out one copy; the message of its failure, or nothing.
+std::string copyOne(const Copy& copy, NameIndex& index) {
+  // The source is one file, taken by its name as it stands.
+  std::string source = hostPath(copy.source);
+  struct stat from;
+  if (::stat(source.c_str(), &from) != 0) {
+    return isDirectory(parentOf(source)) ? kFileNotFound : kPathNotFound;
+  }
+  // A directory would have the command join the files inside it; that is left undone.
+  if (!S_ISREG(from.st_mode))
+    return kFileNotFound;
+  std::string_view sourceName = lastComponent(source);
+
+  auto [directoryPart, namePart] = splitLast(copy.destination);
+  std::string directory = hostPath(directoryPart);
+  if (!isDirectory(directory))
+    return kPathNotFound;
+  std::string name = namePart.find_first_of("*?") != namePart.npos
+                         ? wildcard::destinationName(sourceName, namePart)
+                         : storedName(namePart);
+  if (name.empty() && !namePart.empty())
+    return kBadName;
+  // An existing entry of other letter case is written under its own name.
+  std::string target = name.empty() ? directory : index.find(directory, name);
+  if (isDirectory(target))
+    target = index.find(target, sourceName);
+
+  struct stat to;
+  bool exists = ::stat(target.c_str(), &to) == 0;
+  if (exists && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+    return kOntoItself;
+  // A directory in the way, or a file that nobody may write: its read-only attribute.
+  if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
+    return kAccessDenied;
+  std::string error = writeCopy(source, from, target, exists ? &to : nullptr);
+  if (error.empty() && !exists)
+    index.added(target);
+  return error;
+}
+
+void report(const std::string& error) {
+  if (!error.empty()) {
+    // Our count lines are buffered; the message must not overtake them.
+    std::fflush(stdout);
+    std::fputs((error + '\n').c_str(), stderr);
+  }
+  std::fputs(error.empty() ? "        1 file(s) copied.\n" : "        0 file(s) copied.\n", stdout);
+}
+
+}  // namespace
+
+void run(const Copy& copy) {
+  run(std::vector<Copy>{copy});
+}
+
+void run(const std::vector<Copy>& copies) {
+  flushOutput();
+  NameIndex index;
+  for (const Copy& copy : copies)
+    report(copyOne(copy, index));
+  std::fflush(stdout);
+}
+
 }  // namespace tamblo::cmd

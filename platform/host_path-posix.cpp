@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "directory.h"
 
@@ -12,7 +13,9 @@ namespace tamblo {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -20,9 +23,11 @@ bool exists(const std::string& path) {
 }
 
 std::string join(const std::string& dir, std::string_view name) {
-  if (dir.empty()) return std::string(name);
+  if (dir.empty())
+    return std::string(name);
   std::string out = dir;
-  if (out.back() != '/') out += '/';
+  if (out.back() != '/')
+    out += '/';
   out += name;
   return out;
 }
@@ -33,12 +38,15 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
     void operator()(DIR* d) const { ::closedir(d); }
   };
   std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return false;
+  if (!d)
+    return false;
   bool any = false;
   while (const dirent* entry = ::readdir(d.get())) {
     std::string_view candidate(entry->d_name);
-    if (!sameNameIgnoringCase(candidate, name)) continue;
-    if (!any || candidate < found) found = std::string(candidate);
+    if (!sameNameIgnoringCase(candidate, name))
+      continue;
+    if (!any || candidate < found)
+      found = std::string(candidate);
     any = true;
   }
   return any;
@@ -47,7 +55,8 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
 }  // namespace
 
 std::string drivesRoot() {
-  if (const char* drives = std::getenv("TAMBLO_DRIVES"); drives && *drives) return drives;
+  if (const char* drives = std::getenv("TAMBLO_DRIVES"); drives && *drives)
+    return drives;
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
     base = data;
@@ -66,33 +75,56 @@ std::string hostPath(std::string_view path) {
     char letter = static_cast<char>(path[0] | 0x20);
     out = drivesRoot() + '/' + letter;
     // The interpreter's scratch directories live on drive c, so it must exist.
-    if (letter == 'c') makeDirectories(out);
+    if (letter == 'c')
+      makeDirectories(out);
     path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
     out = "/";
   }
 
-  bool resolving = true;  // once a component is missing, the rest cannot exist either
+  std::vector<std::string_view> names;
   while (!path.empty()) {
-    while (!path.empty() && isSeparator(path[0])) path.remove_prefix(1);
     std::size_t end = 0;
-    while (end < path.size() && !isSeparator(path[end])) ++end;
-    if (end == 0) break;
-    std::string_view name = path.substr(0, end);
-    path.remove_prefix(end);
+    while (end < path.size() && !isSeparator(path[end]))
+      ++end;
+    if (end > 0)
+      names.push_back(path.substr(0, end));
+    path.remove_prefix(end < path.size() ? end + 1 : end);
+  }
 
-    std::string exact = join(out, name);
-    if (resolving && !exists(exact)) {
-      std::string found;
-      if (findIgnoringCase(out, name, found)) {
-        out = join(out, found);
-        continue;
-      }
-      resolving = false;
+  // Most paths exist as written, or all but their last name: find the longest prefix that
+  // exists exactly, then look for the rest ignoring case, one name at a time.
+  std::vector<std::string> prefixes = {out};
+  for (std::string_view name : names)
+    prefixes.push_back(join(prefixes.back(), name));
+  std::size_t resolved = names.size();
+  while (resolved > 0 && !exists(prefixes[resolved]))
+    --resolved;
+  out = prefixes[resolved];
+  for (std::size_t i = resolved; i < names.size(); ++i) {
+    std::string exact = join(out, names[i]);
+    if (i > resolved && exists(exact)) {
+      out = std::move(exact);
+      continue;
     }
-    out = std::move(exact);
+    std::string found;
+    if (!findIgnoringCase(out, names[i], found)) {
+      // Once a name is missing, the names under it cannot exist either.
+      for (; i < names.size(); ++i)
+        out = join(out, names[i]);
+      break;
+    }
+    out = join(out, found);
   }
   return out;
+}
+
+std::string findEntry(const std::string& hostDirectory, std::string_view name) {
+  std::string exact = join(hostDirectory, name);
+  if (exists(exact)) return exact;
+  std::string found;
+  if (findIgnoringCase(hostDirectory, name, found)) return join(hostDirectory, found);
+  return exact;
 }
 
 }  // namespace tamblo

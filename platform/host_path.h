@@ -12,6 +12,11 @@ namespace tamblo {
 // not exist yet are kept as written. On Windows the path is returned unchanged.
 std::string hostPath(std::string_view path);
 
+// The entry `name` of a host directory, found as hostPath() finds a component: exactly,
+// else by ASCII case-insensitive match, else as written. `name` is one component even
+// when it holds a separator. POSIX only.
+std::string findEntry(const std::string& hostDirectory, std::string_view name);
+
 // The directory that drive letters map into ($TAMBLO_DRIVES, or its default under
 // the user's data directory). POSIX only.
 std::string drivesRoot();

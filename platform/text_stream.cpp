@@ -21,9 +21,11 @@ bool TextReader::open(const std::string& hostPath) {
   close();
   std::error_code ec;
   // fopen() happily opens a directory on POSIX; reading it would then fail.
-  if (hostPath.empty() || std::filesystem::is_directory(hostPath, ec)) return false;
+  if (hostPath.empty() || std::filesystem::is_directory(hostPath, ec))
+    return false;
   file_.reset(std::fopen(hostPath.c_str(), "rb"));
-  if (!file_) return false;
+  if (!file_)
+    return false;
   std::setvbuf(file_.get(), nullptr, _IONBF, 0);
   return true;
 }
@@ -31,33 +33,47 @@ bool TextReader::open(const std::string& hostPath) {
 void TextReader::close() {
   file_.reset();
   rawBegin_ = rawEnd_ = textBegin_ = textEnd_ = 0;
+  textData_ = nullptr;
   rawDone_ = false;
   error_ = false;
 }
 
 bool TextReader::decodeMore() {
   textBegin_ = textEnd_ = 0;
-  if (!file_) return false;
+  if (!file_)
+    return false;
   for (;;) {
     std::size_t pending = rawEnd_ - rawBegin_;
     // A CR at the very end of the raw block needs the next byte to know what it is.
     bool needLookahead = pending == 1 && raw_[rawBegin_] == '\r' && !rawDone_;
     if (pending == 0 || needLookahead) {
-      if (rawDone_) return false;
-      if (pending) raw_[0] = raw_[rawBegin_];
+      if (rawDone_)
+        return false;
+      if (pending)
+        raw_[0] = raw_[rawBegin_];
       std::size_t n = std::fread(raw_.get() + pending, 1, blockSize_ - pending, file_.get());
       if (n == 0) {
         rawDone_ = true;
         error_ = std::ferror(file_.get()) != 0;
-      } else if (auto* stop = static_cast<char*>(std::memchr(raw_.get() + pending, kEndOfText, n))) {
+      } else if (auto* stop =
+                     static_cast<char*>(std::memchr(raw_.get() + pending, kEndOfText, n))) {
         n = static_cast<std::size_t>(stop - (raw_.get() + pending));
         rawDone_ = true;
       }
       rawBegin_ = 0;
       rawEnd_ = pending + n;
-      if (rawEnd_ == 0) return false;
+      if (rawEnd_ == 0)
+        return false;
     }
 
+    // Most blocks hold no CR at all: hand them out where they lie.
+    if (!std::memchr(raw_.get() + rawBegin_, '\r', rawEnd_ - rawBegin_)) {
+      textData_ = raw_.get() + rawBegin_;
+      textEnd_ = rawEnd_ - rawBegin_;
+      rawBegin_ = rawEnd_;
+      return true;
+    }
+    textData_ = text_.get();
     while (rawBegin_ < rawEnd_) {
       const char* from = raw_.get() + rawBegin_;
       std::size_t left = rawEnd_ - rawBegin_;
@@ -66,7 +82,8 @@ bool TextReader::decodeMore() {
       std::memcpy(text_.get() + textEnd_, from, plain);
       textEnd_ += plain;
       rawBegin_ += plain;
-      if (!cr) break;
+      if (!cr)
+        break;
       if (rawBegin_ + 1 < rawEnd_) {
         bool pair = raw_[rawBegin_ + 1] == '\n';
         text_[textEnd_++] = pair ? '\n' : '\r';
@@ -78,28 +95,32 @@ bool TextReader::decodeMore() {
         break;  // decided after the next read
       }
     }
-    if (textEnd_ > 0) return true;
+    if (textEnd_ > 0)
+      return true;
   }
 }
 
 std::string_view TextReader::block() {
-  if (textBegin_ == textEnd_ && !decodeMore()) return {};
-  std::string_view view(text_.get() + textBegin_, textEnd_ - textBegin_);
+  if (textBegin_ == textEnd_ && !decodeMore())
+    return {};
+  std::string_view view(textData_ + textBegin_, textEnd_ - textBegin_);
   textBegin_ = textEnd_;
   return view;
 }
 
 int TextReader::get() {
-  if (textBegin_ == textEnd_ && !decodeMore()) return -1;
-  return static_cast<unsigned char>(text_[textBegin_++]);
+  if (textBegin_ == textEnd_ && !decodeMore())
+    return -1;
+  return static_cast<unsigned char>(textData_[textBegin_++]);
 }
 
 bool TextReader::readLine(std::string& line) {
   bool any = false;
   for (;;) {
-    if (textBegin_ == textEnd_ && !decodeMore()) return any;
+    if (textBegin_ == textEnd_ && !decodeMore())
+      return any;
     any = true;
-    const char* from = text_.get() + textBegin_;
+    const char* from = textData_ + textBegin_;
     std::size_t left = textEnd_ - textBegin_;
     if (const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left))) {
       line.append(from, static_cast<std::size_t>(lf - from));
@@ -114,14 +135,18 @@ bool TextReader::readLine(std::string& line) {
 TextWriter::TextWriter(std::size_t blockSize)
     : blockSize_(blockSize < 2 ? 2 : blockSize), buffer_(new char[blockSize_]) {}
 
-TextWriter::~TextWriter() { close(); }
+TextWriter::~TextWriter() {
+  close();
+}
 
 bool TextWriter::open(const std::string& hostPath) {
   close();
   error_ = false;
-  if (hostPath.empty()) return false;
+  if (hostPath.empty())
+    return false;
   FilePtr file(std::fopen(hostPath.c_str(), "wb"));
-  if (!file) return false;
+  if (!file)
+    return false;
   attach(std::move(file));
   return true;
 }
@@ -130,20 +155,25 @@ void TextWriter::attach(FilePtr file) {
   close();
   error_ = false;
   file_ = std::move(file);
-  if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+  if (file_)
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
 void TextWriter::spill() {
-  if (used_ == 0) return;
-  if (!file_ || std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_) error_ = true;
+  if (used_ == 0)
+    return;
+  if (!file_ || std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_)
+    error_ = true;
   used_ = 0;
 }
 
 void TextWriter::write(std::string_view text) {
   auto append = [this](const char* data, std::size_t size) {
-    if (used_ + size > blockSize_) spill();
+    if (used_ + size > blockSize_)
+      spill();
     if (size > blockSize_) {
-      if (!file_ || std::fwrite(data, 1, size, file_.get()) != size) error_ = true;
+      if (!file_ || std::fwrite(data, 1, size, file_.get()) != size)
+        error_ = true;
       return;
     }
     std::memcpy(buffer_.get() + used_, data, size);
@@ -153,7 +183,8 @@ void TextWriter::write(std::string_view text) {
     const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
     std::size_t plain = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
     append(text.data(), plain);
-    if (!lf) break;
+    if (!lf)
+      break;
     append("\r\n", 2);
     text.remove_prefix(plain + 1);
   }
@@ -161,14 +192,17 @@ void TextWriter::write(std::string_view text) {
 
 bool TextWriter::flush() {
   spill();
-  if (file_ && std::fflush(file_.get()) != 0) error_ = true;
+  if (file_ && std::fflush(file_.get()) != 0)
+    error_ = true;
   return !error_;
 }
 
 bool TextWriter::close() {
-  if (!file_) return !error_;
+  if (!file_)
+    return !error_;
   flush();
-  if (std::fclose(file_.release()) != 0) error_ = true;
+  if (std::fclose(file_.release()) != 0)
+    error_ = true;
   return !error_;
 }
 

@@ -49,6 +49,7 @@ class TextReader {
   std::unique_ptr<char[]> raw_;
   std::size_t rawBegin_ = 0, rawEnd_ = 0;
   std::unique_ptr<char[]> text_;
+  const char* textData_ = nullptr;  // text_, or raw_ itself when a block needed no change
   std::size_t textBegin_ = 0, textEnd_ = 0;
   bool rawDone_ = false;  // no more raw bytes: end of file, 0x1A or an error
   bool error_ = false;

@@ -1,5 +1,6 @@
 // Runs every case directory under tests/cases against the built interpreter.
 //
+// Each directory of tests/cases is a case (TAMBLO_CASE=<name> runs only that one).
 // A case holds `script.tmb`, an optional `before/` tree, an optional `after/` tree with the
 // files the run must create or change, `stdout` (exact), and optionally `status` (default
 // 0), `args` (one argument per line; default `script.tmb`), `stdin` and `env` (NAME=VALUE
@@ -7,18 +8,21 @@
 // may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces the
 // common one. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
 // cmd.exe is not the real one; the case is skipped there. The run happens in a fresh work
-// directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives. The tree
+// directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on Windows,
+// with the `drives/` trees on test drives: host_drives.h). The tree
 // after the run must be before/ + after/ + the script, nothing more; the interpreter's
 // scratch directory drives/c/temp is ignored unless after/ has files there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host_drives.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "wine.h"
@@ -50,9 +54,11 @@ const std::string kPause = "Press any key to continue . . . \n";
 
 Tree readTree(const fs::path& root) {
   Tree tree;
-  if (!fs::exists(root)) return tree;
+  if (!fs::exists(root))
+    return tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file())
+      continue;
     tree[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
   }
   return tree;
@@ -62,7 +68,8 @@ std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
     result.push_back(line);
   }
   return result;
@@ -82,7 +89,23 @@ fs::path hostFile(const fs::path& dir, const std::string& name) {
   return fs::exists(specific) ? specific : dir / name;
 }
 
-bool isScratch(const std::string& path) { return path.rfind(kScratch, 0) == 0; }
+// The text without the count lines of copy ("        1 file(s) copied.").
+std::string withoutCopyCounts(const std::string& text) {
+  std::string out;
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
+    std::string_view line(text.data() + begin, end - begin);
+    bool count = line.rfind("        ", 0) == 0 && line.find(" file(s) copied.") != line.npos;
+    if (!count)
+      out += line;
+    begin = end;
+  }
+  return out;
+}
+
+bool isScratch(const std::string& path) {
+  return path.rfind(kScratch, 0) == 0;
+}
 
 std::string printable(const std::string& bytes) {
   std::string out;
@@ -100,7 +123,8 @@ std::string printable(const std::string& bytes) {
       out += static_cast<char>(c);
     }
   }
-  if (bytes.size() > 400) out += "...";
+  if (bytes.size() > 400)
+    out += "...";
   return out;
 }
 
@@ -112,14 +136,20 @@ TEST_P(Case, Runs) {
     GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
   }
   TempDir work;
-  if (fs::exists(dir / "before")) fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
+  if (fs::exists(dir / "before"))
+    fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
   fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
   fs::create_directories(work.path() / "drives");
+  HostDrives drives(work.path() / "drives");
+  if (std::string reason = drives.setUp(); !reason.empty())
+    GTEST_SKIP() << reason;
 
   std::vector<std::string> args = {"script.tmb"};
-  if (fs::exists(dir / "args")) args = lines(readFile(dir / "args"));
+  if (fs::exists(dir / "args"))
+    args = lines(readFile(dir / "args"));
   Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()}};
-  if (!kKeepComspec) environment.emplace_back("COMSPEC", "");
+  if (!kKeepComspec)
+    environment.emplace_back("COMSPEC", "");
   if (fs::exists(hostFile(dir, "env"))) {
     for (const std::string& line : lines(readFile(hostFile(dir, "env")))) {
       std::size_t eq = line.find('=');
@@ -131,28 +161,35 @@ TEST_P(Case, Runs) {
   std::string input = fs::exists(dir / "stdin") ? readFile(dir / "stdin") : "";
 
   ProgramRun run = runProgram(kProgram, args, work.path(), environment, input);
+  drives.collect();
 
   std::string expectedStatus = "0";
-  if (fs::exists(hostFile(dir, "status"))) expectedStatus = lines(readFile(hostFile(dir, "status")))[0];
+  if (fs::exists(hostFile(dir, "status")))
+    expectedStatus = lines(readFile(hostFile(dir, "status")))[0];
   EXPECT_EQ(std::to_string(run.status), expectedStatus);
 #ifdef _WIN32
   run.output = replaceAll(run.output, "\r\n", "\n");
 #endif
-  // Every case that pauses would fail on Wine's prompt alone.
-  if (runningUnderWine()) run.output = replaceAll(run.output, kWinePause, kPause);
   std::string expectedOutput = readFile(hostFile(dir, "stdout"));
+  if (runningUnderWine()) {
+    // Wine's pause prompt differs, and its copy prints no count lines.
+    run.output = replaceAll(run.output, kWinePause, kPause);
+    expectedOutput = withoutCopyCounts(expectedOutput);
+  }
   EXPECT_EQ(run.output, expectedOutput) << "output:\n"
-                                         << printable(run.output) << "\nexpected:\n"
-                                         << printable(expectedOutput);
+                                        << printable(run.output) << "\nexpected:\n"
+                                        << printable(expectedOutput);
 
   Tree expected = readTree(dir / "before");
   expected["script.tmb"] = readFile(dir / "script.tmb");
-  for (auto& [path, bytes] : readTree(hostFile(dir, "after"))) expected[path] = bytes;
+  for (auto& [path, bytes] : readTree(hostFile(dir, "after")))
+    expected[path] = bytes;
   bool checkScratch = std::any_of(expected.begin(), expected.end(),
                                   [](const auto& file) { return isScratch(file.first); });
   Tree actual = readTree(work.path());
   for (const auto& [path, bytes] : actual) {
-    if (isScratch(path) && !checkScratch) continue;
+    if (isScratch(path) && !checkScratch)
+      continue;
     auto want = expected.find(path);
     if (want == expected.end()) {
       ADD_FAILURE() << "unexpected file " << path << ":\n" << printable(bytes);
@@ -163,28 +200,31 @@ TEST_P(Case, Runs) {
     }
   }
   for (const auto& [path, bytes] : expected) {
-    if (!actual.count(path)) ADD_FAILURE() << "missing file " << path;
+    if (!actual.count(path))
+      ADD_FAILURE() << "missing file " << path;
   }
 }
 
+// Every case, or only the one named by TAMBLO_CASE (as ctest runs them, one test each).
 std::vector<std::string> caseNames() {
+  if (const char* only = std::getenv("TAMBLO_CASE"); only && *only)
+    return {only};
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(kCases)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    if (entry.is_directory())
+      names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(caseNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(caseNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+      '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace tamblo::test

@@ -20,7 +20,8 @@ std::vector<std::string> readAll(const std::string& bytes) {
   EXPECT_TRUE(stream.open((dir.path() / "script").string()));
   std::vector<std::string> lines;
   std::string line;
-  while (readLine(stream, line)) lines.push_back(line);
+  while (readLine(stream, line))
+    lines.push_back(line);
   EXPECT_TRUE(line.empty());
   EXPECT_FALSE(readLine(stream, line));
   return lines;

@@ -57,6 +57,17 @@ TEST_F(HostPathTest, FindsNamesRegardlessOfCase) {
   EXPECT_EQ(hostPath("d:\\site\\New\\Sub"), root + "/d/Site/New/Sub");
 }
 
+TEST_F(HostPathTest, FindsOneEntryOfADirectory) {
+  std::string site = root + "/d/Site";
+  writeFile(drives.path() / "d" / "Site" / "Index.HTM", "x");
+  writeFile(drives.path() / "d" / "Site" / "a\\b", "y");
+  EXPECT_EQ(findEntry(site, "index.htm"), site + "/Index.HTM");
+  EXPECT_EQ(findEntry(site, "Index.HTM"), site + "/Index.HTM");
+  EXPECT_EQ(findEntry(site, "A\\B"), site + "/a\\b");  // one name, not a path
+  EXPECT_EQ(findEntry(site, "New.htm"), site + "/New.htm");
+  EXPECT_EQ(findEntry(site + "/missing", "x"), site + "/missing/x");
+}
+
 TEST(HostPathDefaults, DrivesLiveUnderTheUserDataDirectory) {
   TempDir home;
   ScopedEnv noDrives("TAMBLO_DRIVES", "");

@@ -21,7 +21,8 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   void reset() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+      ::close(fd_);
     fd_ = -1;
   }
 
@@ -39,18 +40,21 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   writeFile(scratch.path() / "stdin", input);
   Fd in(::open((scratch.path() / "stdin").c_str(), O_RDONLY | O_CLOEXEC));
   int pipeFds[2];
-  if (in.get() < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  if (in.get() < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
+    return {};
   Fd readEnd(pipeFds[0]);
   Fd writeEnd(pipeFds[1]);
 
   std::vector<std::string> argStrings{program.string()};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  for (std::string& arg : argStrings)
+    argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = ::fork();
-  if (pid < 0) return {};
+  if (pid < 0)
+    return {};
   if (pid == 0) {
     // Child: only async-signal-safe calls from here, plus setenv before exec.
     for (const auto& [name, value] : environment) {
@@ -73,15 +77,19 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   char buffer[4096];
   for (;;) {
     ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
     run.output.append(buffer, static_cast<std::size_t>(n));
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return run;
+    if (errno != EINTR)
+      return run;
   }
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFEXITED(status))
+    run.status = WEXITSTATUS(status);
   return run;
 }
 

@@ -1,0 +1,15 @@
+#include <sys/stat.h>
+
+#include "file_stamp.h"
+
+namespace tamblo {
+
+std::optional<FileStamp> fileStamp(std::FILE* file) {
+  struct stat st;
+  if (!file || ::fstat(::fileno(file), &st) != 0)
+    return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace tamblo

@@ -1,0 +1,19 @@
+// What tells that a file changed while it was being read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace tamblo {
+
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of an open file; none when the system cannot tell.
+std::optional<FileStamp> fileStamp(std::FILE* file);
+
+}  // namespace tamblo

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "command.h"
+#include "temp_dir.h"
+
+namespace tamblo::cmd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::ScopedEnv;
+using test::TempDir;
+using test::writeFile;
+
+constexpr const char* kCopied = "        1 file(s) copied.\n";
+constexpr const char* kNotCopied = "        0 file(s) copied.\n";
+constexpr const char* kListFile = "c:\\temp\\old\\myCopyTemp.txt";
+
+struct Output {
+  std::string out;
+  std::string err;
+};
+
+template <typename Command>
+Output runCaptured(const Command& command) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  run(command);
+  Output output;
+  output.out = ::testing::internal::GetCapturedStdout();
+  output.err = ::testing::internal::GetCapturedStderr();
+  return output;
+}
+
+std::set<std::string> namesIn(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Drive d holds the directories `in` and `out`; drive c the listing's scratch directory.
+class HostCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(in);
+    fs::create_directories(out);
+    fs::create_directories(list.parent_path());
+  }
+
+  Output listing(const std::string& directory, const std::string& pattern) {
+    return runCaptured(Listing{directory, pattern, kListFile});
+  }
+
+  TempDir drives;
+  ScopedEnv env{"TAMBLO_DRIVES", drives.str()};
+  fs::path in = drives.path() / "d" / "in";
+  fs::path out = drives.path() / "d" / "out";
+  fs::path list = drives.path() / "c" / "temp" / "old" / "myCopyTemp.txt";
+};
+
+using ListingTest = HostCommandTest;
+
+TEST_F(ListingTest, ListsMatchingEntriesInOrderWithCrLf) {
+  for (const char* name : {"zeta.txt", "_u.txt", "B.TXT", "a.txt", "Alpha.txt", "my file.txt",
+                           ".hidden.txt", "d.txt.bak", "c.txte", "a.txt1", "notes"}) {
+    writeFile(in / name, "x");
+  }
+  fs::create_directories(in / "sub.txt");
+  fs::create_directories(in / "other");
+
+  Output output = listing("D:\\in", "*.txt");
+  // Directories and dot-files are listed; `_` sorts after the letters.
+  EXPECT_EQ(readFile(list),
+            ".hidden.txt\r\na.txt\r\nAlpha.txt\r\nB.TXT\r\nmy file.txt\r\nsub.txt\r\n"
+            "zeta.txt\r\n_u.txt\r\n");
+  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(output.out, "");
+
+  listing("d:\\IN\\", "*.");
+  EXPECT_EQ(readFile(list), "notes\r\nother\r\n");
+  listing("d:/in", "A*");
+  EXPECT_EQ(readFile(list), "a.txt\r\na.txt1\r\nAlpha.txt\r\n");
+}
+
+TEST_F(ListingTest, TakesThePatternWholeWithoutItsQuotes) {
+  for (const char* name : {"my file.txt", "file.txt", "my", "a.txt"})
+    writeFile(in / name, "x");
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"*file.txt\"", "file.txt\r\nmy file.txt\r\n"},
+      {"\"my file.txt\"", "my file.txt\r\n"},
+      {"\"my file.txt", "my file.txt\r\n"},  // an odd number of quotes changes nothing
+      {"my\" \"file.txt", "my file.txt\r\n"},
+      {"\"*.txt\",my", ""},  // no list of patterns: nothing matches this one
+      {"\"\"", "a.txt\r\nfile.txt\r\nmy\r\nmy file.txt\r\n"},
+  };
+  for (const auto& [pattern, expected] : cases) {
+    writeFile(list, "stale\r\n");
+    Output output = listing("D:\\in", pattern);
+    EXPECT_EQ(readFile(list), expected) << pattern;
+    EXPECT_EQ(output.err, *expected ? "" : "File Not Found\n") << pattern;
+  }
+}
+
+TEST_F(ListingTest, ListsWhatANamedDirectoryHolds) {
+  writeFile(in / "sub" / "x.txt", "x");
+  writeFile(in / "sub" / "Y.txt", "y");
+  writeFile(in / "sub" / "z.log", "z");
+  const std::pair<const char*, const char*> cases[] = {
+      {"SUB", "x.txt\r\nY.txt\r\nz.log\r\n"},
+      {"sub\\*.txt", "x.txt\r\nY.txt\r\n"},
+      {"\"sub/x*\"", "x.txt\r\n"},
+      {".", "sub\r\n"},
+  };
+  for (const auto& [pattern, expected] : cases) {
+    listing("D:\\in", pattern);
+    EXPECT_EQ(readFile(list), expected) << pattern;
+  }
+}
+
+TEST_F(ListingTest, EmptiesTheListWhenNothingMatches) {
+  writeFile(in / "a.txt", "x");
+  fs::create_directories(in / "empty");
+  const std::pair<std::string, std::string> cases[] = {
+      {"*.none", "File Not Found\n"},
+      {"a?c", "File Not Found\n"},
+      {"empty", "File Not Found\n"},
+      {"nowhere\\*.txt", "The system cannot find the path specified.\n"},
+      {"a.txt\\*", "The system cannot find the path specified.\n"},
+  };
+  for (const auto& [pattern, message] : cases) {
+    writeFile(list, "stale\r\n");
+    Output output = listing("D:\\in", pattern);
+    EXPECT_TRUE(fs::exists(list)) << pattern;
+    EXPECT_EQ(readFile(list), "") << pattern;
+    EXPECT_EQ(output.err, message) << pattern;
+    EXPECT_EQ(output.out, "") << pattern;
+  }
+  writeFile(list, "stale\r\n");
+  EXPECT_EQ(listing("E:\\in", "*").err, "The system cannot find the path specified.\n");
+  EXPECT_EQ(readFile(list), "");
+}
+
+TEST_F(ListingTest, WritesNothingWithoutTheListDirectory) {
+  writeFile(in / "a.txt", "x");
+  fs::remove_all(list.parent_path());
+  Output output = listing("D:\\in", "*");
+  EXPECT_FALSE(fs::exists(list));
+  EXPECT_EQ(output.err, "The system cannot find the path specified.\n");
+}
+
+TEST_F(ListingTest, ListsNamesAsTheyAreButNeverSplitsALine) {
+  for (const char* name : {"a&b;$x.txt", "it's \"q\".txt", "tab\there.txt", "bad\nname.txt",
+                           "cr\rname.txt", "s*.txt"}) {
+    writeFile(in / name, "x");
+  }
+  listing("D:\\in", "*.txt");
+  EXPECT_EQ(readFile(list), "a&b;$x.txt\r\nit's \"q\".txt\r\ns*.txt\r\ntab\there.txt\r\n");
+}
+
+using CopyTest = HostCommandTest;
+
+TEST_F(CopyTest, CopiesExactBytesAndModificationTime) {
+  const std::string bytes("line\r\nlone\rcr\x1a\0after\n\xff", 24);
+  writeFile(in / "a.txt", bytes);
+  auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(in / "a.txt", then);
+  writeFile(out / "a.txt", std::string(100000, 'o'));
+
+  Output output = runCaptured(Copy{"D:\\in\\a.txt", "D:\\out\\a.txt"});
+  EXPECT_EQ(output.out, kCopied);
+  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(readFile(out / "a.txt"), bytes);
+  EXPECT_EQ(fs::last_write_time(out / "a.txt"), then);
+  EXPECT_EQ(namesIn(out), std::set<std::string>{"a.txt"});  // no temporary left behind
+
+  writeFile(in / "empty.txt", "");
+  EXPECT_EQ(runCaptured(Copy{"D:\\in\\empty.txt", "D:\\out\\e.txt"}).out, kCopied);
+  EXPECT_TRUE(fs::exists(out / "e.txt"));
+  EXPECT_EQ(fs::file_size(out / "e.txt"), 0u);
+}
+
+TEST_F(CopyTest, LargeFilesArriveWhole) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+    bytes += std::to_string(i) + "\r\n";
+  writeFile(in / "big.txt", bytes);
+  EXPECT_EQ(runCaptured(Copy{"D:\\in\\big.txt", "D:\\out\\big.txt"}).out, kCopied);
+  EXPECT_EQ(readFile(out / "big.txt"), bytes);
+}
+
+TEST_F(CopyTest, ReadsFilesThatReportNoSize) {
+  if (!fs::exists("/proc/self/status"))
+    GTEST_SKIP() << "no /proc";
+  EXPECT_EQ(runCaptured(Copy{"/proc/self/status", "D:\\out\\status"}).out, kCopied);
+  EXPECT_NE(readFile(out / "status").find("Name:"), std::string::npos);
+}
+
+TEST_F(CopyTest, WildcardDestinationsTakeTheSourceName) {
+  struct Case {
+    const char* source;
+    const char* destination;
+    const char* created;
+  };
+  const Case cases[] = {
+      {"a.txt", "D:\\out\\a*.bak", "a.bak"},
+      {"Notes.TXT", "D:\\out\\Notes*.bak", "Notes.bak"},
+      {"a.txt.txt", "D:\\out\\a*.bak*.bak", "a.txt.bak.bak"},
+      {"my file.txt", "D:\\out\\my file*.bak", "my file.bak"},
+      {"abc.txt", "D:\\out\\d*", "dbc.txt"},
+      {"x.log", "d:/OUT/??.", "x"},
+      {"it's \"q\" & $HOME; `x`.txt", "D:\\out\\*.bak", "it's \"q\" & $HOME; `x`.bak"},
+  };
+  std::set<std::string> expected;
+  for (const Case& c : cases) {
+    writeFile(in / c.source, c.source);
+    Output output = runCaptured(Copy{std::string("D:\\in\\") + c.source, c.destination});
+    EXPECT_EQ(output.out, kCopied) << c.destination;
+    EXPECT_EQ(output.err, "") << c.destination;
+    EXPECT_EQ(readFile(out / c.created), c.source) << c.destination;
+    expected.insert(c.created);
+  }
+  EXPECT_EQ(namesIn(out), expected);
+}
+
+TEST_F(CopyTest, CopiesIntoADestinationDirectory) {
+  writeFile(in / "A.txt", "new");
+  fs::create_directories(out / "Sub");
+  for (const char* destination :
+       {"D:\\out", "d:\\OUT\\", "d:/out/", "D:\\out\\sub", "D:\\out\\."}) {
+    fs::remove(out / "A.txt");
+    fs::remove(out / "Sub" / "A.txt");
+    EXPECT_EQ(runCaptured(Copy{"D:\\in\\a.TXT", destination}).out, kCopied) << destination;
+    bool intoSub = std::string(destination).find("sub") != std::string::npos;
+    EXPECT_EQ(readFile((intoSub ? out / "Sub" : out) / "A.txt"), "new") << destination;
+  }
+}
+
+TEST_F(CopyTest, ReusesAnExistingNameOfOtherLetterCase) {
+  writeFile(in / "a.txt", "new");
+  for (const char* destination : {"D:\\out\\a.bak", "D:\\out\\a*.BAK", "D:\\out\\a.bak. "}) {
+    writeFile(out / "A.BAK", "old");
+    EXPECT_EQ(runCaptured(Copy{"D:\\in\\a.txt", destination}).out, kCopied) << destination;
+    EXPECT_EQ(namesIn(out), std::set<std::string>{"A.BAK"}) << destination;
+    EXPECT_EQ(readFile(out / "A.BAK"), "new") << destination;
+  }
+}
+
+TEST_F(CopyTest, KeepsTheDestinationAndItsLink) {
+  writeFile(in / "a.txt", "new");
+  writeFile(out / "kept.txt", "old");
+  fs::permissions(out / "kept.txt", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(runCaptured(Copy{"D:\\in\\a.txt", "D:\\out\\kept.txt"}).out, kCopied);
+  EXPECT_EQ(readFile(out / "kept.txt"), "new");
+  EXPECT_EQ(fs::status(out / "kept.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  writeFile(out / "real.txt", "old");
+  fs::create_symlink("real.txt", out / "link.txt");
+  EXPECT_EQ(runCaptured(Copy{"D:\\in\\a.txt", "D:\\out\\link.txt"}).out, kCopied);
+  EXPECT_TRUE(fs::is_symlink(out / "link.txt"));
+  EXPECT_EQ(readFile(out / "real.txt"), "new");
+}
+
+TEST_F(CopyTest, FailuresCopyNothing) {
+  writeFile(in / "a.txt", "source");
+  writeFile(out / "ro.txt", "read-only");
+  fs::permissions(out / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directories(in / "sub");
+  writeFile(in / "sub" / "inner.txt", "inner");
+  fs::create_directories(out / "box" / "a.txt");
+  const char* fileNotFound = "The system cannot find the file specified.\n";
+  const char* pathNotFound = "The system cannot find the path specified.\n";
+  const char* ontoItself = "The file cannot be copied onto itself.\n";
+  const char* denied = "Access is denied.\n";
+  const struct {
+    const char* source;
+    const char* destination;
+    const char* message;
+  } cases[] = {
+      {"D:\\in\\none.txt", "D:\\out\\none.txt", fileNotFound},
+      {"D:\\nowhere\\a.txt", "D:\\out\\a.txt", pathNotFound},
+      {"D:\\in\\sub", "D:\\out\\sub", fileNotFound},  // no joining of the files inside
+      {"D:\\in\\a.txt", "D:\\nowhere\\a.txt", pathNotFound},
+      {"D:\\in\\a.txt", "D:\\out\\nowhere\\", pathNotFound},
+      {"D:\\in\\a.txt", "D:\\IN\\A.TXT", ontoItself},
+      {"D:\\in\\a.txt", "D:\\in", ontoItself},
+      {"D:\\in\\a.txt", "D:\\in\\a*", ontoItself},
+      {"D:\\in\\a.txt", "D:\\out\\ro.txt", denied},
+      {"D:\\in\\a.txt", "D:\\out\\box", denied},
+      {"D:\\in\\a.txt", "D:\\out\\. .",
+       "The filename, directory name, or volume label syntax is incorrect.\n"},
+  };
+  for (const auto& c : cases) {
+    Output output = runCaptured(Copy{c.source, c.destination, false});
+    EXPECT_EQ(output.out, kNotCopied) << c.source << " -> " << c.destination;
+    EXPECT_EQ(output.err, c.message) << c.source << " -> " << c.destination;
+  }
+  EXPECT_EQ(namesIn(out), (std::set<std::string>{"ro.txt", "box"}));
+  EXPECT_EQ(namesIn(out / "box" / "a.txt"), std::set<std::string>{});
+  EXPECT_EQ(readFile(out / "ro.txt"), "read-only");
+  EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "sub"}));
+  EXPECT_EQ(readFile(in / "a.txt"), "source");
+}
+
+TEST_F(CopyTest, CopiesTheScratchFileBack) {
+  writeFile(drives.path() / "c" / "temp" / "new" / "temp.txt", "block\r\n");
+  writeFile(drives.path() / "d" / "work" / "App.cfg", "old\r\n");
+  Output output = runCaptured(Copy{"c:\\temp\\new\\temp.txt", "d:\\work\\app.cfg", false});
+  EXPECT_EQ(output.out, kCopied);
+  EXPECT_EQ(readFile(drives.path() / "d" / "work" / "App.cfg"), "block\r\n");
+}
+
+}  // namespace
+}  // namespace tamblo::cmd

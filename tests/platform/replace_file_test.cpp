@@ -1,0 +1,75 @@
+#include "replace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace tamblo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+std::size_t entries(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
+
+TEST(ReplacementFile, CommitReplacesAndKeepsPermissionBits) {
+  TempDir dir;
+  const fs::path target = dir.path() / "a.txt";
+  writeFile(target, "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  {
+    ReplacementFile file(target.string());
+    ASSERT_TRUE(file.open());
+    file.writer().write("new\n");
+    EXPECT_EQ(readFile(target), "old");  // nothing shows before the commit
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(readFile(target), "new\r\n");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
+  TempDir dir;
+  const fs::path target = dir.path() / "a.txt";
+  writeFile(target, "old");
+  {
+    ReplacementFile file(target.string());
+    ASSERT_TRUE(file.open());
+    file.writer().write("half");
+  }
+  EXPECT_EQ(readFile(target), "old");
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
+  TempDir dir;
+  writeFile(dir.path() / "real.txt", "old");
+  fs::create_symlink("real.txt", dir.path() / "link.txt");
+  ReplacementFile file((dir.path() / "link.txt").string());
+  ASSERT_TRUE(file.open());
+  file.writer().write("new");
+  ASSERT_TRUE(file.commit());
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+  EXPECT_EQ(readFile(dir.path() / "real.txt"), "new");
+}
+
+TEST(ReplacementFile, RefusesADirectoryOrAMissingDirectory) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "sub");
+  EXPECT_FALSE(ReplacementFile((dir.path() / "sub").string()).open());
+  EXPECT_FALSE(ReplacementFile((dir.path() / "no" / "a.txt").string()).open());
+  EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+}  // namespace
+}  // namespace tamblo

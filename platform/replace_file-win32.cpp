@@ -11,8 +11,7 @@ namespace tamblo {
 
 namespace {
 
-// Attributes a replaced file keeps; read-only is not among them: such a file is not
-// replaced at all.
+// Attributes a replaced file keeps.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
@@ -46,6 +45,12 @@ ReplacementFile::~ReplacementFile() {
 bool ReplacementFile::open() {
   if (target_.empty() || target_.back() == '\\' || target_.back() == '/')
     return false;
+  // A directory is never replaced, and a read-only file is not replaced either.
+  DWORD attributes = ::GetFileAttributesA(target_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return false;
+  }
   std::size_t slash = target_.find_last_of("\\/");
   // "C:name" is relative to drive C's current directory; the temporary goes there too.
   if (slash == std::string::npos && target_.size() > 1 && target_[1] == ':')

@@ -136,8 +136,15 @@ TEST_P(Case, Runs) {
     GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
   }
   TempDir work;
-  if (fs::exists(dir / "before"))
-    fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
+  try {
+    if (fs::exists(dir / "before"))
+      fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
+  } catch (const fs::filesystem_error& error) {
+    // Names such as `"q".txt` or `b.txt ` (a trailing blank) cannot exist on Windows.
+    if (std::string_view(kHost) == "windows")
+      GTEST_SKIP() << "the case has file names that Windows does not allow";
+    throw;
+  }
   fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
   fs::create_directories(work.path() / "drives");
   HostDrives drives(work.path() / "drives");

@@ -66,18 +66,24 @@ TEST(ReplacementFile, KeepsAHiddenTargetHidden) {
   EXPECT_TRUE(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
 }
 
-TEST(ReplacementFile, LeavesTheTargetWhenItCannotBeReplaced) {
+TEST(ReplacementFile, RefusesADirectoryAReadOnlyFileOrAMissingDirectory) {
   TempDir dir;
   fs::create_directory(dir.path() / "folder");
-  {
-    ReplacementFile file(dir.str() + "\\folder");
-    ASSERT_TRUE(file.open());
-    EXPECT_FALSE(file.commit());
+  std::string readOnly = dir.str() + "\\locked.txt";
+  writeFile(readOnly, "old");
+  ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  for (const std::string& target :
+       {dir.str() + "\\folder", readOnly, dir.str() + "\\missing\\x.txt", dir.str() + "\\"}) {
+    EXPECT_FALSE(ReplacementFile(target).open()) << target;
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
-  EXPECT_EQ(entryCount(dir.path()), 1u) << "temporary left behind";
+  EXPECT_EQ(readFile(readOnly), "old");
+  EXPECT_EQ(entryCount(dir.path()), 2u) << "temporary left behind";
+  ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
-  // A file that someone reads is not replaced under them.
+TEST(ReplacementFile, LeavesAFileThatSomeoneReads) {
+  TempDir dir;
   std::string held = dir.str() + "\\held.txt";
   writeFile(held, "old");
   {
@@ -89,10 +95,7 @@ TEST(ReplacementFile, LeavesTheTargetWhenItCannotBeReplaced) {
     EXPECT_FALSE(file.commit());
   }
   EXPECT_EQ(readFile(held), "old");
-  EXPECT_EQ(entryCount(dir.path()), 2u) << "temporary left behind";
-
-  EXPECT_FALSE(ReplacementFile(dir.str() + "\\missing\\x.txt").open());
-  EXPECT_FALSE(ReplacementFile(dir.str() + "\\").open());
+  EXPECT_EQ(entryCount(dir.path()), 1u) << "temporary left behind";
 }
 
 }  // namespace

@@ -13,55 +13,46 @@ here=$(cd "$(dirname "$0")" && pwd)
 tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
 dir=${BENCH_DIR:-/var/tmp/tamblo-bench}
 mib=${BENCH_MIB:-512}
-runs=${BENCH_RUNS:-3}
+. "$here/lib.sh"
 
-need=""
-for tool in sed:sed perl:perl rg:ripgrep sd:sd hyperfine:hyperfine /usr/bin/time:time; do
-  command -v "${tool%%:*}" > /dev/null 2>&1 || need="$need ${tool#*:}"
-done
-if [ -n "$need" ]; then
-  echo "installing:$need"
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need > /dev/null
-fi
-[ -x "$tamblo" ] || { echo "no tamblo at $tamblo: build first (cmake --build build)" >&2; exit 1; }
-
-mkdir -p "$dir"
-cd "$dir"
+need sed:sed perl:perl rg:ripgrep sd:sd hyperfine:hyperfine /usr/bin/time:time
+[ -x "$tamblo" ] || { echo "no tamblo at $tamblo: build first" >&2; exit 1; }
+mkdir -p "$dir" && cd "$dir"
 export TAMBLO_DRIVES="$dir/drives"
 
-# Data, made once: lines of 70 to 89 bytes, "foo" in most of them, "FOO" now and then.
-if [ ! -f big/src/big.txt ] || [ "$(cat big/size 2>/dev/null)" != "$mib" ]; then
+# Data, made once: lines of 70 to 89 bytes, "foo" in each, "FOO" in every tenth.
+if [ "$(cat big/size 2>/dev/null)" != "$mib" ]; then
   echo "making $mib MiB of text..."
   rm -rf big && mkdir -p big/src
   perl -e '
     my $limit = $ARGV[0] * 1048576; my $n = 0; my $i = 0;
     my @words = qw(alpha beta gamma delta epsilon zeta theta kappa lambda sigma omega);
-    open my $out, ">", "big/src/big.txt" or die; binmode $out;
+    open my $out, ">", "big/src/big.txt" or die;
     while ($n < $limit) {
       my $line = join(" ", map { $words[($i * 7 + $_ * 3) % @words] } 0 .. 5);
-      $line .= ($i % 10 == 0) ? " FOO" : " foo";
-      $line .= " " . ("x" x (70 + $i % 20 - length($line) - 1)) . "\n";
+      $line .= $i % 10 == 0 ? " FOO " : " foo ";
+      $line .= "x" x (70 + $i % 20 - length($line) - 1) . "\n";
       print $out $line; $n += length($line); $i++;
     }' "$mib"
   echo "$mib" > big/size
 fi
-if [ ! -d tree/src ]; then
+if [ ! -f tree/script.tmb ]; then
   echo "making 10,000 files..."
-  mkdir -p tree/src
+  rm -rf tree && mkdir -p tree/src
   perl -e '
     use File::Path qw(make_path);
     my $text = ""; my $i = 0;
-    while (length($text) < 4000) { $text .= "line $i of the page with foo in it and some more words\n"; $i++ }
+    $text .= "line " . $i++ . " of the page with foo in it and some more words\n" while length($text) < 4000;
     for my $a (0 .. 9) { for my $b (0 .. 9) {
       my $d = "tree/src/d$a/e$b"; make_path($d);
       for my $f (0 .. 99) { open my $o, ">", "$d/f$f.txt" or die; print $o $text; close $o }
     } }'
-  (cd tree/src && find . -type f | sed 's|^\./||; s|/|\\|g' | sort) > tree/list
-  { printf '[txt_content_replace]\nfoo\nbar\ntree\\src\ntree\\out\n'; cat tree/list; } > tree/script.tmb
+  { printf '[txt_content_replace]\nfoo\nbar\ntree\\src\ntree\\out\n'
+    (cd tree/src && find . -type f | sed 's|^\./||; s|/|\\|g' | sort); } > tree/script.tmb
 fi
 printf '[txt_content_replace]\nfoo\nbar\nbig\\src\nbig\\out\nbig.txt\n' > big/exact.tmb
 printf '[txt_content_replace_no_case]\nfoo\nbar\nbig\\src\nbig\\out\nbig.txt\n' > big/nocase.tmb
-cat > tree/mirror.pl <<'PERL'
+cat > tree/mirror.pl << 'PERL'
 use File::Find; use File::Path qw(make_path);
 my ($from, $to) = @ARGV;
 find({ no_chdir => 1, wanted => sub {
@@ -74,56 +65,26 @@ find({ no_chdir => 1, wanted => sub {
 } }, $from);
 PERL
 
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-
-# bench JOB NAME UNITS COMMAND: median wall time over $runs runs (output removed before
-# each), peak RSS from one more run.
-bench() {
-  job=$1 name=$2 units=$3 command=$4
-  hyperfine --style none --runs "$runs" --warmup 1 --prepare "rm -rf big/out tree/out tree/copy" \
-    --export-json h.json "$command" > /dev/null 2>&1 || { echo "$name failed: $command" >&2; return; }
-  median=$(perl -MJSON::PP -e 'local $/; my $j = decode_json(<STDIN>); print $j->{results}[0]{median}' < h.json)
-  rm -rf big/out tree/out tree/copy
-  rss=$(/usr/bin/time -f %M sh -c "$command" 2>&1 > /dev/null < /dev/null | tail -1)
-  echo "$job $name $median $rss $units" >> "$results"
-  echo "$job $name $(printf '%.3f' "$median") s"
-}
-
+clean="rm -rf big/out big/out.txt tree/out tree/copy"
 mkdir -p big/out
-bench a tamblo "$mib" "$tamblo big/exact.tmb < /dev/null"
-bench a sed "$mib" "sed 's/foo/bar/g; s/\$/\r/' big/src/big.txt > big/out.txt"
-bench a perl "$mib" "perl -pe 's/foo/bar/g; s/\n/\r\n/' big/src/big.txt > big/out.txt"
-bench a ripgrep "$mib" "rg --no-config --passthru foo -r bar big/src/big.txt > big/out.txt"
-bench a sd "$mib" "cp big/src/big.txt big/out.txt && sd foo bar big/out.txt"
-bench a cp "$mib" "cp big/src/big.txt big/out.txt"
-bench b tamblo "$mib" "$tamblo big/nocase.tmb < /dev/null"
-bench b perl "$mib" "perl -pe 's/foo/bar/gi' big/src/big.txt > big/out.txt"
-bench b sed "$mib" "LC_ALL=C sed 's/foo/bar/gI' big/src/big.txt > big/out.txt"
-bench c tamblo 10000 "$tamblo tree/script.tmb < /dev/null > /dev/null"
-bench c perl 10000 "perl tree/mirror.pl tree/src tree/out"
-bench c cp+sed 10000 "cp -r tree/src tree/copy && find tree/copy -type f -exec sed -i 's/foo/bar/g; s/\$/\r/' {} +"
-bench c cp 10000 "cp -r tree/src tree/copy"
-rm -f h.json big/out.txt
+bench a tamblo "$mib" MiB/s "mkdir -p big/out && $tamblo big/exact.tmb < /dev/null" "$clean"
+bench a sed "$mib" MiB/s "sed 's/foo/bar/g; s/\$/\r/' big/src/big.txt > big/out.txt" "$clean"
+bench a perl "$mib" MiB/s "perl -pe 's/foo/bar/g; s/\n/\r\n/' big/src/big.txt > big/out.txt" "$clean"
+bench a ripgrep "$mib" MiB/s "rg --no-config --passthru foo -r bar big/src/big.txt > big/out.txt" "$clean"
+bench a sd "$mib" MiB/s "cp big/src/big.txt big/out.txt && sd foo bar big/out.txt" "$clean"
+bench a cp "$mib" MiB/s "cp big/src/big.txt big/out.txt" "$clean"
+bench b tamblo "$mib" MiB/s "mkdir -p big/out && $tamblo big/nocase.tmb < /dev/null" "$clean"
+bench b perl "$mib" MiB/s "perl -pe 's/foo/bar/gi' big/src/big.txt > big/out.txt" "$clean"
+bench b sed "$mib" MiB/s "LC_ALL=C sed 's/foo/bar/gI' big/src/big.txt > big/out.txt" "$clean"
+bench c tamblo 10000 files/s "$tamblo tree/script.tmb < /dev/null > /dev/null" "$clean"
+bench c perl 10000 files/s "perl tree/mirror.pl tree/src tree/out" "$clean"
+bench c cp+sed 10000 files/s "cp -r tree/src tree/copy && find tree/copy -type f -exec sed -i 's/foo/bar/g; s/\$/\r/' {} +" "$clean"
+bench c cp 10000 files/s "cp -r tree/src tree/copy" "$clean"
 
-echo
-perl -e '
-  my (%t, %rss, %units, @order);
-  open my $in, "<", $ARGV[0] or die;
-  while (<$in>) { my ($job, $name, $s, $kb, $u) = split; push @order, [$job, $name];
-                  $t{$job}{$name} = $s; $rss{$job}{$name} = $kb; $units{$job} = $u }
-  printf "%-4s %-8s %10s %14s %10s %12s\n", "job", "tool", "median s", "throughput", "RSS MiB", "peer/tamblo";
-  for (@order) { my ($j, $n) = @$_; my $rate = $units{$j} / $t{$j}{$n};
-    printf "%-4s %-8s %10.3f %10.0f %s %10.1f %12s\n", $j, $n, $t{$j}{$n}, $rate,
-           $j eq "c" ? "f/s" : "MiB/s", $rss{$j}{$n} / 1024,
-           $n eq "tamblo" ? "" : sprintf("%.2f", $t{$j}{$n} / $t{$j}{tamblo}) }
-  my $r = sub { my ($j, $n) = @_; $t{$j}{tamblo} ? $t{$j}{$n} / $t{$j}{tamblo} : 0 };
-  my $rssMax = 0; for my $j (keys %rss) { $rssMax = $rss{$j}{tamblo} if $rss{$j}{tamblo} > $rssMax }
-  print "\n";
-  printf "goal (a) >= 3x GNU sed: %.2fx %s\n", $r->("a", "sed"), $r->("a", "sed") >= 3 ? "held" : "short";
-  printf "goal (a) within 2x of cp: %.2fx of cp %s\n", 1 / $r->("a", "cp"), $r->("a", "cp") >= 0.5 ? "held" : "short";
-  printf "goal (b) >= 3x perl: %.2fx %s\n", $r->("b", "perl"), $r->("b", "perl") >= 3 ? "held" : "short";
-  printf "goal (c) faster than one perl process: %.2fx %s\n", $r->("c", "perl"), $r->("c", "perl") > 1 ? "held" : "short";
-  printf "goal (c) >= 0.7x of cp -r: %.2fx %s\n", $r->("c", "cp"), $r->("c", "cp") >= 0.7 ? "held" : "short";
-  printf "goal peak RSS < 16 MiB: %.1f MiB %s\n", $rssMax / 1024, $rssMax < 16384 ? "held" : "short";
-' "$results"
+goal a sed 3 "(a) at least 3x GNU sed"
+goal a cp 0.5 "(a) within 2x of cp (cp time / tamblo time, at least 0.5)"
+goal b perl 3 "(b) at least 3x perl"
+goal c perl 1 "(c) faster than one perl process"
+goal c cp 0.7 "(c) at least 0.7x of cp -r"
+goal - rss 16 "peak RSS of tamblo under 16 MiB"
+summary

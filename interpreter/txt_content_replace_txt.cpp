@@ -13,7 +13,8 @@ namespace {
 // A line holds a marker when the marker occurs anywhere in it; only the text before a
 // NUL byte counts, as a marker itself can never hold one.
 bool holds(std::string_view line, std::string_view marker) {
-  return line.substr(0, line.find('\0')).find(marker) != std::string_view::npos;
+  std::size_t at = line.find(marker);
+  return at != std::string_view::npos && line.substr(0, at).find('\0') == std::string_view::npos;
 }
 
 bool fail(std::string_view message) {
@@ -30,8 +31,19 @@ std::string quoted(std::string_view text) {
 }
 
 void writeLine(TextWriter& scratch, std::string_view line) {
-  scratch.write(line);
-  scratch.write("\n");
+  scratch.writeLine(line);
+}
+
+// The rest of a file, line ends written as every line's are, a last line without one
+// included.
+void copyRest(TextReader& file, TextWriter& scratch) {
+  char last = '\n';
+  for (std::string_view block = file.block(); !block.empty(); block = file.block()) {
+    scratch.write(block);
+    last = block.back();
+  }
+  if (last != '\n')
+    scratch.write("\n");
 }
 
 // Reads `file` up to the next line that holds `marker` and leaves that line in `line`;
@@ -105,8 +117,7 @@ bool txt_content_replace_txt(State& state) {
                   " after its begin marker " + quoted(state.replaceText) + ".");
     }
     writeLine(scratch, line);
-    for (line.clear(); target.file.readLine(line); line.clear())
-      writeLine(scratch, line);
+    copyRest(target.file, scratch);
   }
   if (!readToEnd(target))
     return false;

@@ -14,6 +14,7 @@
 #include "command.h"
 #include "console.h"
 #include "host_path.h"
+#include "replace_file.h"
 #include "wildcard.h"
 
 namespace tamblo::cmd {
@@ -112,64 +113,6 @@ class Descriptor {
   int fd_;
 };
 
-// A new file written beside its target and renamed over it once complete, so that a
-// failed copy leaves the old destination as it was.
-class Replacement {
- public:
-  explicit Replacement(const std::string& target) : target_(target) {
-    // A symbolic link stays; what it points at is replaced.
-    struct stat st;
-    if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (char* real = ::realpath(target_.c_str(), nullptr)) {
-        target_ = real;
-        ::free(real);
-      }
-    }
-  }
-  ~Replacement() {
-    fd_.close();
-    if (!temporary_.empty())
-      ::unlink(temporary_.c_str());
-  }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
-
-  bool open() {
-    std::string pattern = parentOf(target_);
-    if (!pattern.empty() && pattern.back() != '/')
-      pattern += '/';
-    pattern += '.';
-    pattern += lastComponent(target_);
-    pattern += ".tamblo-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-      return false;
-    fd_.reset(fd);
-    temporary_ = std::move(pattern);
-    return true;
-  }
-
-  int fd() const { return fd_.get(); }
-
-  bool commit() {
-    if (!fd_.close() || ::rename(temporary_.c_str(), target_.c_str()) != 0)
-      return false;
-    temporary_.clear();
-    return true;
-  }
-
- private:
-  std::string target_;
-  std::string temporary_;
-  Descriptor fd_;
-};
-
-mode_t currentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
 bool copyBytes(int in, int out, off_t size) {
 #ifdef __linux__
   // In the kernel where it can; files that report no size (as under /proc) are read.
@@ -216,23 +159,18 @@ bool copyBytes(int in, int out, off_t size) {
 
 // The bytes of `source` into `target`, which takes the source's modification time and
 // keeps its own permission bits and owner when it exists.
-std::string writeCopy(const std::string& source, const struct stat& from, const std::string& target,
-                      const struct stat* existing) {
+std::string writeCopy(const std::string& source, const struct stat& from,
+                      const std::string& target) {
   Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0)
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
-  Replacement out(target);
+  ReplacementFile out(target);
   if (!out.open())
     return messageFor(errno);
-  if (existing && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())) {
-    // Only a privileged process can give a file away; otherwise the copy is ours.
-    [[maybe_unused]] bool givenAway = ::fchown(out.fd(), existing->st_uid, existing->st_gid) == 0;
-  }
-  ::fchmod(out.fd(), existing ? (existing->st_mode & 07777) : (0666 & ~currentUmask()));
-  if (!copyBytes(in.get(), out.fd(), from.st_size))
+  if (!copyBytes(in.get(), out.descriptor(), from.st_size))
     return messageFor(errno);
   const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
-  ::futimens(out.fd(), times);
+  ::futimens(out.descriptor(), times);
   if (!out.commit())
     return messageFor(errno);
   return {};
@@ -252,17 +190,32 @@ std::string folded(std::string_view name) {
 // directory again for every file of a large copy.
 class NameIndex {
  public:
-  // The entry `name` of `directory` as findEntry() finds it.
-  std::string find(const std::string& directory, std::string_view name) {
+  // The entry `name` of `directory` as findEntry() finds it, with its status in `st`
+  // when it exists.
+  std::string find(const std::string& directory, std::string_view name, struct stat& st,
+                   bool& exists) {
     std::string exact = directory.empty() ? std::string(name) : directory + '/' + std::string(name);
-    struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0)
+    exists = ::stat(exact.c_str(), &st) == 0;
+    if (exists)
       return exact;
     const Names& names = namesOf(directory);
     auto it = names.find(folded(name));
     if (it == names.end())
       return exact;
-    return directory.empty() ? it->second : directory + '/' + it->second;
+    std::string found = directory.empty() ? it->second : directory + '/' + it->second;
+    exists = ::stat(found.c_str(), &st) == 0;
+    return found;
+  }
+
+  // The host directory of a destination's directory part, looked up once a batch.
+  const std::string* directoryOf(std::string_view directoryPart) {
+    auto it = resolved_.find(std::string(directoryPart));
+    if (it == resolved_.end()) {
+      std::string directory = hostPath(directoryPart);
+      it = resolved_.emplace(std::string(directoryPart), isDirectory(directory) ? directory : "\n")
+               .first;
+    }
+    return it->second == "\n" ? nullptr : &it->second;
   }
 
   void added(const std::string& hostPath) {
@@ -298,6 +251,7 @@ class NameIndex {
   }
 
   std::unordered_map<std::string, Names> directories_;
+  std::unordered_map<std::string, std::string> resolved_;  // "\n": no such directory
 };
 
 // Carries out one copy; the message of its failure, or nothing.
@@ -314,8 +268,8 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   std::string_view sourceName = lastComponent(source);
 
   auto [directoryPart, namePart] = splitLast(copy.destination);
-  std::string directory = hostPath(directoryPart);
-  if (!isDirectory(directory))
+  const std::string* directory = index.directoryOf(directoryPart);
+  if (!directory)
     return kPathNotFound;
   std::string name = namePart.find_first_of("*?") != namePart.npos
                          ? wildcard::destinationName(sourceName, namePart)
@@ -323,18 +277,24 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   if (name.empty() && !namePart.empty())
     return kBadName;
   // An existing entry of other letter case is written under its own name.
-  std::string target = name.empty() ? directory : index.find(directory, name);
-  if (isDirectory(target))
-    target = index.find(target, sourceName);
-
   struct stat to;
-  bool exists = ::stat(target.c_str(), &to) == 0;
+  bool exists = true;
+  std::string target;
+  if (name.empty()) {
+    target = *directory;
+    exists = ::stat(target.c_str(), &to) == 0;
+  } else {
+    target = index.find(*directory, name, to, exists);
+  }
+  if (exists && S_ISDIR(to.st_mode))
+    target = index.find(target, sourceName, to, exists);
+
   if (exists && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
     return kOntoItself;
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error = writeCopy(source, from, target, exists ? &to : nullptr);
+  std::string error = writeCopy(source, from, target);
   if (error.empty() && !exists)
     index.added(target);
   return error;

@@ -27,19 +27,13 @@ std::string temporaryName(const std::string& target) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {
-  // Replace what a symbolic link points at, not the link.
-  struct stat st;
-  if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(target_.c_str(), nullptr)) {
-      target_ = real;
-      ::free(real);
-    }
-  }
-}
+ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
 
 ReplacementFile::~ReplacementFile() {
-  writer_.close();
+  if (writer_.isOpen())
+    writer_.close();
+  else if (fd_ >= 0)
+    ::close(fd_);
   if (!temporary_.empty())
     ::unlink(temporary_.c_str());
 }
@@ -48,40 +42,56 @@ bool ReplacementFile::open() {
   if (target_.empty() || target_.back() == '/')
     return false;
   struct stat existing;
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  bool exists = ::lstat(target_.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode)) {
+    // Replace what a symbolic link points at, not the link.
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
+      ::free(real);
+    }
+    exists = ::stat(target_.c_str(), &existing) == 0;
+  }
   if (exists && S_ISDIR(existing.st_mode))
     return false;
 
   // Created with 0666 less the umask, as any new file; an existing target's bits win.
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temporary_ = temporaryName(target_);
-    fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST)
       break;
   }
-  if (fd < 0) {
+  if (fd_ < 0) {
     temporary_.clear();
     return false;
   }
-  if (exists && S_ISREG(existing.st_mode))
-    ::fchmod(fd, existing.st_mode & 07777);
-
-  FilePtr file(::fdopen(fd, "wb"));
-  if (!file) {
-    ::close(fd);
-    return false;
+  if (exists && S_ISREG(existing.st_mode)) {
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+      // Only a privileged process can give a file away; otherwise the new file is ours.
+      [[maybe_unused]] int given = ::fchown(fd_, existing.st_uid, existing.st_gid);
+    }
+    ::fchmod(fd_, existing.st_mode & 07777);
   }
-  writer_.attach(std::move(file));
   return true;
 }
 
+TextWriter& ReplacementFile::writer() {
+  if (!writer_.isOpen() && fd_ >= 0) {
+    FilePtr file(::fdopen(fd_, "wb"));
+    if (file)
+      writer_.attach(std::move(file));
+    else
+      lost_ = true;
+  }
+  return writer_;
+}
+
 bool ReplacementFile::commit() {
-  if (temporary_.empty())
+  if (temporary_.empty() || fd_ < 0 || lost_)
     return false;
-  if (!writer_.close())
-    return false;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+  bool closed = writer_.isOpen() ? writer_.close() : ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed || ::rename(temporary_.c_str(), target_.c_str()) != 0)
     return false;
   temporary_.clear();
   return true;

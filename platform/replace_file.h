@@ -16,16 +16,23 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary in the target's directory; false when that is impossible.
+  // Creates the temporary in the target's directory, with an existing target's
+  // permission bits (and owner, where we may give it away); false when that is
+  // impossible or the target is a directory.
   bool open();
-  TextWriter& writer() { return writer_; }
-  // Closes the temporary and renames it over the target, which keeps its permission
-  // bits. False, with the target untouched, when anything failed.
+  // The temporary as a system file descriptor, for byte-for-byte copies.
+  int descriptor() const { return fd_; }
+  // The temporary as a text file.
+  TextWriter& writer();
+  // Closes the temporary and renames it over the target (what a symbolic link points
+  // at). False, with the target untouched, when anything failed.
   bool commit();
 
  private:
   std::string target_;
   std::string temporary_;
+  int fd_ = -1;
+  bool lost_ = false;  // the text writer could not be set up: what it took is gone
   TextWriter writer_;
 };
 

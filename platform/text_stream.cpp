@@ -167,18 +167,19 @@ void TextWriter::spill() {
   used_ = 0;
 }
 
+void TextWriter::append(const char* data, std::size_t size) {
+  if (used_ + size > blockSize_)
+    spill();
+  if (size > blockSize_) {
+    if (!file_ || std::fwrite(data, 1, size, file_.get()) != size)
+      error_ = true;
+    return;
+  }
+  std::memcpy(buffer_.get() + used_, data, size);
+  used_ += size;
+}
+
 void TextWriter::write(std::string_view text) {
-  auto append = [this](const char* data, std::size_t size) {
-    if (used_ + size > blockSize_)
-      spill();
-    if (size > blockSize_) {
-      if (!file_ || std::fwrite(data, 1, size, file_.get()) != size)
-        error_ = true;
-      return;
-    }
-    std::memcpy(buffer_.get() + used_, data, size);
-    used_ += size;
-  };
   while (!text.empty()) {
     const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
     std::size_t plain = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
@@ -188,6 +189,11 @@ void TextWriter::write(std::string_view text) {
     append("\r\n", 2);
     text.remove_prefix(plain + 1);
   }
+}
+
+void TextWriter::writeLine(std::string_view line) {
+  append(line.data(), line.size());
+  append("\r\n", 2);
 }
 
 bool TextWriter::flush() {

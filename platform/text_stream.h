@@ -72,6 +72,8 @@ class TextWriter {
 
   void write(std::string_view text);
   void put(char c) { write(std::string_view(&c, 1)); }
+  // One line that holds no LF, then its line end.
+  void writeLine(std::string_view line);
   // Writes out what is buffered; false once any write has failed.
   bool flush();
   // Flushes and closes; false when anything written was lost.
@@ -80,6 +82,7 @@ class TextWriter {
 
  private:
   void spill();
+  void append(const char* data, std::size_t size);
 
   FilePtr file_;
   std::size_t blockSize_;

@@ -1,0 +1,76 @@
+# Shared by the benchmarks: peers installed when missing, timing with hyperfine, peak RSS
+# with GNU time, and the summary with ratios and goals. Source it, then call
+#   need TOOL:PACKAGE ...       install the Debian packages of missing tools
+#   bench JOB NAME UNITS UNIT COMMAND [CLEANUP]
+#   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
+#   summary                     the table, then one line per goal
+
+results=$(mktemp)
+goals=$(mktemp)
+trap 'rm -f "$results" "$goals" "${results}.json"' EXIT
+runs=${BENCH_RUNS:-3}
+
+need() {
+  missing=""
+  for tool in "$@"; do
+    command -v "${tool%%:*}" > /dev/null 2>&1 || missing="$missing ${tool#*:}"
+  done
+  if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing > /dev/null
+  fi
+}
+
+bench() {
+  job=$1 name=$2 units=$3 unit=$4 command=$5 cleanup=${6:-true}
+  if ! hyperfine --style none --runs "$runs" --warmup 1 --prepare "$cleanup" \
+      --export-json "${results}.json" "$command" > /dev/null 2>&1; then
+    echo "$name failed: $command" >&2
+    return
+  fi
+  median=$(perl -MJSON::PP -e 'local $/; print decode_json(<STDIN>)->{results}[0]{median}' \
+    < "${results}.json")
+  sh -c "$cleanup"
+  rss=$(/usr/bin/time -f %M sh -c "$command" 2>&1 > /dev/null < /dev/null | tail -1)
+  sh -c "$cleanup"
+  echo "$job $name $median $rss $units $unit" >> "$results"
+  printf '%s %-10s %8.3f s\n' "$job" "$name" "$median"
+}
+
+goal() {
+  echo "$1 $2 $3 $4" >> "$goals"
+}
+
+summary() {
+  echo
+  perl -e '
+    my (%t, %rss, @order, %units);
+    open my $in, "<", $ARGV[0] or die;
+    while (<$in>) {
+      my ($job, $name, $s, $kb, $n, $unit) = split;
+      push @order, [$job, $name]; $t{$job}{$name} = $s; $rss{$job}{$name} = $kb;
+      $units{$job} = [$n, $unit];
+    }
+    printf "%-4s %-10s %9s %16s %8s %12s\n", "job", "tool", "median s", "throughput", "RSS MiB",
+           "peer/tamblo";
+    for (@order) {
+      my ($j, $n) = @$_;
+      my ($count, $unit) = @{$units{$j}};
+      printf "%-4s %-10s %9.3f %10.0f %-5s %8.1f %12s\n", $j, $n, $t{$j}{$n}, $count / $t{$j}{$n},
+             $unit, $rss{$j}{$n} / 1024,
+             $n eq "tamblo" ? "" : sprintf("%.2f", $t{$j}{$n} / $t{$j}{tamblo});
+    }
+    print "\n";
+    open my $g, "<", $ARGV[1] or die;
+    while (<$g>) {
+      chomp; my ($job, $peer, $min, $text) = split / /, $_, 4;
+      if ($peer eq "rss") {
+        my $max = 0; $max = $_ > $max ? $_ : $max for map { $_->{tamblo} // 0 } values %rss;
+        printf "goal: %s: %.1f MiB, %s\n", $text, $max / 1024, $max / 1024 < $min ? "held" : "short";
+        next;
+      }
+      my $ratio = $t{$job}{tamblo} ? $t{$job}{$peer} / $t{$job}{tamblo} : 0;
+      printf "goal: %s: %.2f, %s\n", $text, $ratio, $ratio >= $min ? "held" : "short";
+    }' "$results" "$goals"
+}

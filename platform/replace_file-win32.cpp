@@ -15,21 +15,19 @@ namespace {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// A new file opened for writing, shared with other processes as every file of ours is.
-FilePtr createNew(const std::string& path) {
+// A new file opened for writing, shared with other processes as every file of ours is; a
+// C runtime descriptor, or -1.
+int createNew(const std::string& path) {
   HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
-    return nullptr;
+    return -1;
   int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   if (fd < 0) {
     ::CloseHandle(handle);
-    return nullptr;
+    ::SetLastError(ERROR_TOO_MANY_OPEN_FILES);
   }
-  FilePtr file(::_fdopen(fd, "wb"));
-  if (!file)
-    ::_close(fd);
-  return file;
+  return fd;
 }
 
 }  // namespace
@@ -37,7 +35,10 @@ FilePtr createNew(const std::string& path) {
 ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
 
 ReplacementFile::~ReplacementFile() {
-  writer_.close();
+  if (writer_.isOpen())
+    writer_.close();
+  else if (fd_ >= 0)
+    ::_close(fd_);
   if (!temporary_.empty())
     ::DeleteFileA(temporary_.c_str());
 }
@@ -60,9 +61,9 @@ bool ReplacementFile::open() {
   std::string stem = dir + "." + name + ".tamblo-" + std::to_string(::GetCurrentProcessId()) + "-";
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
-    if (FilePtr file = createNew(candidate)) {
+    fd_ = createNew(candidate);
+    if (fd_ >= 0) {
       temporary_ = candidate;
-      writer_.attach(std::move(file));
       return true;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS)
@@ -71,15 +72,27 @@ bool ReplacementFile::open() {
   return false;
 }
 
+TextWriter& ReplacementFile::writer() {
+  if (!writer_.isOpen() && fd_ >= 0) {
+    FilePtr file(::_fdopen(fd_, "wb"));
+    if (file)
+      writer_.attach(std::move(file));
+    else
+      lost_ = true;
+  }
+  return writer_;
+}
+
 bool ReplacementFile::commit() {
-  if (temporary_.empty())
+  if (temporary_.empty() || fd_ < 0 || lost_)
     return false;
-  if (!writer_.close())
+  bool closed = writer_.isOpen() ? writer_.close() : ::_close(fd_) == 0;
+  fd_ = -1;
+  if (!closed)
     return false;
   DWORD attributes = ::GetFileAttributesA(target_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes)) {
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes))
     ::SetFileAttributesA(temporary_.c_str(), attributes & kKeptAttributes);
-  }
   if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return false;

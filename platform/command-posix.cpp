@@ -30,6 +30,7 @@ namespace {
 bool spawnAndWait(const std::vector<std::string>& args) {
   flushOutput();
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

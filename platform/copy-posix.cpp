@@ -134,7 +134,7 @@ bool copyBytes(int in, int out, off_t size) {
 #else
   (void)size;
 #endif
-  constexpr std::size_t kBlock = 128 * 1024;
+  constexpr std::size_t kBlock = std::size_t{128} * 1024;
   std::unique_ptr<char[]> buffer(new char[kBlock]);
   for (;;) {
     ssize_t n = ::read(in, buffer.get(), kBlock);

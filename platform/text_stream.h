@@ -18,7 +18,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 class TextReader {
  public:
-  static constexpr std::size_t kDefaultBlock = 64 * 1024;
+  static constexpr std::size_t kDefaultBlock = std::size_t{64} * 1024;
 
   explicit TextReader(std::size_t blockSize = kDefaultBlock);
 
@@ -57,7 +57,7 @@ class TextReader {
 
 class TextWriter {
  public:
-  static constexpr std::size_t kDefaultBlock = 64 * 1024;
+  static constexpr std::size_t kDefaultBlock = std::size_t{64} * 1024;
 
   explicit TextWriter(std::size_t blockSize = kDefaultBlock);
   ~TextWriter();

@@ -103,6 +103,26 @@ std::string withoutCopyCounts(const std::string& text) {
   return out;
 }
 
+// The first name in the case's trees that no Windows file can have, or "": one with a
+// character such as `"` or `*`, or ending in a blank or a dot.
+std::string nameWindowsRefuses(const fs::path& dir) {
+  for (const char* tree : {"before", "after"}) {
+    if (!fs::exists(dir / tree))
+      continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / tree)) {
+      std::string name = entry.path().filename().string();
+      bool refused =
+          name.back() == ' ' || name.back() == '.' ||
+          std::any_of(name.begin(), name.end(), [](unsigned char c) {
+            return c < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+          });
+      if (refused)
+        return name;
+    }
+  }
+  return "";
+}
+
 bool isScratch(const std::string& path) {
   return path.rfind(kScratch, 0) == 0;
 }
@@ -135,16 +155,13 @@ TEST_P(Case, Runs) {
   if (runningUnderWine() && fs::exists(dir / "skip-wine")) {
     GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
   }
-  TempDir work;
-  try {
-    if (fs::exists(dir / "before"))
-      fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
-  } catch (const fs::filesystem_error& error) {
-    // Names such as `"q".txt` or `b.txt ` (a trailing blank) cannot exist on Windows.
-    if (std::string_view(kHost) == "windows")
-      GTEST_SKIP() << "the case has file names that Windows does not allow";
-    throw;
+  if (std::string_view(kHost) == "windows") {
+    if (std::string name = nameWindowsRefuses(dir); !name.empty())
+      GTEST_SKIP() << "the case has a file name that Windows does not allow: " << name;
   }
+  TempDir work;
+  if (fs::exists(dir / "before"))
+    fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
   fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
   fs::create_directories(work.path() / "drives");
   HostDrives drives(work.path() / "drives");

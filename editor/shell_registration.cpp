@@ -1,0 +1,185 @@
+#include "shell_registration.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "commands.h"
+#include "pictures.h"
+#include "string_table.h"
+
+namespace {
+
+QString DataHome() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString IconName() {
+  return ScriptMimeType().replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+QString IconPath(int size, const QString& kind, const QString& name) {
+  return QStringLiteral("%1/icons/hicolor/%2x%2/%3/%4.png")
+      .arg(DataHome())
+      .arg(size)
+      .arg(kind, name);
+}
+
+QByteArray MimePackage() {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"%1\">\n"
+             "    <comment>%2</comment>\n"
+             "    <sub-class-of type=\"text/plain\"/>\n"
+             "    <icon name=\"%3\"/>\n"
+             "    <glob pattern=\"*%4\"/>\n"
+             "  </mime-type>\n"
+             "</mime-info>\n")
+      .arg(ScriptMimeType(), DocString(DocField::RegFileTypeName), IconName(),
+           DocString(DocField::FilterExt))
+      .toUtf8();
+}
+
+QString DesktopExecQuoted(const QString& executable) {
+  QString quoted = executable;
+  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('"'), QLatin1String("\\\""))
+      .replace(QLatin1Char('`'), QLatin1String("\\`"))
+      .replace(QLatin1Char('$'), QLatin1String("\\$"));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QByteArray DesktopEntry(const QString& executable) {
+  return QStringLiteral(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=%1\n"
+             "Comment=%2\n"
+             "Exec=%3 %f\n"
+             "Icon=%1\n"
+             "Terminal=false\n"
+             "MimeType=%4;\n"
+             "Categories=Development;TextEditor;\n")
+      .arg(LoadString(AFX_IDS_APP_TITLE), DocString(DocField::RegFileTypeName),
+           DesktopExecQuoted(executable), ScriptMimeType())
+      .toUtf8();
+}
+
+QByteArray Png(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+enum class Written { Unchanged, Changed, Failed };
+
+Written WriteIfDifferent(const QString& path, const QByteArray& bytes) {
+  QFile old(path);
+  if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) {
+    return Written::Unchanged;
+  }
+  if (!QDir().mkpath(QFileInfo(path).path())) {
+    return Written::Failed;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    return Written::Failed;
+  }
+  return Written::Changed;
+}
+
+// The desktop reads the MIME database's caches, not the packages themselves.
+void RefreshDatabases() {
+  const QString mime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+  if (!mime.isEmpty()) {
+    QProcess::startDetached(mime, {DataHome() + QStringLiteral("/mime")});
+  }
+  const QString desktop = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+  if (!desktop.isEmpty()) {
+    QProcess::startDetached(desktop, {DataHome() + QStringLiteral("/applications")});
+  }
+}
+
+bool TakenByAnotherType() {
+  const QString probe = QStringLiteral("probe") + DocString(DocField::FilterExt);
+  for (const QMimeType& type : QMimeDatabase().mimeTypesForFileName(probe)) {
+    if (type.name() != ScriptMimeType()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct UserFile {
+  QString path;
+  QByteArray bytes;
+};
+
+}  // namespace
+
+QString ScriptMimeType() {
+  return QStringLiteral("application/x-tamblogui-document");
+}
+
+QString UserMimePackagePath() {
+  return DataHome() + QStringLiteral("/mime/packages/") + DocString(DocField::RegFileTypeId) +
+         QStringLiteral(".xml");
+}
+
+QString UserDesktopEntryPath() {
+  return DataHome() + QStringLiteral("/applications/TambloGUI.desktop");
+}
+
+bool RegisterShellFileTypes(const QString& executable) {
+  if (TakenByAnotherType()) {
+    return false;
+  }
+  const UserFile files[] = {
+      {IconPath(32, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
+       Png(IconImage(IDR_MAINFRAME, 32))},
+      {IconPath(16, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
+       Png(IconImage(IDR_MAINFRAME, 16))},
+      {IconPath(32, QStringLiteral("mimetypes"), IconName()), Png(IconImage(IDR_TAMBTYPE, 32))},
+      {IconPath(16, QStringLiteral("mimetypes"), IconName()), Png(IconImage(IDR_TAMBTYPE, 16))},
+      {UserMimePackagePath(), MimePackage()},
+      {UserDesktopEntryPath(), DesktopEntry(executable)},
+  };
+  bool changed = false;
+  for (const UserFile& file : files) {
+    const Written result = WriteIfDifferent(file.path, file.bytes);
+    if (result == Written::Failed) {
+      return false;  // the rest of the registration is left out quietly
+    }
+    changed = changed || result == Written::Changed;
+  }
+  if (changed) {
+    RefreshDatabases();
+  }
+  return true;
+}
+
+void UnregisterShellFileTypes() {
+  const QString paths[] = {
+      IconPath(32, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
+      IconPath(16, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
+      IconPath(32, QStringLiteral("mimetypes"), IconName()),
+      IconPath(16, QStringLiteral("mimetypes"), IconName()),
+      UserMimePackagePath(),
+      UserDesktopEntryPath(),
+  };
+  bool removed = false;
+  for (const QString& path : paths) {
+    removed = QFile::remove(path) || removed;
+  }
+  if (removed) {
+    RefreshDatabases();
+  }
+}

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -96,23 +95,41 @@ Written WriteIfDifferent(const QString& path, const QByteArray& bytes) {
   return Written::Changed;
 }
 
-// The desktop reads the MIME database's caches, not the packages themselves.
+// The desktop reads the MIME database's caches, not the packages themselves. They
+// are rebuilt before we go on, so the next start sees the type as ours.
 void RefreshDatabases() {
-  const QString mime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-  if (!mime.isEmpty()) {
-    QProcess::startDetached(mime, {DataHome() + QStringLiteral("/mime")});
-  }
-  const QString desktop = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-  if (!desktop.isEmpty()) {
-    QProcess::startDetached(desktop, {DataHome() + QStringLiteral("/applications")});
+  const struct {
+    const char* program;
+    const char* dir;
+  } tools[] = {{"update-mime-database", "/mime"}, {"update-desktop-database", "/applications"}};
+  for (const auto& tool : tools) {
+    const QString program = QStandardPaths::findExecutable(QLatin1String(tool.program));
+    if (!program.isEmpty()) {
+      QProcess process;
+      process.start(program, {DataHome() + QLatin1String(tool.dir)});
+      process.waitForFinished();
+    }
   }
 }
 
+// Whether a MIME type other than ours claims "*.tmb" in the compiled databases of
+// the user and the system ("weight:type:glob" lines of mime/globs2).
 bool TakenByAnotherType() {
-  const QString probe = QStringLiteral("probe") + DocString(DocField::FilterExt);
-  for (const QMimeType& type : QMimeDatabase().mimeTypesForFileName(probe)) {
-    if (type.name() != ScriptMimeType()) {
-      return true;
+  const QString glob = QLatin1Char('*') + DocString(DocField::FilterExt);
+  const QStringList databases =
+      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"));
+  for (const QString& path : databases) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      continue;
+    }
+    while (!file.atEnd()) {
+      const QList<QByteArray> fields = file.readLine().trimmed().split(':');
+      if (fields.size() >= 3 &&
+          QString::fromUtf8(fields[2]).compare(glob, Qt::CaseInsensitive) == 0 &&
+          QString::fromUtf8(fields[1]) != ScriptMimeType()) {
+        return true;
+      }
     }
   }
   return false;

@@ -1,5 +1,6 @@
 #include "splash_window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
@@ -33,8 +34,10 @@ bool ClosesSplash(QEvent::Type type) {
 }  // namespace
 
 CSplashWindow::CSplashWindow(QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(SplashPicture()) {
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      picture_(SplashPicture()) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_ShowWithoutActivating);  // keys go to the program, which we filter
   setFixedSize(picture_.size());
   // At start the main window is not shown yet: centre on the screen it will use.
   const QScreen* screen = owner ? owner->screen() : nullptr;
@@ -98,9 +101,13 @@ void CSplashWindow::CloseSplash() {
   closed_ = true;
   timer_.stop();
   QWidget* owner = parentWidget();
+  const bool wasActive = isActiveWindow() && QApplication::activeWindow() == this;
   close();  // deletes this once control is back in the event loop
   if (owner && owner->isVisible()) {
     owner->repaint();
+    if (wasActive) {
+      owner->activateWindow();  // where the keyboard was before the splash took it
+    }
   }
 }
 

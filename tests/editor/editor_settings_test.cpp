@@ -1,0 +1,120 @@
+// Settings: the recent-file list written on the way out and read at start, the
+// File menu built from it, and the preview page count.
+#include <QAction>
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QtTest>
+
+#include "app.h"
+#include "document.h"
+#include "editor_test_support.h"
+#include "main_frame.h"
+#include "view.h"
+
+namespace {
+
+std::unique_ptr<QSettings> Settings() {
+  return std::make_unique<QSettings>(QStringLiteral("Local AppWizard-Generated Applications"),
+                                     QStringLiteral("TambloGUI"));
+}
+
+QMenu* FileMenu(const CMainFrame* frame) {
+  return frame->menuBar()->actions().value(0)->menu();
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ResetUserDirs(); }
+
+  void settingsFileLivesUnderTheCompanyName() {
+    const QString expected =
+        qEnvironmentVariable("XDG_CONFIG_HOME") +
+        QStringLiteral("/Local AppWizard-Generated Applications/TambloGUI.conf");
+    QCOMPARE(Settings()->fileName(), expected);
+    {
+      auto app = StartEditor({"-Automation"});
+      QVERIFY(app->mainFrame()->OpenDocumentFile(WriteScript("a.tmb")));
+    }
+    QVERIFY(QFile::exists(expected));
+  }
+
+  void emptyListShowsTheGrayedItem() {
+    auto app = StartEditor({"-Automation"});
+    const QStringList items = MenuItems(FileMenu(app->mainFrame()));
+    QVERIFY(items.contains("最近文件=57616"));
+    QVERIFY(!app->mainFrame()->commandAction(57616)->isEnabled());
+  }
+
+  void recentFilesWrittenAndReadBack() {
+    QStringList paths;
+    for (const char* name : {"1.tmb", "2.tmb", "3.tmb", "4.tmb", "5.tmb"}) {
+      paths.append(QDir::toNativeSeparators(WriteScript(name, name)));
+    }
+    {
+      auto app = StartEditor({"-Automation"});
+      for (const QString& path : paths) {
+        QVERIFY(app->mainFrame()->OpenDocumentFile(path));
+      }
+      // Opened again after its window was closed: it moves to the top.
+      app->mainFrame()->mdiArea()->closeAllSubWindows();
+      QVERIFY(app->mainFrame()->OpenDocumentFile(paths[1]));
+    }
+    auto settings = Settings();
+    settings->beginGroup("Recent File List");
+    QCOMPARE(settings->childKeys(), (QStringList{"File1", "File2", "File3", "File4"}));
+    QCOMPARE(settings->value("File1").toString(), paths[1]);
+    QCOMPARE(settings->value("File2").toString(), paths[4]);
+    QCOMPARE(settings->value("File3").toString(), paths[3]);
+    QCOMPARE(settings->value("File4").toString(), paths[2]);
+    settings->endGroup();
+
+    auto app = StartEditor({"-Automation"});
+    const QStringList items = MenuItems(FileMenu(app->mainFrame()));
+    const qsizetype first = items.indexOf(QStringLiteral("&1 %1=57616").arg(paths[1]));
+    QVERIFY2(first > 0, qPrintable(items.join('|')));
+    QCOMPARE(items.mid(first, 5), (QStringList{QStringLiteral("&1 %1=57616").arg(paths[1]),
+                                               QStringLiteral("&2 %1=57617").arg(paths[4]),
+                                               QStringLiteral("&3 %1=57618").arg(paths[3]),
+                                               QStringLiteral("&4 %1=57619").arg(paths[2]), "-"}));
+    QVERIFY(!items.contains("最近文件=57616"));
+    QCOMPARE(app->mainFrame()->commandAction(57617)->statusTip(), QStringLiteral("打开该文档"));
+
+    app->mainFrame()->commandAction(57618)->trigger();
+    QCOMPARE(app->mainFrame()->activeView()->doc()->pathName(),
+             QDir::fromNativeSeparators(paths[3]));
+    QCOMPARE(app->mainFrame()->activeView()->toPlainText(), QStringLiteral("4.tmb"));
+  }
+
+  void missingRecentFileLeavesTheList() {
+    const QString gone = WriteScript("gone.tmb");
+    const QString kept = WriteScript("kept.tmb");
+    {
+      auto settings = Settings();
+      settings->setValue("Recent File List/File1", gone);
+      settings->setValue("Recent File List/File2", kept);
+    }
+    QFile::remove(gone);
+    auto app = StartEditor({"-Automation"});
+    OnNextModal([](QWidget* message) { QTest::keyClick(message, Qt::Key_Escape); });
+    app->mainFrame()->commandAction(57616)->trigger();
+    const QStringList items = MenuItems(FileMenu(app->mainFrame()));
+    QVERIFY2(items.contains(QStringLiteral("&1 %1=57616").arg(kept)), qPrintable(items.join('|')));
+    QVERIFY(!items.join('|').contains("gone.tmb"));
+  }
+
+  void previewPagesIsRead() {
+    QCOMPARE(StartEditor({"-Automation"})->previewPages(), 0);
+    Settings()->setValue("Settings/PreviewPages", 3);
+    QCOMPARE(StartEditor({"-Automation"})->previewPages(), 3);
+  }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "editor_settings_test.moc"

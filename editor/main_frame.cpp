@@ -390,6 +390,7 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   auto* view = new CTambloGUIView(doc);
   auto* frame = new CChildFrame(view);
   mdi_->addSubWindow(frame);
+  frame->resize(size() * 2 / 3);               // the MDI area may not be laid out yet
   view->viewport()->installEventFilter(this);  // dropped files open as scripts
   connect(frame, &CChildFrame::frameClosed, this, &CMainFrame::onFrameClosed);
   connect(view, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateCommands);

@@ -30,8 +30,12 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  closing_ = true;
+  closing_ = true;  // already gone for whoever the MDI area activates next
   QMdiSubWindow::closeEvent(event);
+  if (!event->isAccepted()) {
+    closing_ = false;
+    return;
+  }
   emit frameClosed(this);
 }
 

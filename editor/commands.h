@@ -57,10 +57,15 @@ enum : int {
   ID_VIEW_STATUS_BAR = 59393,
 
   // The framework's own texts (dialogs and messages of the shell around the editor).
+  AFX_IDS_MDICHILD = 61215,
   AFX_IDS_OPENFILE = 61440,
   AFX_IDS_ALLFILTER = 61442,
   AFX_IDS_UNREG_DONE = 61446,
 };
+
+// The Window menu lists the open script windows under these numbers.
+inline constexpr int AFX_IDM_FIRST_MDICHILD = 65280;
+inline constexpr int kWindowListSize = 9;
 
 // The recent-file list holds this many entries.
 inline constexpr int kRecentFileCount = 4;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -185,11 +186,15 @@ void CMainFrame::createMenus() {
           menu->addAction(actions_.value(item.command));
         }
       }
+      if (menu->actions().contains(actions_.value(ID_WINDOW_NEW))) {
+        windowMenu_ = menu;
+      }
       menus.append(menu);
     }
   };
   build(MainFrameMenu(), menu128_);
   build(ScriptMenu(), menu129_);
+  connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::updateWindowList);
 }
 
 void CMainFrame::createToolBar() {
@@ -593,6 +598,41 @@ void CMainFrame::updateRecentFiles() {
     }
   }
   updateCommands();
+}
+
+// The framework's list of open windows at the end of the Window menu.
+void CMainFrame::updateWindowList() {
+  for (QAction* action : windowList_) {
+    windowMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  windowList_.clear();
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    auto* frame = qobject_cast<CChildFrame*>(window);
+    if (frame && !frame->isClosing()) {
+      windows.append(frame);
+    }
+  }
+  if (windows.isEmpty()) {
+    return;
+  }
+  windowList_.append(windowMenu_->addSeparator());
+  for (int i = 0; i < windows.size() && i < kWindowListSize; ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* action =
+        windowMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+    action->setData(AFX_IDM_FIRST_MDICHILD + i);
+    action->setStatusTip(LoadString(AFX_IDS_MDICHILD));
+    action->setCheckable(true);
+    action->setChecked(window == mdi_->activeSubWindow());
+    connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+      if (target) {
+        mdi_->setActiveSubWindow(target);
+      }
+    });
+    windowList_.append(action);
+  }
 }
 
 void CMainFrame::updateIndicators() {

@@ -72,6 +72,7 @@ class CMainFrame : public QMainWindow {
   void updateCaptions(const CTambloGUIDoc* doc);
   void updateRecentFiles();
   void updateIndicators();
+  void updateWindowList();
 
   RecentFileList* recent_;
   QMdiArea* mdi_;
@@ -80,6 +81,8 @@ class CMainFrame : public QMainWindow {
   QList<QMenu*> menu128_;
   QList<QMenu*> menu129_;
   int shownMenu_ = 0;
+  QMenu* windowMenu_ = nullptr;
+  QList<QAction*> windowList_;
   QList<QLabel*> indicators_;
   int untitledCount_ = 0;
   std::unique_ptr<CHelpWindow> help_;

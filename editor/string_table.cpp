@@ -69,6 +69,7 @@ constexpr Entry kStrings[] = {
     {ID_INDICATOR_REC, u"记录"},
     {ID_VIEW_TOOLBAR, u"显示或隐藏工具栏\n显隐工具栏"},
     {ID_VIEW_STATUS_BAR, u"显示或隐藏状态栏\n显隐状态栏"},
+    {AFX_IDS_MDICHILD, u"激活此窗口"},
     {AFX_IDS_OPENFILE, u"打开"},
     {AFX_IDS_ALLFILTER, u"所有文件 (*.*)"},
     {AFX_IDS_UNREG_DONE, u"文件类型的注册和程序设置已被删除。"},

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -247,6 +248,24 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->activeView()->doc(), first->doc());
     frame_->mdiArea()->activeSubWindow()->close();
     QCOMPARE(Captions(frame_), QStringList{"Tamb1"});
+  }
+
+  void windowMenuListsTheOpenWindows() {
+    Trigger(frame_, 57648);
+    Trigger(frame_, 57600);
+    QMenu* window = frame_->menuBar()->actions().value(4)->menu();
+    QCOMPARE(window->title(), QStringLiteral("窗口(&W)"));
+    emit window->aboutToShow();
+    const QStringList items = MenuItems(window);
+    QCOMPARE(items.mid(4),
+             (QStringList{"-", "&1 Tamb1:1=65280", "&2 Tamb1:2=65281", "&3 Tamb2=65282"}));
+    QAction* first = window->actions().at(5);
+    QVERIFY(!first->isChecked());
+    QVERIFY(window->actions().at(7)->isChecked());  // the active one
+    first->trigger();
+    QCOMPARE(frame_->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Tamb1:1"));
+    emit window->aboutToShow();  // rebuilt, not appended to
+    QCOMPARE(MenuItems(window).size(), 8);
   }
 
   void windowArrangements() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -76,7 +77,7 @@ QString MenuText(int command) {
 }
 
 QString RecentFileText(int index, const QString& path) {
-  QString shown = path;
+  QString shown = RecentFileDisplayName(path, QDir::currentPath());
   shown.replace(QLatin1Char('&'), QLatin1String("&&"));
   return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }

@@ -18,6 +18,28 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
+QString RecentFileDisplayName(const QString& path, const QString& currentDir, int maxLength) {
+  const QFileInfo info(path);
+  if (QFileInfo(info.path()) == QFileInfo(currentDir)) {
+    return info.fileName();
+  }
+  const QString full = QDir::fromNativeSeparators(path);
+  const QStringList parts = full.split(QLatin1Char('/'));
+  if (full.size() <= maxLength || parts.size() < 4) {
+    return QDir::toNativeSeparators(full);
+  }
+  // Keep the first directory (with the root) and as many of the last ones as fit.
+  const QString head = parts[0] + QLatin1Char('/') + parts[1] + QStringLiteral("/...");
+  QString tail = parts.last();
+  for (qsizetype i = parts.size() - 2; i > 1; --i) {
+    if (head.size() + 1 + parts[i].size() + 1 + tail.size() > maxLength) {
+      break;
+    }
+    tail = parts[i] + QLatin1Char('/') + tail;
+  }
+  return QDir::toNativeSeparators(head + QLatin1Char('/') + tail);
+}
+
 RecentFileList::RecentFileList(int size, QObject* parent) : QObject(parent), size_(size) {}
 
 void RecentFileList::load(QSettings& settings) {

@@ -12,6 +12,7 @@
 #include "document.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
+#include "recent_files.h"
 #include "view.h"
 
 namespace {
@@ -75,14 +76,15 @@ class SettingsTest : public QObject {
     QCOMPARE(settings->value("File4").toString(), paths[2]);
     settings->endGroup();
 
+    // Files of the current directory are shown by their bare names.
+    QVERIFY(QDir::setCurrent(TestHome() + "/files"));
     auto app = StartEditor({"-Automation"});
     const QStringList items = MenuItems(FileMenu(app->mainFrame()));
-    const qsizetype first = items.indexOf(QStringLiteral("&1 %1=57616").arg(paths[1]));
+    const qsizetype first = items.indexOf("&1 2.tmb=57616");
     QVERIFY2(first > 0, qPrintable(items.join('|')));
-    QCOMPARE(items.mid(first, 5), (QStringList{QStringLiteral("&1 %1=57616").arg(paths[1]),
-                                               QStringLiteral("&2 %1=57617").arg(paths[4]),
-                                               QStringLiteral("&3 %1=57618").arg(paths[3]),
-                                               QStringLiteral("&4 %1=57619").arg(paths[2]), "-"}));
+    QCOMPARE(items.mid(first, 5),
+             (QStringList{"&1 2.tmb=57616", "&2 5.tmb=57617", "&3 4.tmb=57618", "&4 3.tmb=57619",
+                          "-"}));
     QVERIFY(!items.contains("最近文件=57616"));
     QCOMPARE(app->mainFrame()->commandAction(57617)->statusTip(), QStringLiteral("打开该文档"));
 
@@ -90,6 +92,27 @@ class SettingsTest : public QObject {
     QCOMPARE(app->mainFrame()->activeView()->doc()->pathName(),
              QDir::fromNativeSeparators(paths[3]));
     QCOMPARE(app->mainFrame()->activeView()->toPlainText(), QStringLiteral("4.tmb"));
+  }
+
+  void displayNames_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("in the current directory") << "/srv/scripts/site.tmb" << "/srv/scripts"
+                                              << "site.tmb";
+    QTest::newRow("short path") << "/srv/scripts/site.tmb" << "/tmp" << "/srv/scripts/site.tmb";
+    QTest::newRow("exactly 30") << "/home/me/scripts/abcdefghi.tmb" << "/tmp"
+                                << "/home/me/scripts/abcdefghi.tmb";
+    QTest::newRow("middle left out") << "/home/me/work/sites/scripts/site.tmb" << "/tmp"
+                                     << "/home/.../scripts/site.tmb";
+    QTest::newRow("only the name fits") << "/home/me/work/a-very-long-script-name.tmb" << "/tmp"
+                                        << "/home/.../a-very-long-script-name.tmb";
+  }
+
+  void displayNames() {
+    QFETCH(QString, path);
+    QFETCH(QString, current);
+    QTEST(RecentFileDisplayName(path, current), "shown");
   }
 
   void missingRecentFileLeavesTheList() {
@@ -101,11 +124,12 @@ class SettingsTest : public QObject {
       settings->setValue("Recent File List/File2", kept);
     }
     QFile::remove(gone);
+    QVERIFY(QDir::setCurrent(TestHome() + "/files"));
     auto app = StartEditor({"-Automation"});
     OnNextModal([](QWidget* message) { QTest::keyClick(message, Qt::Key_Escape); });
     app->mainFrame()->commandAction(57616)->trigger();
     const QStringList items = MenuItems(FileMenu(app->mainFrame()));
-    QVERIFY2(items.contains(QStringLiteral("&1 %1=57616").arg(kept)), qPrintable(items.join('|')));
+    QVERIFY2(items.contains("&1 kept.tmb=57616"), qPrintable(items.join('|')));
     QVERIFY(!items.join('|').contains("gone.tmb"));
   }
 

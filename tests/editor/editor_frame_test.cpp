@@ -234,6 +234,14 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->commandAction(command)->shortcuts(), keys);
   }
 
+  void altMnemonicOpensThePopup() {
+    QTest::keyClick(frame_->activeView(), Qt::Key_E, Qt::AltModifier);
+    QMenu* edit = frame_->menuBar()->actions().value(1)->menu();
+    QTRY_VERIFY(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(frame_->activeView()->toPlainText(), QString());
+  }
+
   void ctrlNCreatesTheNextUntitledDocument() {
     QTest::keyClick(frame_->activeView(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "Tamb2"}));

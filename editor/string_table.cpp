@@ -109,9 +109,9 @@ QString AboutText() {
       "Zendry v1.0\n"
       "--a rational batch tool.\n"
       "\n"
-      "TambloGUI 1.0.0.1 脚本编辑器\n"
-      "Tamblo 脚本解释程序的编辑与运行工具。\n"
-      "本程序按原样提供，不附带任何担保。");
+      "TambloGUI 1.0.0.1\n"
+      "Tamblo 脚本编辑器\n"
+      "按原样提供，不附带任何担保。");
 }
 
 QString AboutOkText() {

@@ -505,8 +505,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+      // Every key reaches a window first; one reading per key is enough.
+      if (watched->isWindowType()) {
+        updateIndicators();
+      }
+      break;
     case QEvent::WindowActivate:
-      updateIndicators();
+      if (watched == this) {
+        updateIndicators();
+      }
       break;
     case QEvent::DragEnter:
     case QEvent::DragMove:

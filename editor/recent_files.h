@@ -9,8 +9,7 @@ class QSettings;
 // How the File menu shows a recent file: the bare name when it lies in
 // `currentDir`, else its path, shortened to about `maxLength` characters by
 // leaving out middle directories ("/home/.../scripts/site.tmb").
-QString RecentFileDisplayName(const QString& path, const QString& currentDir,
-                              int maxLength = 30);
+QString RecentFileDisplayName(const QString& path, const QString& currentDir, int maxLength = 30);
 
 class RecentFileList : public QObject {
   Q_OBJECT

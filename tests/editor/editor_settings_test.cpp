@@ -82,9 +82,8 @@ class SettingsTest : public QObject {
     const QStringList items = MenuItems(FileMenu(app->mainFrame()));
     const qsizetype first = items.indexOf("&1 2.tmb=57616");
     QVERIFY2(first > 0, qPrintable(items.join('|')));
-    QCOMPARE(items.mid(first, 5),
-             (QStringList{"&1 2.tmb=57616", "&2 5.tmb=57617", "&3 4.tmb=57618", "&4 3.tmb=57619",
-                          "-"}));
+    QCOMPARE(items.mid(first, 5), (QStringList{"&1 2.tmb=57616", "&2 5.tmb=57617", "&3 4.tmb=57618",
+                                               "&4 3.tmb=57619", "-"}));
     QVERIFY(!items.contains("最近文件=57616"));
     QCOMPARE(app->mainFrame()->commandAction(57617)->statusTip(), QStringLiteral("打开该文档"));
 
@@ -98,14 +97,20 @@ class SettingsTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("in the current directory") << "/srv/scripts/site.tmb" << "/srv/scripts"
+    QTest::newRow("in the current directory") << "/srv/scripts/site.tmb"
+                                              << "/srv/scripts"
                                               << "site.tmb";
-    QTest::newRow("short path") << "/srv/scripts/site.tmb" << "/tmp" << "/srv/scripts/site.tmb";
-    QTest::newRow("exactly 30") << "/home/me/scripts/abcdefghi.tmb" << "/tmp"
+    QTest::newRow("short path") << "/srv/scripts/site.tmb"
+                                << "/tmp"
+                                << "/srv/scripts/site.tmb";
+    QTest::newRow("exactly 30") << "/home/me/scripts/abcdefghi.tmb"
+                                << "/tmp"
                                 << "/home/me/scripts/abcdefghi.tmb";
-    QTest::newRow("middle left out") << "/home/me/work/sites/scripts/site.tmb" << "/tmp"
+    QTest::newRow("middle left out") << "/home/me/work/sites/scripts/site.tmb"
+                                     << "/tmp"
                                      << "/home/.../scripts/site.tmb";
-    QTest::newRow("only the name fits") << "/home/me/work/a-very-long-script-name.tmb" << "/tmp"
+    QTest::newRow("only the name fits") << "/home/me/work/a-very-long-script-name.tmb"
+                                        << "/tmp"
                                         << "/home/.../a-very-long-script-name.tmb";
   }
 

@@ -115,8 +115,11 @@ CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-  // The MDI area reports its last activation while it is being destroyed.
-  disconnect(mdi_, nullptr, this, nullptr);
+  // Our children outlive this part of the object and still signal on their way
+  // out (the MDI area reports its last activation, views their undo state).
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+  }
   qApp->removeEventFilter(this);
 }
 

@@ -40,6 +40,14 @@ class HelpTest : public QObject {
   }
   void cleanup() { app_.reset(); }
 
+  void editorDirectoryIsTheProgramsOwn() {
+    const QString dir = EditorDirectory();
+    QVERIFY(dir.endsWith(QDir::separator()));
+    QVERIFY(!dir.endsWith(QString(2, QDir::separator())));
+    QCOMPARE(QDir(dir), QDir(QCoreApplication::applicationDirPath()));
+    QVERIFY(QFileInfo::exists(dir + QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+  }
+
   void aboutBoxOpensAndClosesOnEscape() {
     QString caption;
     QString text;

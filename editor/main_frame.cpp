@@ -167,10 +167,14 @@ void CMainFrame::createActions() {
     actions_.insert(command, action);
   }
 
+  // The strip holds one image per button, in button order.
+  const QImage strip = ToolbarStrip();
   int image = 0;
   for (int command : ToolbarButtons()) {
     if (command != 0) {
-      actions_.value(command)->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(image++))));
+      const QImage button =
+          strip.copy(kToolbarImageWidth * image++, 0, kToolbarImageWidth, kToolbarImageHeight);
+      actions_.value(command)->setIcon(QIcon(QPixmap::fromImage(button)));
     }
   }
 }

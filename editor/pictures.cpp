@@ -182,20 +182,14 @@ void DrawDocumentIcon(QPainter& p) {
 
 }  // namespace
 
-QImage ToolbarImage(int index) {
-  QImage image = Blank(kToolbarImageWidth, kToolbarImageHeight);
-  if (index >= 0 && index < kToolbarImageCount) {
-    QPainter painter(&image);
-    kToolbarDrawers[index](painter);
-  }
-  return image;
-}
-
 QImage ToolbarStrip() {
   QImage strip = Blank(kToolbarImageWidth * kToolbarImageCount, kToolbarImageHeight);
-  QPainter painter(&strip);
   for (int i = 0; i < kToolbarImageCount; ++i) {
-    painter.drawImage(i * kToolbarImageWidth, 0, ToolbarImage(i));
+    QImage image = Blank(kToolbarImageWidth, kToolbarImageHeight);
+    QPainter painter(&image);
+    kToolbarDrawers[i](painter);
+    painter.end();
+    QPainter(&strip).drawImage(i * kToolbarImageWidth, 0, image);
   }
   return strip;
 }

@@ -11,8 +11,6 @@ inline constexpr int kToolbarImageCount = 10;
 
 // 160 x 15: the ten toolbar images in button order.
 QImage ToolbarStrip();
-// One image of the strip, 0 to 9.
-QImage ToolbarImage(int index);
 
 // Icon 128 (main window) or 129 (script document) at 32 or 16 pixels.
 QImage IconImage(int resource, int size);

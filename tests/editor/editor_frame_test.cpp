@@ -195,6 +195,25 @@ class FrameTest : public QObject {
         QString("57600 57601 57603 57607 | 57635 57634 57637 | 32771 | 32773 57664").split(' '));
   }
 
+  void toolbarImagesAreTenDistinctPictures() {
+    QList<QImage> images;
+    for (const QAction* action : frame_->toolBar()->actions()) {
+      if (!action->isSeparator()) {
+        images.append(action->icon().pixmap(QSize(16, 15)).toImage());
+      }
+    }
+    QCOMPARE(images.size(), 10);
+    for (int i = 0; i < images.size(); ++i) {
+      QCOMPARE(images[i].size(), QSize(16, 15));
+      QImage blank(images[i].size(), images[i].format());
+      blank.fill(Qt::transparent);
+      QVERIFY2(images[i] != blank, qPrintable(QString::number(i)));
+      for (int j = i + 1; j < images.size(); ++j) {
+        QVERIFY2(images[i] != images[j], qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+      }
+    }
+  }
+
   void statusBarPanes() {
     QStatusBar* bar = frame_->statusBar();
     QLabel* message = bar->findChild<QLabel*>("57345");

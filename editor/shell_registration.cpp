@@ -45,12 +45,19 @@ QByteArray MimePackage() {
       .toUtf8();
 }
 
+// The program of an Exec line: quoted, with the quoting's escapes, then the
+// string escapes of the file format, then field codes kept literal.
 QString DesktopExecQuoted(const QString& executable) {
-  QString quoted = executable;
-  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-      .replace(QLatin1Char('"'), QLatin1String("\\\""))
-      .replace(QLatin1Char('`'), QLatin1String("\\`"))
-      .replace(QLatin1Char('$'), QLatin1String("\\$"));
+  QString quoted;
+  for (const QChar c : executable) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+        c == QLatin1Char('\\')) {
+      quoted += QLatin1Char('\\');
+    }
+    quoted += c;
+  }
+  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 

@@ -213,15 +213,16 @@ void DocumentRunTest::savePromptOnRun() {
   if (!file.isNull())
     QCOMPARE(readBytes(path), file);
 
-  QList<QStringList> runs;
-  startsAfterAllRuns(&runs);
-  if (QTest::currentTestFailed())
-    return;
   QList<QStringList> expected;
   if (starts) {
     const QString argument = file.isNull() ? QString() : path;
     expected << QStringList{QDir::currentPath(), QStringLiteral("-e"), interpreter(), argument};
+    QTRY_VERIFY_WITH_TIMEOUT(!terminal_->starts().isEmpty(), 30000);
   }
+  QList<QStringList> runs;
+  startsAfterAllRuns(&runs);
+  if (QTest::currentTestFailed())
+    return;
   QCOMPARE(runs, expected);
 }
 

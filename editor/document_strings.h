@@ -14,9 +14,6 @@ inline QString fileFilters() {
 inline QString defaultExtension() {
   return QStringLiteral("tmb");
 }
-inline QString openTitle() {
-  return QStringLiteral("打开");
-}
 inline QString saveAsTitle() {
   return QStringLiteral("保存为");
 }

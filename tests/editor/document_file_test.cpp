@@ -138,6 +138,7 @@ void DocumentFileTest::refusesToOpen() {
   if (message.contains(QLatin1String("%1")))
     message = message.arg(QDir::toNativeSeparators(path));
   QCOMPARE(answers.messages(), QStringList{message});
+  QCOMPARE(answers.icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
   QCOMPARE(doc.pathName(), QString());
 }
 

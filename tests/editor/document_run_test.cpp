@@ -72,6 +72,7 @@ class DocumentRunTest : public QObject {
   void startsTheInterpreterInATerminal();
   void savePromptOnRun_data();
   void savePromptOnRun();
+  void failedSaveStartsNothing();
   void nothingWithoutInterpreterOrTerminal();
   void findsTheTerminal();
   void tellsEachTerminalWhatToRun_data();
@@ -224,6 +225,35 @@ void DocumentRunTest::savePromptOnRun() {
   if (QTest::currentTestFailed())
     return;
   QCOMPARE(runs, expected);
+}
+
+void DocumentRunTest::failedSaveStartsNothing() {
+  const QString path = dir_->filePath(QStringLiteral("script.tmb"));
+  writeBytes(path, "old");
+  CTambloGUIDoc doc;
+  CTambloGUIView view(&doc);
+  view.show();
+  QVERIFY(doc.openDocument(path, &view));
+  typeText(&view, QStringLiteral("new"));
+  // Something else took the script's place, so it cannot be written.
+  QVERIFY(QFile::remove(path));
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("script.tmb")));
+
+  DialogAnswers answers{DialogAnswers::click(QMessageBox::Yes),
+                        DialogAnswers::click(QMessageBox::Ok)};
+  QVERIFY(!view.runScript(EditorDirectory()));
+  QVERIFY2(answers.done(), qPrintable(failures(answers)));
+  QCOMPARE(answers.messages(), (QStringList{QStringLiteral("将改动保存到 script.tmb？"),
+                                            QStringLiteral("对 %1 的存取被拒绝。").arg(path)}));
+  QCOMPARE(answers.icons().value(1), QMessageBox::Warning);
+  QVERIFY(doc.isModified());
+  QCOMPARE(doc.pathName(), path);
+
+  QList<QStringList> runs;
+  startsAfterAllRuns(&runs);
+  if (QTest::currentTestFailed())
+    return;
+  QCOMPARE(runs, QList<QStringList>());
 }
 
 void DocumentRunTest::nothingWithoutInterpreterOrTerminal() {

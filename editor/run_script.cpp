@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 QString findProgram(const QString& name, const QStringList& searchPath) {
@@ -69,8 +73,17 @@ bool startInterpreter(const QString& interpreterDirectory, const QString& script
   const QStringList command{QDir::toNativeSeparators(interpreter),
                             QDir::toNativeSeparators(scriptPath)};
 #ifdef Q_OS_WIN
-  // A console program started on its own gets a console window of its own.
-  return QProcess::startDetached(command[0], command.mid(1), QDir::currentPath());
+  // A console program of its own, maximized, as the shell would start it.
+  QProcess process;
+  process.setProgram(command[0]);
+  process.setArguments(command.mid(1));
+  process.setWorkingDirectory(QDir::currentPath());
+  process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+    arguments->flags = (arguments->flags & ~CREATE_NO_WINDOW) | CREATE_NEW_CONSOLE;
+    arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+    arguments->startupInfo->wShowWindow = SW_SHOWMAXIMIZED;
+  });
+  return process.startDetached();
 #else
   const QString terminal = findTerminal();
   if (terminal.isEmpty())

@@ -1,6 +1,7 @@
 // Loading and storing scripts through the document and its view: bytes written back
 // unchanged, line ends and encodings kept on edit, refusals with their messages.
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -88,11 +89,15 @@ void DocumentFileTest::writesBackWhatItLoaded() {
   QVERIFY(doc.save(&view));
   QCOMPARE(readBytes(path), bytes);
 
+  QSignalSpy modified(&doc, &CTambloGUIDoc::modifiedChanged);
   view.moveCursor(QTextCursor::End);
   typeText(&view, QString::fromUtf8("中\nz"));
   QVERIFY(doc.isModified());
+  QCOMPARE(modified.count(), 1);
   QVERIFY(doc.save(&view));
   QVERIFY(!doc.isModified());
+  QCOMPARE(modified.count(), 2);
+  QCOMPARE(modified.last().at(0).toBool(), false);
   QCOMPARE(readBytes(path), edited);
 
   // Saved again without edits, the file stays as it is.

@@ -221,7 +221,7 @@ void DocumentViewTest::windowsShareOneText() {
 
 void DocumentViewTest::wrapsLinesForDisplayOnly() {
   Window w;
-  const QString line = QString(40, QLatin1Char('w')).repeated(1) + QStringLiteral(" ");
+  const QString line = QString(40, QLatin1Char('w')) + QLatin1Char(' ');
   typeText(&w.view, line.repeated(20));
   QTextBlock block = w.view.document()->firstBlock();
   QCOMPARE(w.view.document()->blockCount(), 1);

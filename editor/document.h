@@ -1,13 +1,16 @@
-// Stand-in script document: plain whole-file load and save, just enough for the
-// frames to be built and tested against. The real document replaces this file.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include "script_codec.h"
 
 class QTextDocument;
 class QWidget;
 
+// One script file open in the editor. Every view of the document shows and edits the
+// same text.
 class CTambloGUIDoc : public QObject {
   Q_OBJECT
  public:
@@ -26,15 +29,23 @@ class CTambloGUIDoc : public QObject {
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
   QTextDocument* textDocument() const;  // the one text all views share
+
  signals:
   void titleChanged(const QString& title);
   void modifiedChanged(bool modified);
 
  private:
-  bool write(const QString& path, QWidget* dialogParent);
+  void setText(const QString& text);
+  QByteArray bytesToWrite() const;
+  bool writeTo(const QString& path, QWidget* dialogParent);
   void setPathName(const QString& path);
+  void setTitle(const QString& title);
 
   QTextDocument* text_;
-  QString path_;
+  QString pathName_;
   QString title_;
+  ScriptFormat format_;
+  // The file as loaded or last saved. While the text is unchanged these bytes are
+  // written back: the edit widget folds line ends and a few characters.
+  QByteArray savedBytes_;
 };

@@ -11,7 +11,7 @@
 #include <QTextDocument>
 #include <optional>
 
-#include "document_strings.h"
+#include "string_table.h"
 
 namespace {
 

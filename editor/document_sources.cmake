@@ -2,7 +2,6 @@
 set(TAMBLO_DOCUMENT_SOURCES
   document.cpp
   document.h
-  document_strings.h
   print_text.cpp
   print_text.h
   run_script.cpp

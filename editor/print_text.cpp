@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "document_strings.h"
+#include "string_table.h"
 
 namespace {
 

@@ -117,3 +117,59 @@ QString AboutText() {
 QString AboutOkText() {
   return QStringLiteral("确定");
 }
+
+namespace document_text {
+
+QString fileFilters() {
+  return QStringLiteral("Tamb 文件 (*.tmb);;所有文件 (*.*)");
+}
+QString messageTitle() {
+  return QStringLiteral("TambloGUI");
+}
+QString defaultExtension() {
+  return QStringLiteral("tmb");
+}
+QString saveAsTitle() {
+  return QStringLiteral("保存为");
+}
+QString askToSave() {
+  return QStringLiteral("将改动保存到 %1？");
+}
+QString askToReplace() {
+  return QStringLiteral("%1 已存在。\n要替换它吗？");
+}
+QString fileTooLarge() {
+  return QStringLiteral("该文件太大，无法打开。");
+}
+QString failedToOpen() {
+  return QStringLiteral("打开文档失败。");
+}
+QString unexpectedFormat() {
+  return QStringLiteral("非预期的文件格式。");
+}
+QString failedToSave() {
+  return QStringLiteral("保存文档失败。");
+}
+QString fileNotFound() {
+  return QStringLiteral("没有找到 %1。");
+}
+QString accessDenied() {
+  return QStringLiteral("对 %1 的存取被拒绝。");
+}
+QString diskFull() {
+  return QStringLiteral("在存取 %1 时磁盘已满。");
+}
+QString noPrinter() {
+  return QStringLiteral("没有可用的打印机。");
+}
+QString noPrinterOfferPdf() {
+  return QStringLiteral("没有可用的打印机。\n要打印到 PDF 文件吗？");
+}
+QString printToPdfTitle() {
+  return QStringLiteral("打印到文件");
+}
+QString pdfFilters() {
+  return QStringLiteral("PDF 文件 (*.pdf)");
+}
+
+}  // namespace document_text

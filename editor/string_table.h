@@ -1,4 +1,4 @@
-// Every user-visible text of the editor's shell, looked up by number.
+// Every user-visible text of the editor: the shell's looked up by number, the document's by name.
 #pragma once
 
 #include <QString>
@@ -27,3 +27,27 @@ QString DocString(DocField field);
 QString AboutCaption();
 QString AboutText();
 QString AboutOkText();
+
+// The texts of the script document, its view and printing.
+namespace document_text {
+QString messageTitle();
+QString fileFilters();
+QString defaultExtension();
+QString saveAsTitle();
+// %1 is the file name or, for a never-saved document, its title.
+QString askToSave();
+// %1 is the full path.
+QString askToReplace();
+QString fileTooLarge();
+QString failedToOpen();
+QString unexpectedFormat();
+QString failedToSave();
+// %1 is the full path.
+QString fileNotFound();
+QString accessDenied();
+QString diskFull();
+QString noPrinter();
+QString noPrinterOfferPdf();
+QString printToPdfTitle();
+QString pdfFilters();
+}  // namespace document_text

@@ -1,0 +1,136 @@
+#include "app.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+#include "about_dialog.h"
+#include "command_line.h"
+#include "commands.h"
+#include "instance_channel.h"
+#include "main_frame.h"
+#include "recent_files.h"
+#include "settings.h"
+#include "shell_registration.h"
+#include "splash_window.h"
+#include "string_table.h"
+#include "view.h"
+
+namespace {
+
+using Shell = CCommandLineInfo::Shell;
+
+const QString kPreviewPages = QStringLiteral("Settings/PreviewPages");
+
+}  // namespace
+
+CTambloGUIApp::CTambloGUIApp(QObject* parent)
+    : QObject(parent),
+      recent_(new RecentFileList(kRecentFileCount, this)),
+      channel_(new InstanceChannel(this)) {
+  qApp->installEventFilter(this);
+}
+
+CTambloGUIApp::~CTambloGUIApp() {
+  qApp->removeEventFilter(this);
+  mainFrame_.reset();
+  if (keepSettings_) {
+    recent_->save(*OpenSettings());
+  }
+}
+
+bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
+  const CCommandLineInfo info = ParseCommandLine(arguments);
+  CSplashWindow::SetSplashEnabled(info.showSplash);
+  QCoreApplication::setApplicationName(LoadString(AFX_IDS_APP_TITLE));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    recent_->load(*settings);
+    previewPages_ = settings->value(kPreviewPages, 0).toInt();
+  }
+
+  // A file that the shell opens while an editor runs goes to that editor.
+  if (info.shellCommand == Shell::FileOpen && InstanceChannel::HandOver(info.fileName)) {
+    exitCode_ = 0;
+    return false;
+  }
+
+  mainFrame_ = std::make_unique<CMainFrame>(recent_);
+  connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CTambloGUIApp::OnAppAbout);
+
+  if (info.shellCommand != Shell::AppUnregister) {
+    channel_->listen();
+    connect(channel_, &InstanceChannel::openRequested, this, &CTambloGUIApp::openFromShell);
+    RegisterShellFileTypes(QCoreApplication::applicationFilePath());
+  }
+
+  bool show = true;
+  switch (info.shellCommand) {
+    case Shell::FileNew:
+      mainFrame_->OnFileNew();
+      break;
+    case Shell::FileOpen:
+      if (!mainFrame_->OpenDocumentFile(info.fileName)) {
+        exitCode_ = 1;
+        return false;
+      }
+      break;
+    case Shell::FilePrint:
+    case Shell::FilePrintTo:
+      if (!mainFrame_->OpenDocumentFile(info.fileName)) {
+        exitCode_ = 1;
+        return false;
+      }
+      mainFrame_->activeView()->print(mainFrame_.get(), false);
+      exitCode_ = 0;
+      return false;
+    case Shell::FileDDE:
+      show = false;  // shown by the first file the shell hands over
+      break;
+    case Shell::AppUnregister:
+      unregister(info.runEmbedded);
+      exitCode_ = 0;
+      return false;
+  }
+  if (show) {
+    mainFrame_->show();
+    mainFrame_->repaint();
+  }
+  return true;
+}
+
+void CTambloGUIApp::OnAppAbout() {
+  CAboutDialog dialog(mainFrame_.get());
+  dialog.exec();
+}
+
+bool CTambloGUIApp::eventFilter(QObject* watched, QEvent* event) {
+  if (CSplashWindow::FilterAppMessage(event)) {
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CTambloGUIApp::openFromShell(const QString& path) {
+  if (!mainFrame_->isVisible()) {
+    mainFrame_->show();
+  }
+  mainFrame_->OpenDocumentFile(path);
+  mainFrame_->raise();
+  mainFrame_->activateWindow();
+}
+
+void CTambloGUIApp::unregister(bool quietly) {
+  UnregisterShellFileTypes();
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  settings->clear();
+  settings->sync();
+  QFile::remove(settings->fileName());
+  keepSettings_ = false;
+  if (!quietly) {
+    QMessageBox::information(mainFrame_.get(), LoadString(AFX_IDS_APP_TITLE),
+                             LoadString(AFX_IDS_UNREG_DONE));
+  }
+}

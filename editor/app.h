@@ -1,0 +1,45 @@
+// The application object: the start sequence, the settings it keeps and the About
+// command. It sees every event first, for the splash screen.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class CMainFrame;
+class InstanceChannel;
+class RecentFileList;
+
+class CTambloGUIApp : public QObject {
+  Q_OBJECT
+ public:
+  explicit CTambloGUIApp(QObject* parent = nullptr);
+  // Writes the recent-file list back.
+  ~CTambloGUIApp() override;
+
+  // Runs the start sequence for the arguments after the program name. False means
+  // the program ends now, with exitCode().
+  bool InitInstance(const QStringList& arguments);
+  int exitCode() const { return exitCode_; }
+
+  CMainFrame* mainFrame() const { return mainFrame_.get(); }
+  RecentFileList* recentFiles() const { return recent_; }
+  int previewPages() const { return previewPages_; }
+
+ public slots:
+  void OnAppAbout();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void openFromShell(const QString& path);
+  void unregister(bool quietly);
+
+  RecentFileList* recent_;
+  InstanceChannel* channel_;
+  std::unique_ptr<CMainFrame> mainFrame_;
+  int previewPages_ = 0;
+  int exitCode_ = 0;
+  bool keepSettings_ = true;
+};

@@ -1,0 +1,54 @@
+#include "child_frame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include "commands.h"
+#include "document.h"
+#include "pictures.h"
+#include "view.h"
+
+CChildFrame::CChildFrame(CTambloGUIView* view, QWidget* parent)
+    : QMdiSubWindow(parent), view_(view) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWidget(view);
+  setWindowIcon(AppIcon(IDR_TAMBTYPE));
+}
+
+CTambloGUIDoc* CChildFrame::doc() const {
+  return view_->doc();
+}
+
+void CChildFrame::closeWithoutPrompt() {
+  prompted_ = true;
+  close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  // Only the last window of a document offers to save it.
+  if (!prompted_ && isLastOfDocument() && !doc()->saveModified(this)) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;  // already gone for whoever the MDI area activates next
+  QMdiSubWindow::closeEvent(event);
+  if (!event->isAccepted()) {
+    closing_ = false;
+    return;
+  }
+  emit frameClosed(this);
+}
+
+bool CChildFrame::isLastOfDocument() const {
+  const QMdiArea* area = mdiArea();
+  if (!area) {
+    return true;
+  }
+  for (QMdiSubWindow* window : area->subWindowList()) {
+    auto* other = qobject_cast<CChildFrame*>(window);
+    if (other && other != this && !other->isClosing() && other->doc() == doc()) {
+      return false;
+    }
+  }
+  return true;
+}

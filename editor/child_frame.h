@@ -1,0 +1,33 @@
+// The frame of one script window inside the main frame's MDI area.
+#pragma once
+
+#include <QMdiSubWindow>
+
+class CTambloGUIDoc;
+class CTambloGUIView;
+
+class CChildFrame : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  explicit CChildFrame(CTambloGUIView* view, QWidget* parent = nullptr);
+
+  CTambloGUIView* view() const { return view_; }
+  CTambloGUIDoc* doc() const;
+  bool isClosing() const { return closing_; }
+
+  // Closes without the save prompt, which the caller has already shown.
+  void closeWithoutPrompt();
+
+ signals:
+  void frameClosed(CChildFrame* frame);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool isLastOfDocument() const;
+
+  CTambloGUIView* view_;
+  bool prompted_ = false;
+  bool closing_ = false;
+};

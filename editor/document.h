@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "script_codec.h"
+
+class QTextDocument;
+class QWidget;
+
+// One script file open in the editor. Every view of the document shows and edits the
+// same text.
+class CTambloGUIDoc : public QObject {
+  Q_OBJECT
+ public:
+  explicit CTambloGUIDoc(QObject* parent = nullptr);
+  // An untitled document named `title` ("Tamb1", "Tamb2", ...).
+  void newDocument(const QString& title);
+  // Loads `path`; on refusal shows its own message box (parent `dialogParent`)
+  // and returns false (the caller then discards the document).
+  bool openDocument(const QString& path, QWidget* dialogParent);
+  bool save(QWidget* dialogParent);    // goes to saveAs when never saved
+  bool saveAs(QWidget* dialogParent);  // file dialog, ".tmb" rule, replace prompt
+  // The save prompt before closing the last window / exit / run:
+  // true = go on (saved, or discarded), false = cancelled.
+  bool saveModified(QWidget* dialogParent);
+  QString pathName() const;  // full path; empty while never saved
+  QString title() const;     // file name, or "Tamb1" while untitled
+  bool isModified() const;
+  QTextDocument* textDocument() const;  // the one text all views share
+
+ signals:
+  void titleChanged(const QString& title);
+  void modifiedChanged(bool modified);
+
+ private:
+  void setText(const QString& text);
+  QByteArray bytesToWrite() const;
+  bool writeTo(const QString& path, QWidget* dialogParent);
+  void setPathName(const QString& path);
+  void setTitle(const QString& title);
+
+  QTextDocument* text_;
+  QString pathName_;
+  QString title_;
+  ScriptFormat format_;
+  // The file as loaded or last saved. While the text is unchanged these bytes are
+  // written back: the edit widget folds line ends and a few characters.
+  QByteArray savedBytes_;
+};

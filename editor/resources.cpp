@@ -1,0 +1,110 @@
+#include "resources.h"
+
+#include "commands.h"
+
+namespace {
+
+constexpr MenuItem kSeparator{nullptr, 0, false};
+
+constexpr MenuItem kFile128[] = {
+    {u"新建(&N)\tCtrl+N", ID_FILE_NEW, false},
+    {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN, false},
+    kSeparator,
+    {u"最近文件", ID_FILE_MRU_FILE1, true},
+    kSeparator,
+    {u"退出(&X)", ID_APP_EXIT, false},
+};
+
+constexpr MenuItem kView[] = {
+    {u"工具栏(&T)", ID_VIEW_TOOLBAR, false},
+    {u"状态栏(&S)", ID_VIEW_STATUS_BAR, false},
+};
+
+constexpr MenuItem kHelp128[] = {
+    {u"关于 TambloGUI(&A)...", ID_APP_ABOUT, false},
+};
+
+constexpr MenuPopup kMenu128[] = {
+    {u"文件(&F)", kFile128},
+    {u"查看(&V)", kView},
+    {u"帮助(&H)", kHelp128},
+};
+
+constexpr MenuItem kFile129[] = {
+    {u"新建(&N)\tCtrl+N", ID_FILE_NEW, false},  {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN, false},
+    {u"关闭(&C)", ID_FILE_CLOSE, false},        {u"保存(&S)\tCtrl+S", ID_FILE_SAVE, false},
+    {u"另存为(&A)...", ID_FILE_SAVE_AS, false}, kSeparator,
+    {u"最近文件", ID_FILE_MRU_FILE1, true},     kSeparator,
+    {u"退出(&X)", ID_APP_EXIT, false},
+};
+
+constexpr MenuItem kEdit[] = {
+    {u"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO, false},  kSeparator,
+    {u"剪切(&T)\tCtrl+X", ID_EDIT_CUT, false},   {u"复制(&C)\tCtrl+C", ID_EDIT_COPY, false},
+    {u"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE, false},
+};
+
+constexpr MenuItem kRun[] = {
+    {u"运行", ID_RUN_SCRIPT, false},
+};
+
+constexpr MenuItem kWindow[] = {
+    {u"新建窗口(&N)", ID_WINDOW_NEW, false},
+    {u"层叠(&C)", ID_WINDOW_CASCADE, false},
+    {u"平铺(&T)", ID_WINDOW_TILE_HORZ, false},
+    {u"排列图标(&A)", ID_WINDOW_ARRANGE, false},
+};
+
+constexpr MenuItem kHelp129[] = {
+    {u"语法表", ID_SYNTAX_TABLE, false},
+    {u"关于 TambloGUI(&A)...", ID_APP_ABOUT, false},
+};
+
+constexpr MenuPopup kMenu129[] = {
+    {u"文件(&F)", kFile129}, {u"编辑(&E)", kEdit},   {u"查看(&V)", kView},
+    {u"运行", kRun},         {u"窗口(&W)", kWindow}, {u"帮助(&H)", kHelp129},
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},         {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
+    {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},        {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
+    {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},         {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
+    {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},       {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
+    {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},   {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
+    {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE}, {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
+    {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+};
+
+constexpr int kToolbar[] = {
+    ID_FILE_NEW,
+    ID_FILE_OPEN,
+    ID_FILE_SAVE,
+    ID_FILE_PRINT,
+    0,
+    ID_EDIT_CUT,
+    ID_EDIT_COPY,
+    ID_EDIT_PASTE,
+    0,
+    ID_RUN_SCRIPT,
+    0,
+    ID_SYNTAX_TABLE,
+    ID_APP_ABOUT,
+};
+
+}  // namespace
+
+std::span<const MenuPopup> MainFrameMenu() {
+  return kMenu128;
+}
+
+std::span<const MenuPopup> ScriptMenu() {
+  return kMenu129;
+}
+
+std::span<const Accelerator> AcceleratorTable() {
+  return kAccelerators;
+}
+
+std::span<const int> ToolbarButtons() {
+  return kToolbar;
+}

@@ -1,0 +1,94 @@
+#include "run_script.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+QString findProgram(const QString& name, const QStringList& searchPath) {
+  return searchPath.isEmpty() ? QStandardPaths::findExecutable(name)
+                              : QStandardPaths::findExecutable(name, searchPath);
+}
+
+}  // namespace
+
+QString interpreterFileName() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("tamblo.exe");
+#else
+  return QStringLiteral("tamblo");
+#endif
+}
+
+QString findTerminal(const QStringList& searchPath) {
+  const QString chosen = qEnvironmentVariable("TERMINAL");
+  if (!chosen.isEmpty()) {
+    const QString program = findProgram(chosen, searchPath);
+    if (!program.isEmpty())
+      return program;
+  }
+  // x-terminal-emulator is the system's choice; then the common ones, xterm first.
+  static const char* const kTerminals[] = {
+      "x-terminal-emulator", "xterm",      "gnome-terminal", "konsole", "xfce4-terminal",
+      "mate-terminal",       "terminator", "alacritty",      "urxvt",
+  };
+  for (const char* name : kTerminals) {
+    const QString program = findProgram(QLatin1String(name), searchPath);
+    if (!program.isEmpty())
+      return program;
+  }
+  return {};
+}
+
+QStringList terminalArguments(const QString& terminal, const QStringList& command) {
+  // Each terminal's own way of taking a program with its arguments as separate words;
+  // "-e" is the one every x-terminal-emulator understands.
+  const QString name = QFileInfo(terminal).fileName();
+  if (name == QLatin1String("xterm") || name == QLatin1String("uxterm") ||
+      name == QLatin1String("lxterm")) {
+    return QStringList{QStringLiteral("-maximized"), QStringLiteral("-e")} + command;
+  }
+  if (name == QLatin1String("gnome-terminal")) {
+    return QStringList{QStringLiteral("--maximize"), QStringLiteral("--")} + command;
+  }
+  if (name == QLatin1String("xfce4-terminal") || name == QLatin1String("mate-terminal")) {
+    return QStringList{QStringLiteral("--maximize"), QStringLiteral("-x")} + command;
+  }
+  if (name == QLatin1String("terminator")) {
+    return QStringList{QStringLiteral("--maximise"), QStringLiteral("-x")} + command;
+  }
+  return QStringList{QStringLiteral("-e")} + command;
+}
+
+bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath) {
+  const QString interpreter = QDir(interpreterDirectory).filePath(interpreterFileName());
+  if (!QFileInfo(interpreter).isExecutable())
+    return false;
+  const QStringList command{QDir::toNativeSeparators(interpreter),
+                            QDir::toNativeSeparators(scriptPath)};
+#ifdef Q_OS_WIN
+  // A console program of its own, maximized, as the shell would start it.
+  QProcess process;
+  process.setProgram(command[0]);
+  process.setArguments(command.mid(1));
+  process.setWorkingDirectory(QDir::currentPath());
+  process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+    arguments->flags = (arguments->flags & ~CREATE_NO_WINDOW) | CREATE_NEW_CONSOLE;
+    arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+    arguments->startupInfo->wShowWindow = SW_SHOWMAXIMIZED;
+  });
+  return process.startDetached();
+#else
+  const QString terminal = findTerminal();
+  if (terminal.isEmpty())
+    return false;
+  return QProcess::startDetached(terminal, terminalArguments(terminal, command),
+                                 QDir::currentPath());
+#endif
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The interpreter's file name beside the editor.
+QString interpreterFileName();
+
+// The terminal that console programs are started in: $TERMINAL when it names a
+// program, else x-terminal-emulator, else the first common terminal found. Programs
+// are looked for in `searchPath`, or along PATH when it is empty. Empty when there is
+// none.
+QString findTerminal(const QStringList& searchPath = {});
+
+// The arguments that make `terminal` run `command` (a program and its arguments) in a
+// window of its own, maximized where the terminal knows how.
+QStringList terminalArguments(const QString& terminal, const QStringList& command);
+
+// Starts the interpreter found in `interpreterDirectory` on `scriptPath` in a terminal
+// of its own, in the current directory, and does not wait for it. False when there is
+// no interpreter or no terminal, or it could not be started.
+bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath);

@@ -1,0 +1,175 @@
+#include "string_table.h"
+
+#include <QStringList>
+
+#include "commands.h"
+
+namespace {
+
+struct Entry {
+  int id;
+  const char16_t* text;
+};
+
+// Kept in number order, as a resource compiler would list it.
+constexpr Entry kStrings[] = {
+    {IDR_MAINFRAME, u"TambloGUI"},
+    {IDR_TAMBTYPE, u"\nTamb\nTamb\nTamb 文件 (*.tmb)\n.tmb\nTambloGUI.Document\nTamb Document"},
+    {ID_RUN_SCRIPT, u"运行脚本"},
+    {ID_SYNTAX_TABLE, u"语法表"},
+    {AFX_IDS_APP_TITLE, u"TambloGUI"},
+    {AFX_IDS_IDLEMESSAGE, u"就绪"},
+    {ID_FILE_NEW, u"建立新文档\n新建"},
+    {ID_FILE_OPEN, u"打开一个现有文档\n打开"},
+    {ID_FILE_CLOSE, u"关闭活动文档\n关闭"},
+    {ID_FILE_SAVE, u"保存活动文档\n保存"},
+    {ID_FILE_SAVE_AS, u"将活动文档以一个新文件名保存\n另存为"},
+    {57616, u"打开该文档"},
+    {57617, u"打开该文档"},
+    {57618, u"打开该文档"},
+    {57619, u"打开该文档"},
+    {57620, u"打开该文档"},
+    {57621, u"打开该文档"},
+    {57622, u"打开该文档"},
+    {57623, u"打开该文档"},
+    {57624, u"打开该文档"},
+    {57625, u"打开该文档"},
+    {57626, u"打开该文档"},
+    {57627, u"打开该文档"},
+    {57628, u"打开该文档"},
+    {57629, u"打开该文档"},
+    {57630, u"打开该文档"},
+    {57631, u"打开该文档"},
+    {ID_EDIT_CLEAR, u"删除被选对象\n删除"},
+    {ID_EDIT_CLEAR_ALL, u"全部删除\n全部删除"},
+    {ID_EDIT_COPY, u"复制被选对象并将其置于剪贴板上\n复制"},
+    {ID_EDIT_CUT, u"剪切被选对象并将其置于剪贴板上\n剪切"},
+    {ID_EDIT_FIND, u"查找指定的正文\n查找"},
+    {ID_EDIT_PASTE, u"插入剪贴板内容\n粘贴"},
+    {ID_EDIT_REPEAT, u"重复上一步操作\n重复"},
+    {ID_EDIT_REPLACE, u"用不同的正文替换特定的正文\n替换"},
+    {ID_EDIT_SELECT_ALL, u"选定整个文档\n全选"},
+    {ID_EDIT_UNDO, u"撤消最后一步操作\n撤消"},
+    {ID_EDIT_REDO, u"重新执行先前已撤消的操作\n重新执行"},
+    {ID_WINDOW_NEW, u"为活动文档打开另一个窗口\n新建窗口"},
+    {ID_WINDOW_ARRANGE, u"将图标排列在窗口底部\n排列图标"},
+    {ID_WINDOW_CASCADE, u"排列窗口成相互重叠\n层叠窗口"},
+    {ID_WINDOW_TILE_HORZ, u"排列窗口成互不重叠\n平铺窗口"},
+    {ID_WINDOW_TILE_VERT, u"排列窗口成互不重叠\n平铺窗口"},
+    {ID_WINDOW_SPLIT, u"将活动的窗口分隔成窗格\n分隔"},
+    {ID_APP_ABOUT, u"显示程序信息，版本号和版权\n关于"},
+    {ID_APP_EXIT, u"退出应用程序；提示保存文档\n退出"},
+    {ID_NEXT_PANE, u"切换到下一个窗格\n下一窗格"},
+    {ID_PREV_PANE, u"切换回前一个窗格\n前一窗格"},
+    {ID_INDICATOR_EXT, u"扩展"},
+    {ID_INDICATOR_CAPS, u"大写"},
+    {ID_INDICATOR_NUM, u"数字"},
+    {ID_INDICATOR_SCRL, u"滚动"},
+    {ID_INDICATOR_OVR, u"改写"},
+    {ID_INDICATOR_REC, u"记录"},
+    {ID_VIEW_TOOLBAR, u"显示或隐藏工具栏\n显隐工具栏"},
+    {ID_VIEW_STATUS_BAR, u"显示或隐藏状态栏\n显隐状态栏"},
+    {AFX_IDS_MDICHILD, u"激活此窗口"},
+    {AFX_IDS_OPENFILE, u"打开"},
+    {AFX_IDS_ALLFILTER, u"所有文件 (*.*)"},
+    {AFX_IDS_UNREG_DONE, u"文件类型的注册和程序设置已被删除。"},
+};
+
+}  // namespace
+
+QString LoadString(int id) {
+  for (const Entry& entry : kStrings) {
+    if (entry.id == id) {
+      return QString::fromUtf16(entry.text);
+    }
+  }
+  return {};
+}
+
+QString CommandPrompt(int id) {
+  return LoadString(id).section(QLatin1Char('\n'), 0, 0);
+}
+
+QString CommandToolTip(int id) {
+  const QString text = LoadString(id);
+  const qsizetype newline = text.indexOf(QLatin1Char('\n'));
+  return newline < 0 ? QString() : text.mid(newline + 1);
+}
+
+QString DocString(DocField field) {
+  return LoadString(IDR_TAMBTYPE).split(QLatin1Char('\n')).value(static_cast<int>(field));
+}
+
+QString AboutCaption() {
+  return QStringLiteral("关于 Zendry v1.0");
+}
+
+QString AboutText() {
+  return QStringLiteral(
+      "Zendry v1.0\n"
+      "--a rational batch tool.\n"
+      "\n"
+      "TambloGUI 1.0.0.1\n"
+      "Tamblo 脚本编辑器\n"
+      "按原样提供，不附带任何担保。");
+}
+
+QString AboutOkText() {
+  return QStringLiteral("确定");
+}
+
+namespace document_text {
+
+QString fileFilters() {
+  return QStringLiteral("Tamb 文件 (*.tmb);;所有文件 (*.*)");
+}
+QString messageTitle() {
+  return QStringLiteral("TambloGUI");
+}
+QString defaultExtension() {
+  return QStringLiteral("tmb");
+}
+QString saveAsTitle() {
+  return QStringLiteral("保存为");
+}
+QString askToSave() {
+  return QStringLiteral("将改动保存到 %1？");
+}
+QString askToReplace() {
+  return QStringLiteral("%1 已存在。\n要替换它吗？");
+}
+QString fileTooLarge() {
+  return QStringLiteral("该文件太大，无法打开。");
+}
+QString failedToOpen() {
+  return QStringLiteral("打开文档失败。");
+}
+QString unexpectedFormat() {
+  return QStringLiteral("非预期的文件格式。");
+}
+QString failedToSave() {
+  return QStringLiteral("保存文档失败。");
+}
+QString fileNotFound() {
+  return QStringLiteral("没有找到 %1。");
+}
+QString accessDenied() {
+  return QStringLiteral("对 %1 的存取被拒绝。");
+}
+QString diskFull() {
+  return QStringLiteral("在存取 %1 时磁盘已满。");
+}
+QString noPrinter() {
+  return QStringLiteral("没有可用的打印机。");
+}
+QString noPrinterOfferPdf() {
+  return QStringLiteral("没有可用的打印机。\n要打印到 PDF 文件吗？");
+}
+QString printToPdfTitle() {
+  return QStringLiteral("打印到文件");
+}
+QString pdfFilters() {
+  return QStringLiteral("PDF 文件 (*.pdf)");
+}
+
+}  // namespace document_text

@@ -1,0 +1,53 @@
+// Every user-visible text of the editor: the shell's looked up by number, the document's by name.
+#pragma once
+
+#include <QString>
+
+// The text of string `id`, or an empty text when the table has none.
+QString LoadString(int id);
+
+// A command string is "prompt\ntip": the status-bar prompt comes before the first
+// line feed (the whole string when there is none), the tooltip after it.
+QString CommandPrompt(int id);
+QString CommandToolTip(int id);
+
+// Fields of the document string (string 129), in their order.
+enum class DocField {
+  WindowTitle,
+  DocName,
+  FileNewName,
+  FilterName,
+  FilterExt,
+  RegFileTypeId,
+  RegFileTypeName
+};
+QString DocString(DocField field);
+
+// The About box's texts.
+QString AboutCaption();
+QString AboutText();
+QString AboutOkText();
+
+// The texts of the script document, its view and printing.
+namespace document_text {
+QString messageTitle();
+QString fileFilters();
+QString defaultExtension();
+QString saveAsTitle();
+// %1 is the file name or, for a never-saved document, its title.
+QString askToSave();
+// %1 is the full path.
+QString askToReplace();
+QString fileTooLarge();
+QString failedToOpen();
+QString unexpectedFormat();
+QString failedToSave();
+// %1 is the full path.
+QString fileNotFound();
+QString accessDenied();
+QString diskFull();
+QString noPrinter();
+QString noPrinterOfferPdf();
+QString printToPdfTitle();
+QString pdfFilters();
+}  // namespace document_text

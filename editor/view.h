@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "document.h"
+
+// The edit view of a script document: the text wrapped at the window's edge, tab stops
+// every 8 average character widths, and the Run command.
+class CTambloGUIView : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent = nullptr);
+  CTambloGUIDoc* doc() const;
+  // Run with the interpreter looked for in `interpreterDirectory`: offers to save the
+  // changes, then starts the interpreter on the script as last saved. False when
+  // nothing was started.
+  bool runScript(const QString& interpreterDirectory);
+
+ public slots:
+  void OnRunScript();                                  // ID_RUN_SCRIPT 32771
+  void print(QWidget* dialogParent, bool withDialog);  // File Print; "p"/"pt" without dialog
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void setTabStops();
+
+  QPointer<CTambloGUIDoc> doc_;
+};

@@ -1,0 +1,78 @@
+#include "editor_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include "app.h"
+
+QString TestHome() {
+  const QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
+  if (home.isEmpty()) {
+    qFatal("TAMBLO_TEST_HOME is not set; run the test through ctest");
+  }
+  return home;
+}
+
+void ResetUserDirs() {
+  QDir(TestHome()).removeRecursively();
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+    const QString dir = qEnvironmentVariable(name);
+    QVERIFY(QDir().mkpath(dir));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QVERIFY(QDir().mkpath(TestHome() + QStringLiteral("/files")));
+}
+
+QString WriteScript(const QString& name, const QByteArray& bytes) {
+  const QString path = TestHome() + QStringLiteral("/files/") + name;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+  return path;
+}
+
+std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started) {
+  auto app = std::make_unique<CTambloGUIApp>();
+  const bool ok = app->InitInstance(arguments);
+  if (started) {
+    *started = ok;
+  }
+  return app;
+}
+
+void OnNextModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  int triesLeft = 1000;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, triesLeft]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool shown = modal && modal->isVisible();
+    if (shown || --triesLeft == 0) {
+      timer->stop();
+      timer->deleteLater();
+      if (shown) {
+        answer(modal);
+      }
+    }
+  });
+  timer->start();
+}
+
+QStringList MenuItems(const QMenu* menu) {
+  QStringList items;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isVisible()) {
+      continue;
+    }
+    items.append(action->isSeparator()
+                     ? QStringLiteral("-")
+                     : QStringLiteral("%1=%2").arg(action->text()).arg(action->data().toInt()));
+  }
+  return items;
+}

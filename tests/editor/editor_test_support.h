@@ -1,0 +1,30 @@
+// Starting the editor inside a test and answering its dialogs.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class CTambloGUIApp;
+class QAction;
+class QMenu;
+class QWidget;
+
+// The test's own home (set by the build), holding its settings, data and runtime
+// directories; emptied by ResetUserDirs.
+QString TestHome();
+void ResetUserDirs();
+
+// Writes `bytes` to TestHome()/files/`name` and returns the full path.
+QString WriteScript(const QString& name, const QByteArray& bytes = {});
+
+// Creates the application object and runs its start sequence with `arguments`.
+std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);
+
+// Calls `answer` with the next modal dialog as soon as it is shown.
+void OnNextModal(std::function<void(QWidget*)> answer);
+
+// The visible items of a popup as "text=command", separators as "-".
+QStringList MenuItems(const QMenu* menu);

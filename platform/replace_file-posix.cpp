@@ -54,7 +54,15 @@ bool ReplacementFile::open() {
   if (exists && S_ISDIR(existing.st_mode))
     return false;
 
+  // A new file is written in place: nothing old can be lost, and a failure removes it.
   // Created with 0666 less the umask, as any new file; an existing target's bits win.
+  if (!exists) {
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporary_ = target_;
+      return true;
+    }
+  }
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temporary_ = temporaryName(target_);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -91,7 +99,7 @@ bool ReplacementFile::commit() {
     return false;
   bool closed = writer_.isOpen() ? writer_.close() : ::close(fd_) == 0;
   fd_ = -1;
-  if (!closed || ::rename(temporary_.c_str(), target_.c_str()) != 0)
+  if (!closed || (temporary_ != target_ && ::rename(temporary_.c_str(), target_.c_str()) != 0))
     return false;
   temporary_.clear();
   return true;

@@ -1,6 +1,7 @@
 // New content for a file, written beside it and put in its place only when complete, so
 // that a failure halfway (full disk, a directory in the way) leaves the old file as it
-// was and an in-place rewrite never reads a file it is truncating.
+// was and an in-place rewrite never reads a file it is truncating. A file that does not
+// exist yet is written in place, and removed again when the write fails.
 #pragma once
 
 #include <string>

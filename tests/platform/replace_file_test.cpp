@@ -50,6 +50,26 @@ TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
   EXPECT_EQ(entries(dir.path()), 1u);
 }
 
+TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
+  TempDir dir;
+  const fs::path target = dir.path() / "new.txt";
+  {
+    ReplacementFile file(target.string());
+    ASSERT_TRUE(file.open());
+    file.writer().write("half");
+  }
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(entries(dir.path()), 0u);
+  {
+    ReplacementFile file(target.string());
+    ASSERT_TRUE(file.open());
+    file.writer().write("whole\n");
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(readFile(target), "whole\r\n");
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
 TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
   TempDir dir;
   writeFile(dir.path() / "real.txt", "old");

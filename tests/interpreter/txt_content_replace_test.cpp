@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "operations.h"
+#include "temp_dir.h"
+
+namespace tamblo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+// A source that changes while it is read: a pipe whose writer is still writing when the
+// reader has already taken the source's stamp. The first write is larger than a pipe
+// holds, so it cannot end before the reader has started reading.
+TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "src");
+  ASSERT_EQ(::mkfifo((dir.path() / "src" / "a.txt").c_str(), 0600), 0);
+  writeFile(dir.path() / "dst" / "a.txt", "old target");
+
+  std::thread writer([&dir] {
+    std::ofstream out(dir.path() / "src" / "a.txt", std::ios::binary);
+    out << std::string(1 << 20, 'a') << std::flush;
+    // Let the clock move on, so that the last write gives the pipe a new time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    out << "tail" << std::flush;
+  });
+
+  State state;
+  state.findText = "a";
+  state.replaceText = "b";
+  state.sourcePath = (dir.path() / "src").string();
+  state.targetPath = (dir.path() / "dst").string();
+  state.scriptLine = "a.txt";
+  testing::internal::CaptureStdout();
+  const bool done = txt_content_replace(state);
+  const std::string output = testing::internal::GetCapturedStdout();
+  writer.join();
+
+  EXPECT_FALSE(done);
+  EXPECT_EQ(output, state.sourcePath + "\\a.txt Replace error, sorry.\n");
+  EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "dst"), {}), 1);
+}
+
+}  // namespace
+}  // namespace tamblo

@@ -120,7 +120,11 @@ bool copyBytes(int in, int out, off_t size) {
   while (size > 0) {
     ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
     if (n > 0) {
+      // What the source held when it was looked at is the copy; no call to find its end.
       copied = true;
+      size -= n;
+      if (size <= 0)
+        return true;
       continue;
     }
     if (n == 0)
@@ -256,11 +260,21 @@ class NameIndex {
 
 // Carries out one copy; the message of its failure, or nothing.
 std::string copyOne(const Copy& copy, NameIndex& index) {
-  // The source is one file, taken by its name as it stands.
-  std::string source = hostPath(copy.source);
+  // The source is one file, taken by its name as it stands; the names of a batch share
+  // their directory, looked up once.
+  auto [sourceDirectory, sourceFileName] = splitLast(copy.source);
+  const std::string* sourceHostDirectory = index.directoryOf(sourceDirectory);
+  std::string source;
   struct stat from;
-  if (::stat(source.c_str(), &from) != 0) {
-    return isDirectory(parentOf(source)) ? kFileNotFound : kPathNotFound;
+  bool found = false;
+  if (sourceHostDirectory && !sourceFileName.empty()) {
+    source = *sourceHostDirectory + '/' + std::string(sourceFileName);
+    found = ::stat(source.c_str(), &from) == 0;
+  }
+  if (!found) {
+    source = hostPath(copy.source);
+    if (::stat(source.c_str(), &from) != 0)
+      return isDirectory(parentOf(source)) ? kFileNotFound : kPathNotFound;
   }
   // A directory would have the command join the files inside it; that is left undone.
   if (!S_ISREG(from.st_mode))

@@ -41,6 +41,16 @@ ReplacementFile::~ReplacementFile() {
 bool ReplacementFile::open() {
   if (target_.empty() || target_.back() == '/')
     return false;
+  // A new file is written in place: nothing old can be lost, and a failure removes it.
+  // Created with 0666 less the umask, as any new file.
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ >= 0) {
+    temporary_ = target_;
+    return true;
+  }
+  if (errno != EEXIST)
+    return false;
+
   struct stat existing;
   bool exists = ::lstat(target_.c_str(), &existing) == 0;
   if (exists && S_ISLNK(existing.st_mode)) {
@@ -54,15 +64,7 @@ bool ReplacementFile::open() {
   if (exists && S_ISDIR(existing.st_mode))
     return false;
 
-  // A new file is written in place: nothing old can be lost, and a failure removes it.
-  // Created with 0666 less the umask, as any new file; an existing target's bits win.
-  if (!exists) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      temporary_ = target_;
-      return true;
-    }
-  }
+  // An existing target's permission bits (and owner) carry over to its new content.
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temporary_ = temporaryName(target_);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,5 +1,5 @@
-#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "directory.h"
 #include "file_stamp.h"
@@ -50,18 +50,18 @@ bool txt_content_replace(State& state) {
   }
 
   const std::string target = state.targetPath + '\\' + name;
-  std::string targetFile = hostPath(target);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(std::filesystem::path(targetFile).parent_path(), ec)) {
+  // Most targets go into directories that exist; the others are made, level by level,
+  // when the first try finds them missing.
+  std::optional<ReplacementFile> output(std::in_place, hostPath(target));
+  if (!output->open()) {
     requestDirectories(target);
-    targetFile = hostPath(target);
+    output.emplace(hostPath(target));
+    if (!output->open())
+      return report("open " + target + " failed.", false);
   }
-  ReplacementFile output(targetFile);
-  if (!output.open())
-    return report("open " + target + " failed.", false);
 
-  const std::optional<FileStamp> before = fileStamp(reader.file());
-  TextWriter& writer = output.writer();
+  const std::optional<FileStamp> before = reader.openedStamp();
+  TextWriter& writer = output->writer();
   StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase,
                           [&writer](std::string_view text) { writer.write(text); });
   for (std::string_view block = reader.block(); !block.empty(); block = reader.block()) {
@@ -77,7 +77,7 @@ bool txt_content_replace(State& state) {
   if (!readWhole || !before || after != before) {
     return report("Replace error, sorry.", false);
   }
-  if (!output.commit())
+  if (!output->commit())
     return report("write " + target + " failed.", false);
   return report("to " + target + " successed!", true);
 }

@@ -9,7 +9,8 @@ std::optional<FileStamp> fileStamp(std::FILE* file) {
   if (!file || ::fstat(::fileno(file), &st) != 0)
     return std::nullopt;
   return FileStamp{static_cast<std::uint64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                   S_ISDIR(st.st_mode)};
 }
 
 }  // namespace tamblo

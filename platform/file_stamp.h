@@ -10,6 +10,7 @@ namespace tamblo {
 struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modifiedNs = 0;
+  bool directory = false;
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -1,8 +1,6 @@
 #include "text_stream.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace tamblo {
 
@@ -19,13 +17,17 @@ TextReader::TextReader(std::size_t blockSize)
 
 bool TextReader::open(const std::string& hostPath) {
   close();
-  std::error_code ec;
-  // fopen() happily opens a directory on POSIX; reading it would then fail.
-  if (hostPath.empty() || std::filesystem::is_directory(hostPath, ec))
+  if (hostPath.empty())
     return false;
   file_.reset(std::fopen(hostPath.c_str(), "rb"));
   if (!file_)
     return false;
+  // fopen() happily opens a directory on POSIX; reading it would then fail.
+  stamp_ = fileStamp(file_.get());
+  if (stamp_ && stamp_->directory) {
+    close();
+    return false;
+  }
   std::setvbuf(file_.get(), nullptr, _IONBF, 0);
   return true;
 }
@@ -34,6 +36,7 @@ void TextReader::close() {
   file_.reset();
   rawBegin_ = rawEnd_ = textBegin_ = textEnd_ = 0;
   textData_ = nullptr;
+  stamp_.reset();
   rawDone_ = false;
   error_ = false;
 }

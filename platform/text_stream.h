@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "file_stamp.h"
 
 namespace tamblo {
 
@@ -27,6 +30,8 @@ class TextReader {
   bool isOpen() const { return file_ != nullptr; }
   void close();
   std::FILE* file() const { return file_.get(); }
+  // The file's stamp as it was opened; none when the system could not tell.
+  const std::optional<FileStamp>& openedStamp() const { return stamp_; }
 
   // The next run of decoded text, empty once the text has ended. Valid until the next call.
   std::string_view block();
@@ -53,6 +58,7 @@ class TextReader {
   std::size_t textBegin_ = 0, textEnd_ = 0;
   bool rawDone_ = false;  // no more raw bytes: end of file, 0x1A or an error
   bool error_ = false;
+  std::optional<FileStamp> stamp_;
 };
 
 class TextWriter {

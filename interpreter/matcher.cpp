@@ -25,6 +25,18 @@ const char* findEither(const char* from, const char* end, char a, char b) {
   return pb ? static_cast<const char*>(pb) : limit;
 }
 
+// Byte equality of two short runs; cheaper than a call for the few bytes after a first
+// byte that matched.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n > 16)
+    return std::memcmp(a, b, n) == 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i])
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool sameChar(char a, char b, bool ignoreCase) {
@@ -61,7 +73,7 @@ std::size_t StreamReplacer::find(std::string_view text, std::size_t from) const 
       break;
     bool rest = ignoreCase_ ? sameText(std::string_view(p + 1, m - 1),
                                        std::string_view(pattern_).substr(1), true)
-                            : std::memcmp(p + 1, pattern_.data() + 1, m - 1) == 0;
+                            : sameBytes(p + 1, pattern_.data() + 1, m - 1);
     if (rest)
       return static_cast<std::size_t>(p - text.data());
   }

@@ -1,5 +1,6 @@
 #include "text_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tamblo {
@@ -184,13 +185,27 @@ void TextWriter::append(const char* data, std::size_t size) {
 
 void TextWriter::write(std::string_view text) {
   while (!text.empty()) {
-    const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
-    std::size_t plain = lf ? static_cast<std::size_t>(lf - text.data()) : text.size();
-    append(text.data(), plain);
-    if (!lf)
-      break;
-    append("\r\n", 2);
-    text.remove_prefix(plain + 1);
+    // A piece that fits the buffer even if every byte is a line feed, copied with its
+    // line feeds widened in one sweep.
+    if (blockSize_ - used_ < 2)
+      spill();
+    const std::size_t take = std::min(text.size(), (blockSize_ - used_) / 2);
+    const char* from = text.data();
+    const char* const end = from + take;
+    char* out = buffer_.get() + used_;
+    while (const auto* lf = static_cast<const char*>(
+               std::memchr(from, '\n', static_cast<std::size_t>(end - from)))) {
+      const auto plain = static_cast<std::size_t>(lf - from);
+      std::memcpy(out, from, plain);
+      out += plain;
+      *out++ = '\r';
+      *out++ = '\n';
+      from = lf + 1;
+    }
+    std::memcpy(out, from, static_cast<std::size_t>(end - from));
+    out += end - from;
+    used_ = static_cast<std::size_t>(out - buffer_.get());
+    text.remove_prefix(take);
   }
 }
 

@@ -62,14 +62,14 @@ void run(const Listing& listing) {
 
   // The pattern is taken whole, its quotes dropped; a separator in it moves the listing
   // into a subdirectory.
-  std::string spec = listing.directory + '\\';
+  std::string wanted = listing.directory + '\\';
   for (char c : listing.pattern) {
     if (c != '"')
-      spec += c;
+      wanted += c;
   }
-  std::size_t cut = spec.find_last_of("\\/");
-  std::string directory = hostPath(std::string_view(spec).substr(0, cut + 1));
-  std::string pattern = spec.substr(cut + 1);
+  std::size_t cut = wanted.find_last_of("\\/");
+  std::string directory = hostPath(std::string_view(wanted).substr(0, cut + 1));
+  std::string pattern = wanted.substr(cut + 1);
   // A plain name of a directory lists what the directory holds.
   if (!pattern.empty() && !hasWildcard(pattern)) {
     std::string named = findEntry(directory, pattern);

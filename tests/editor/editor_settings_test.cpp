@@ -106,10 +106,10 @@ class SettingsTest : public QObject {
     QTest::newRow("exactly 30") << "/home/me/scripts/abcdefghi.tmb"
                                 << "/tmp"
                                 << "/home/me/scripts/abcdefghi.tmb";
-    QTest::newRow("middle left out") << "/home/me/work/sites/scripts/site.tmb"
+    QTest::newRow("middle left out") << "/home/me/jobs/sites/scripts/site.tmb"
                                      << "/tmp"
                                      << "/home/.../scripts/site.tmb";
-    QTest::newRow("only the name fits") << "/home/me/work/a-very-long-script-name.tmb"
+    QTest::newRow("only the name fits") << "/home/me/jobs/a-very-long-script-name.tmb"
                                         << "/tmp"
                                         << "/home/.../a-very-long-script-name.tmb";
   }

@@ -11,6 +11,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
 dir=${BENCH_DIR:-/var/tmp/tamblo-bench}
+default_runs=10  # quick jobs: more runs steady the medians
 . "$here/lib.sh"
 
 need perl:perl sed:sed python3:python3 mcp:mmv hyperfine:hyperfine /usr/bin/time:time

@@ -8,7 +8,7 @@
 results=$(mktemp)
 goals=$(mktemp)
 trap 'rm -f "$results" "$goals" "${results}.json"' EXIT
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-${default_runs:-3}}
 
 need() {
   missing=""

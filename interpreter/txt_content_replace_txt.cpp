@@ -51,6 +51,19 @@ void copyRest(TextReader& file, TextWriter& scratch) {
 // File lines are carried whole: no length limit and NUL bytes kept, unlike script lines.
 bool seek(TextReader& file, std::string_view marker, std::string& line, TextWriter* passed) {
   for (;;) {
+    // Whole lines of the buffered text that cannot hold the marker are passed in one
+    // piece; the line where it may be, or one that goes on past the buffer, is read alone.
+    std::string_view text = file.peek();
+    if (text.empty())
+      return false;
+    std::size_t at = text.find(marker);
+    std::size_t lineStart = at == std::string_view::npos ? text.size() : at;
+    std::size_t lf = text.rfind('\n', lineStart == 0 ? 0 : lineStart - 1);
+    std::size_t pass = lineStart == 0 || lf == std::string_view::npos ? 0 : lf + 1;
+    if (passed)
+      passed->write(text.substr(0, pass));
+    file.consume(pass);
+
     line.clear();
     if (!file.readLine(line))
       return false;

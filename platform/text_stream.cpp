@@ -112,6 +112,12 @@ std::string_view TextReader::block() {
   return view;
 }
 
+std::string_view TextReader::peek() {
+  if (textBegin_ == textEnd_ && !decodeMore())
+    return {};
+  return {textData_ + textBegin_, textEnd_ - textBegin_};
+}
+
 int TextReader::get() {
   if (textBegin_ == textEnd_ && !decodeMore())
     return -1;

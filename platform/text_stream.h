@@ -36,6 +36,11 @@ class TextReader {
   // The next run of decoded text, empty once the text has ended. Valid until the next call.
   std::string_view block();
 
+  // The decoded text that is buffered, read ahead when there is none; empty once the
+  // text has ended. `consume` takes bytes of it.
+  std::string_view peek();
+  void consume(std::size_t count) { textBegin_ += count; }
+
   // One decoded byte, or -1 once the text has ended.
   int get();
 

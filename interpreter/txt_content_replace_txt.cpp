@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ bool fail(std::string_view message) {
   return false;
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   std::string out(1, '"');
   out += text;
   out += '"';
@@ -102,7 +103,12 @@ bool txt_content_replace_txt(State& state) {
     return fail("open " + source.path + " failed.");
   TextWriter scratch;
   makeDirectories(hostPath("c:\\temp\\new"));
-  if (!scratch.open(hostPath(kTransplantScratch))) {
+  // A new scratch file rather than the old one emptied: some file systems write out a
+  // file emptied and rewritten as soon as it is closed, which a scratch file never needs.
+  const std::string scratchFile = hostPath(kTransplantScratch);
+  std::error_code ec;
+  std::filesystem::remove(scratchFile, ec);
+  if (!scratch.open(scratchFile)) {
     return fail(std::string("open ") + kTransplantScratch + " failed.");
   }
   Input target{state.targetPath, TextReader()};
@@ -117,7 +123,8 @@ bool txt_content_replace_txt(State& state) {
     if (!seek(source.file, state.findText, line, nullptr)) {
       if (!readToEnd(source))
         return false;
-      return fail("begin marker " + quoted(state.findText) + " not found in " + source.path + ".");
+      return fail("begin marker " + inQuotes(state.findText) + " not found in " + source.path +
+                  ".");
     }
     // A block without its end marker runs to the end of the source.
     seek(source.file, sourceEndMarker, line, &scratch);
@@ -126,8 +133,8 @@ bool txt_content_replace_txt(State& state) {
     if (!seek(target.file, targetEndMarker, line, nullptr)) {
       if (!readToEnd(target))
         return false;
-      return fail("end marker " + quoted(targetEndMarker) + " not found in " + target.path +
-                  " after its begin marker " + quoted(state.replaceText) + ".");
+      return fail("end marker " + inQuotes(targetEndMarker) + " not found in " + target.path +
+                  " after its begin marker " + inQuotes(state.replaceText) + ".");
     }
     writeLine(scratch, line);
     copyRest(target.file, scratch);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include <filesystem>
 #include <string>
 
@@ -16,14 +22,34 @@ using test::TempDir;
 using test::writeFile;
 
 #ifndef _WIN32
-// A full disk under the scratch file: the entry fails instead of handing a cut text to
+// Files may grow no larger than this while it lives, and a write past the limit fails
+// (instead of ending the process), as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// No room for the whole scratch file: the entry fails instead of handing a cut text to
 // the copy-back. The text spans several write blocks, so some writes fail before the close.
 TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
   TempDir dir;
   ScopedEnv drives("TAMBLO_DRIVES", (dir.path() / "drives").string());
-  const fs::path scratch = dir.path() / "drives/c/temp/new/temp.txt";
-  fs::create_directories(scratch.parent_path());
-  fs::create_symlink("/dev/full", scratch);
   const std::string target = "head\nBEGIN\nold\nEND\n" + std::string(200000, 't') + "\n";
   writeFile(dir.path() / "drives/d/src.txt", "BEGIN\nnew\nEND\n");
   writeFile(dir.path() / "drives/d/dst.txt", target);
@@ -33,7 +59,12 @@ TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
   ASSERT_TRUE(state.scriptStream.open((dir.path() / "script").string()));
   state.scriptLine = "BEGIN";
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(txt_content_replace_txt(state));
+  bool done = true;
+  {
+    FileSizeLimit limit(100000);
+    done = txt_content_replace_txt(state);
+  }
+  EXPECT_FALSE(done);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "write c:\\temp\\new\\temp.txt failed.\n");
   EXPECT_EQ(state.targetPath, "d:\\dst.txt");
   EXPECT_EQ(readFile(dir.path() / "drives/d/dst.txt"), target);

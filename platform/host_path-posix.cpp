@@ -57,15 +57,13 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
 std::string drivesRoot() {
   if (const char* drives = std::getenv("TAMBLO_DRIVES"); drives && *drives)
     return drives;
-  std::string base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-    base = data;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    base = ".";
-  }
-  return base + "/tamblo/drives";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data)
+    return std::string(data) + "/tamblo/drives";
+  const char* home = std::getenv("HOME");
+  if (home && *home)
+    return std::string(home) + "/.local/share/tamblo/drives";
+  return "./tamblo/drives";
 }
 
 std::string hostPath(std::string_view path) {
@@ -79,7 +77,7 @@ std::string hostPath(std::string_view path) {
       makeDirectories(out);
     path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
-    out = "/";
+    out.assign(1, '/');
   }
 
   std::vector<std::string_view> names;

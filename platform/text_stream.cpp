@@ -63,6 +63,10 @@ bool TextReader::decodeMore() {
                      static_cast<char*>(std::memchr(raw_.get() + pending, kEndOfText, n))) {
         n = static_cast<std::size_t>(stop - (raw_.get() + pending));
         rawDone_ = true;
+      } else if (n < blockSize_ - pending) {
+        // A short read that met the end: no need to ask again.
+        rawDone_ = std::feof(file_.get()) != 0;
+        error_ = std::ferror(file_.get()) != 0;
       }
       rawBegin_ = 0;
       rawEnd_ = pending + n;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kListName = "myCopyTemp.txt";
 constexpr const char* kOldLists = "c:\\temp\\old";
-constexpr const char* kNewLists = "c:\\temp\\new";
+constexpr const char* kNewLists = kScratchDirectory;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';

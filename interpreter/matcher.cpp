@@ -102,23 +102,23 @@ void StreamReplacer::feed(std::string_view piece) {
   std::size_t done = 0;
   for (std::size_t at = find(join, done); at != std::string_view::npos && at < carried;
        at = find(join, done)) {
-    sink_(std::string_view(join).substr(done, at - done));
-    sink_(replacement_);
-    ++replacements_;
-    done = at + m;
+    done = replace(join, done, at);
   }
   if (done < carried)
     sink_(std::string_view(join).substr(done, carried - done));
   process(piece, done > carried ? done - carried : 0);
 }
 
+std::size_t StreamReplacer::replace(std::string_view text, std::size_t done, std::size_t at) {
+  sink_(text.substr(done, at - done));
+  sink_(replacement_);
+  ++replacements_;
+  return at + pattern_.size();
+}
+
 void StreamReplacer::process(std::string_view text, std::size_t done) {
-  for (std::size_t at = find(text, done); at != std::string_view::npos; at = find(text, done)) {
-    sink_(text.substr(done, at - done));
-    sink_(replacement_);
-    ++replacements_;
-    done = at + pattern_.size();
-  }
+  for (std::size_t at = find(text, done); at != std::string_view::npos; at = find(text, done))
+    done = replace(text, done, at);
   // The last pattern-length-minus-one bytes may begin an occurrence that ends in the
   // next piece; everything before them is final.
   std::size_t keep = std::min(text.size() - done, pattern_.size() - 1);

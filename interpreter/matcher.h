@@ -33,6 +33,9 @@ class StreamReplacer {
  private:
   // Position of the next occurrence in `text` at or after `from`, or npos.
   std::size_t find(std::string_view text, std::size_t from) const;
+  // Writes `text` from `done` up to the occurrence at `at`, then the replacement; returns
+  // the position after the occurrence.
+  std::size_t replace(std::string_view text, std::size_t done, std::size_t at);
   // Replaces in `text` from `done` on and keeps its unfinished tail as the carry.
   void process(std::string_view text, std::size_t done);
 

@@ -13,6 +13,7 @@ bool txt_content_replace_txt(State& state);
 bool copy_file(State& state);
 
 // The scratch file that a block transplant writes and the driver copies over the target.
+inline constexpr const char* kScratchDirectory = "c:\\temp\\new";
 inline constexpr const char* kTransplantScratch = "c:\\temp\\new\\temp.txt";
 
 }  // namespace tamblo

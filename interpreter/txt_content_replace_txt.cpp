@@ -102,7 +102,7 @@ bool txt_content_replace_txt(State& state) {
   if (!source.file.open(hostPath(source.path)))
     return fail("open " + source.path + " failed.");
   TextWriter scratch;
-  makeDirectories(hostPath("c:\\temp\\new"));
+  makeDirectories(hostPath(kScratchDirectory));
   // A new scratch file rather than the old one emptied: some file systems write out a
   // file emptied and rewritten as soon as it is closed, which a scratch file never needs.
   const std::string scratchFile = hostPath(kTransplantScratch);

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include "command.h"
 #include "console.h"
+#include "directory.h"
 #include "host_path.h"
 #include "replace_file.h"
 #include "wildcard.h"
@@ -48,11 +48,6 @@ std::string messageFor(int error) {
     default:
       return std::string(std::strerror(error)) + ".";
   }
-}
-
-bool isDirectory(const std::string& hostPath) {
-  struct stat st;
-  return ::stat(hostPath.empty() ? "." : hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string_view lastComponent(std::string_view hostPath) {
@@ -241,16 +236,12 @@ class NameIndex {
     if (it != directories_.end())
       return it->second;
     Names& names = directories_[directory];
-    struct DirCloser {
-      void operator()(DIR* d) const { ::closedir(d); }
-    };
-    std::unique_ptr<DIR, DirCloser> d(::opendir(directory.empty() ? "." : directory.c_str()));
-    while (const dirent* entry = d ? ::readdir(d.get()) : nullptr) {
-      std::string name(entry->d_name);
+    forEachEntry(directory, [&names](std::string_view entry) {
+      std::string name(entry);
       auto [at, inserted] = names.emplace(folded(name), name);
       if (!inserted && name < at->second)
         at->second = name;
-    }
+    });
     return names;
   }
 

@@ -12,6 +12,11 @@ bool makeDirectory(const std::string& hostPath) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isDirectory(const std::string& hostPath) {
+  DWORD attributes = ::GetFileAttributesA(hostPath.empty() ? "." : hostPath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool makeDirectories(const std::string& hostPath) {
   // Every leading part that ends before a separator; those that cannot be directories
   // ("C:", the "\\server" of a network path) just fail.

@@ -1,7 +1,9 @@
 // Directory creation on the host.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tamblo {
 
@@ -11,5 +13,13 @@ bool makeDirectory(const std::string& hostPath);
 
 // Creates every missing directory of a host path.
 bool makeDirectories(const std::string& hostPath);
+
+// Whether a host path names a directory; the empty path is the current one.
+bool isDirectory(const std::string& hostPath);
+
+// Calls `visit` with the name of every entry of a host directory (the empty path is the
+// current one), "." and ".." left out. False when the directory cannot be read. POSIX
+// only.
+bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit);
 
 }  // namespace tamblo

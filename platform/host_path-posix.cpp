@@ -1,10 +1,8 @@
 #include "host_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "directory.h"
@@ -34,21 +32,13 @@ std::string join(const std::string& dir, std::string_view name) {
 
 // Windows finds names regardless of case; the first match in byte order wins.
 bool findIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
-  struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-  };
-  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d)
-    return false;
   bool any = false;
-  while (const dirent* entry = ::readdir(d.get())) {
-    std::string_view candidate(entry->d_name);
-    if (!sameNameIgnoringCase(candidate, name))
-      continue;
-    if (!any || candidate < found)
+  forEachEntry(dir, [&](std::string_view candidate) {
+    if (sameNameIgnoringCase(candidate, name) && (!any || candidate < found)) {
       found = std::string(candidate);
-    any = true;
-  }
+      any = true;
+    }
+  });
   return any;
 }
 
@@ -73,7 +63,7 @@ std::string hostPath(std::string_view path) {
     char letter = static_cast<char>(path[0] | 0x20);
     out = drivesRoot() + '/' + letter;
     // The interpreter's scratch directories live on drive c, so it must exist.
-    if (letter == 'c')
+    if (letter == 'c' && !exists(out))
       makeDirectories(out);
     path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
@@ -119,9 +109,11 @@ std::string hostPath(std::string_view path) {
 
 std::string findEntry(const std::string& hostDirectory, std::string_view name) {
   std::string exact = join(hostDirectory, name);
-  if (exists(exact)) return exact;
+  if (exists(exact))
+    return exact;
   std::string found;
-  if (findIgnoringCase(hostDirectory, name, found)) return join(hostDirectory, found);
+  if (findIgnoringCase(hostDirectory, name, found))
+    return join(hostDirectory, found);
   return exact;
 }
 

@@ -1,13 +1,11 @@
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "command.h"
 #include "console.h"
+#include "directory.h"
 #include "host_path.h"
 #include "text_stream.h"
 #include "wildcard.h"
@@ -22,31 +20,18 @@ bool hasWildcard(std::string_view name) {
   return name.find_first_of("*?") != name.npos;
 }
 
-bool isDirectory(const std::string& hostPath) {
-  struct stat st;
-  return ::stat(hostPath.empty() ? "." : hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The names in a directory that the pattern matches (every name when it is empty),
 // without `.` and `..`. A name holding a line end cannot be one line of the list, and
 // would pair its halves with the wrong files, so it is never listed. False when the
 // directory cannot be read.
 bool matchingNames(const std::string& directory, std::string_view pattern,
                    std::vector<std::string>& names) {
-  struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-  };
-  std::unique_ptr<DIR, DirCloser> d(::opendir(directory.empty() ? "." : directory.c_str()));
-  if (!d)
-    return false;
-  while (const dirent* entry = ::readdir(d.get())) {
-    std::string_view name(entry->d_name);
-    if (name == "." || name == ".." || name.find_first_of("\r\n") != name.npos)
-      continue;
-    if (pattern.empty() || wildcard::matches(pattern, name))
+  return forEachEntry(directory, [&](std::string_view name) {
+    if (name.find_first_of("\r\n") == name.npos &&
+        (pattern.empty() || wildcard::matches(pattern, name))) {
       names.emplace_back(name);
-  }
-  return true;
+    }
+  });
 }
 
 }  // namespace

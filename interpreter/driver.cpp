@@ -62,16 +62,20 @@ const Section& sectionOf(OperationMode mode) {
 // Runs one entry line; false when it failed.
 bool runEntry(State& state) {
   const Section& section = sectionOf(state.operationMode);
+  const bool replacement = section.operation == txt_content_replace;
+  if (!replacement)
+    state.directoryNames.clear();
+  bool done = true;
   if (!section.operation) {
     cmd::runLine(state.scriptLine);
-    return true;
-  }
-  if (!section.operation(state))
-    return false;
-  if (state.operationMode == OperationMode::txt_content_replace_txt) {
+  } else if (!section.operation(state)) {
+    done = false;
+  } else if (state.operationMode == OperationMode::txt_content_replace_txt) {
     cmd::run(cmd::Copy{kTransplantScratch, state.targetPath, false});
   }
-  return true;
+  if (!replacement)
+    state.directoryNames.clear();
+  return done;
 }
 
 int finish(int status) {

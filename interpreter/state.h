@@ -1,10 +1,11 @@
 // The one state object of a run: the line buffers, the mode and the case flag that the
-// driver and the operations share.
+// driver and the operations share, and what the replacements learnt of directories.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "directory_names.h"
 #include "text_stream.h"
 
 namespace tamblo {
@@ -27,6 +28,9 @@ struct State {
   OperationMode operationMode = OperationMode::txt_content_replace;
   bool ignoreCase = false;
   TextReader scriptStream;
+  // Kept across the entries of replacement sections only: any other operation may
+  // change directories behind it.
+  DirectoryNames directoryNames;
 };
 
 // Reads the next line of a text stream into `line` (the LF taken off, the text cut at a

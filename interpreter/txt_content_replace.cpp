@@ -14,18 +14,21 @@ namespace {
 
 // Requests each directory above the file, shortest first; the outcomes do not matter,
 // since a directory still missing makes the target's open fail.
-void requestDirectories(const std::string& path) {
+void requestDirectories(const std::string& path, DirectoryNames& names) {
   for (std::size_t at = path.find_first_of("\\/"); at != std::string::npos;
        at = path.find_first_of("\\/", at + 1)) {
-    if (at > 0)
-      makeDirectory(hostPath(path.substr(0, at)));
+    if (at == 0)
+      continue;
+    const std::string directory = hostPath(path.substr(0, at), &names);
+    if (!names.knows(directory) && makeDirectory(directory))
+      names.added(directory);
   }
 }
 
-// Ends the console line of this call.
+// Ends the console line of this call. Not flushed: a console shows each line as it
+// comes, and a file or pipe is better served in blocks; commands flush before they run.
 bool report(std::string_view message, bool result) {
   std::cout << message << '\n';
-  std::cout.flush();
   return result;
 }
 
@@ -39,7 +42,7 @@ bool txt_content_replace(State& state) {
   const std::string name(entry);
 
   const std::string source = state.sourcePath + '\\' + name;
-  const std::string sourceFile = hostPath(source);
+  const std::string sourceFile = hostPath(source, &state.directoryNames);
   TextReader reader;
   if (!reader.open(sourceFile))
     return report("open " + source + " failed.", false);
@@ -52,10 +55,12 @@ bool txt_content_replace(State& state) {
   const std::string target = state.targetPath + '\\' + name;
   // Most targets go into directories that exist; the others are made, level by level,
   // when the first try finds them missing.
-  std::optional<ReplacementFile> output(std::in_place, hostPath(target));
+  std::string targetFile = hostPath(target, &state.directoryNames);
+  std::optional<ReplacementFile> output(std::in_place, targetFile);
   if (!output->open()) {
-    requestDirectories(target);
-    output.emplace(hostPath(target));
+    requestDirectories(target, state.directoryNames);
+    targetFile = hostPath(target, &state.directoryNames);
+    output.emplace(targetFile);
     if (!output->open())
       return report("open " + target + " failed.", false);
   }
@@ -79,6 +84,7 @@ bool txt_content_replace(State& state) {
   }
   if (!output->commit())
     return report("write " + target + " failed.", false);
+  state.directoryNames.added(targetFile);
   return report("to " + target + " successed!", true);
 }
 

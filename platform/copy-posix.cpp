@@ -13,6 +13,7 @@
 #include "command.h"
 #include "console.h"
 #include "directory.h"
+#include "directory_names.h"
 #include "host_path.h"
 #include "replace_file.h"
 #include "wildcard.h"
@@ -175,15 +176,6 @@ std::string writeCopy(const std::string& source, const struct stat& from,
   return {};
 }
 
-std::string folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 // The entries of destination directories, read once and kept up to date with the copies
 // made into them, so that finding a new name regardless of case does not read the whole
 // directory again for every file of a large copy.
@@ -197,11 +189,10 @@ class NameIndex {
     exists = ::stat(exact.c_str(), &st) == 0;
     if (exists)
       return exact;
-    const Names& names = namesOf(directory);
-    auto it = names.find(folded(name));
-    if (it == names.end())
+    const std::string& other = names_.find(directory, name);
+    if (other.empty())
       return exact;
-    std::string found = directory.empty() ? it->second : directory + '/' + it->second;
+    std::string found = directory.empty() ? other : directory + '/' + other;
     exists = ::stat(found.c_str(), &st) == 0;
     return found;
   }
@@ -217,35 +208,10 @@ class NameIndex {
     return it->second == "\n" ? nullptr : &it->second;
   }
 
-  void added(const std::string& hostPath) {
-    std::string directory = parentOf(hostPath);
-    auto it = directories_.find(directory);
-    if (it == directories_.end())
-      return;
-    std::string name(lastComponent(hostPath));
-    auto [entry, inserted] = it->second.emplace(folded(name), name);
-    if (!inserted && name < entry->second)
-      entry->second = name;
-  }
+  void added(const std::string& hostPath) { names_.added(hostPath); }
 
  private:
-  using Names = std::unordered_map<std::string, std::string>;  // folded -> first in byte order
-
-  const Names& namesOf(const std::string& directory) {
-    auto it = directories_.find(directory);
-    if (it != directories_.end())
-      return it->second;
-    Names& names = directories_[directory];
-    forEachEntry(directory, [&names](std::string_view entry) {
-      std::string name(entry);
-      auto [at, inserted] = names.emplace(folded(name), name);
-      if (!inserted && name < at->second)
-        at->second = name;
-    });
-    return names;
-  }
-
-  std::unordered_map<std::string, Names> directories_;
+  DirectoryNames names_;
   std::unordered_map<std::string, std::string> resolved_;  // "\n": no such directory
 };
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <memory>
+
 #include "directory.h"
 
 namespace tamblo {
@@ -26,6 +28,27 @@ bool makeDirectories(const std::string& hostPath) {
       makeDirectory(hostPath.substr(0, at));
   }
   return makeDirectory(hostPath);
+}
+
+bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit) {
+  std::string pattern = hostPath.empty() ? std::string(".") : hostPath;
+  if (pattern.back() != '\\' && pattern.back() != '/')
+    pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  struct FindCloser {
+    void operator()(HANDLE handle) const { ::FindClose(handle); }
+  };
+  std::unique_ptr<void, FindCloser> closer(search);
+  do {
+    std::string_view name(found.cFileName);
+    if (name != "." && name != "..")
+      visit(name);
+  } while (::FindNextFileA(search, &found));
+  return true;
 }
 
 }  // namespace tamblo

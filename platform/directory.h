@@ -18,8 +18,7 @@ bool makeDirectories(const std::string& hostPath);
 bool isDirectory(const std::string& hostPath);
 
 // Calls `visit` with the name of every entry of a host directory (the empty path is the
-// current one), "." and ".." left out. False when the directory cannot be read. POSIX
-// only.
+// current one), "." and ".." left out. False when the directory cannot be read.
 bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit);
 
 }  // namespace tamblo

@@ -56,7 +56,7 @@ std::string drivesRoot() {
   return "./tamblo/drives";
 }
 
-std::string hostPath(std::string_view path) {
+std::string hostPath(std::string_view path, DirectoryNames* known) {
   std::string out;
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'))) {
@@ -86,8 +86,10 @@ std::string hostPath(std::string_view path) {
   for (std::string_view name : names)
     prefixes.push_back(join(prefixes.back(), name));
   std::size_t resolved = names.size();
-  while (resolved > 0 && !exists(prefixes[resolved]))
+  while (resolved > 0 && !(known && known->knows(prefixes[resolved])) &&
+         !exists(prefixes[resolved])) {
     --resolved;
+  }
   out = prefixes[resolved];
   for (std::size_t i = resolved; i < names.size(); ++i) {
     std::string exact = join(out, names[i]);
@@ -96,7 +98,9 @@ std::string hostPath(std::string_view path) {
       continue;
     }
     std::string found;
-    if (!findIgnoringCase(out, names[i], found)) {
+    const bool matched = known ? !(found = known->find(out, names[i])).empty()
+                               : findIgnoringCase(out, names[i], found);
+    if (!matched) {
       // Once a name is missing, the names under it cannot exist either.
       for (; i < names.size(); ++i)
         out = join(out, names[i]);

@@ -4,7 +4,7 @@ namespace tamblo {
 
 // Scripts are written for this host: drives, both separators and case-insensitive
 // names are the system's own.
-std::string hostPath(std::string_view path) {
+std::string hostPath(std::string_view path, DirectoryNames* /*names*/) {
   return std::string(path);
 }
 

@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "directory_names.h"
+
 namespace tamblo {
 
 // On POSIX: `\` and `/` both separate components; a leading drive "X:" maps to
 // $TAMBLO_DRIVES/x (drive c is created on first use); each existing component is
 // found exactly or, failing that, by ASCII case-insensitive match; components that do
 // not exist yet are kept as written. On Windows the path is returned unchanged.
-std::string hostPath(std::string_view path);
+// Directories read for the case-insensitive matches are kept in `names` when given.
+std::string hostPath(std::string_view path, DirectoryNames* names = nullptr);
 
 // The entry `name` of a host directory, found as hostPath() finds a component: exactly,
 // else by ASCII case-insensitive match, else as written. `name` is one component even

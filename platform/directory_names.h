@@ -1,0 +1,36 @@
+// The entries of host directories, read once and then kept up to date by their owner, so
+// that finding many new names regardless of case in one directory does not read it again
+// for every name. What is kept holds only while nothing but the owner changes those
+// directories: the owner reports what it creates and forgets everything when anything
+// else may have run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tamblo {
+
+class DirectoryNames {
+ public:
+  // The entry of host directory `directory` that equals `name` ignoring ASCII case, the
+  // first in byte order when several do; empty when none does or the directory cannot
+  // be read.
+  const std::string& find(const std::string& directory, std::string_view name);
+  // Whether `directory` was read, so is known to exist.
+  bool knows(const std::string& directory) const { return directories_.contains(directory); }
+  // `hostPath` was just created.
+  void added(std::string_view hostPath);
+  void clear();
+
+ private:
+  using Names = std::unordered_map<std::string, std::string>;  // folded -> first in byte order
+
+  static void add(Names& names, std::string_view name);
+
+  std::unordered_map<std::string, Names> directories_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace tamblo

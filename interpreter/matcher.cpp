@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text_encoding.h"
+
 namespace tamblo {
 
 namespace {
@@ -12,17 +14,6 @@ char otherCase(char c) {
   if (c >= 'A' && c <= 'Z')
     return static_cast<char>(c + 32);
   return c;
-}
-
-// The first byte in [from, end) equal to `a` or `b`, or end.
-const char* findEither(const char* from, const char* end, char a, char b) {
-  const void* pa = std::memchr(from, a, static_cast<std::size_t>(end - from));
-  if (a == b)
-    return pa ? static_cast<const char*>(pa) : end;
-  // Only the stretch before the first `a` needs searching for `b`.
-  const char* limit = pa ? static_cast<const char*>(pa) : end;
-  const void* pb = std::memchr(from, b, static_cast<std::size_t>(limit - from));
-  return pb ? static_cast<const char*>(pb) : limit;
 }
 
 // Byte equality of two short runs; cheaper than a call for the few bytes after a first
@@ -36,6 +27,9 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
   }
   return true;
 }
+
+// Free room that a sweep asks for before it begins; less is written out first.
+constexpr std::size_t kSweepRoom = 256;
 
 }  // namespace
 
@@ -54,30 +48,77 @@ bool sameText(std::string_view a, std::string_view b, bool ignoreCase) {
 }
 
 StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, bool ignoreCase,
-                               Sink sink)
+                               TextWriter& out)
     : pattern_(std::move(pattern)),
       replacement_(std::move(replacement)),
       ignoreCase_(ignoreCase),
-      sink_(std::move(sink)) {}
+      first_(pattern_[0]),
+      firstOther_(ignoreCase ? otherCase(first_) : first_),
+      plainReplacement_(replacement_.find('\n') == std::string::npos),
+      out_(out) {}
 
-std::size_t StreamReplacer::find(std::string_view text, std::size_t from) const {
+inline bool StreamReplacer::restMatches(const char* at) const {
+  const std::size_t rest = pattern_.size() - 1;
+  if (ignoreCase_)
+    return sameText(std::string_view(at + 1, rest), std::string_view(pattern_).substr(1), true);
+  return sameBytes(at + 1, pattern_.data() + 1, rest);
+}
+
+std::size_t StreamReplacer::scan(std::string_view text, std::size_t done, std::size_t limit) {
+  const char* from = text.data() + done;
+  const char* const stop = text.data() + limit;
+  const char* const end = text.data() + text.size();
   const std::size_t m = pattern_.size();
-  if (text.size() < m)
-    return std::string_view::npos;
-  const char first = pattern_[0];
-  const char firstOther = ignoreCase_ ? otherCase(first) : first;
-  const char* end = text.data() + (text.size() - m + 1);  // last possible start + 1
-  for (const char* p = text.data() + from; p < end; ++p) {
-    p = findEither(p, end, first, firstOther);
-    if (p == end)
-      break;
-    bool rest = ignoreCase_ ? sameText(std::string_view(p + 1, m - 1),
-                                       std::string_view(pattern_).substr(1), true)
-                            : sameBytes(p + 1, pattern_.data() + 1, m - 1);
-    if (rest)
-      return static_cast<std::size_t>(p - text.data());
+  const std::size_t r = replacement_.size();
+  // The bytes between occurrences go out in sweeps that also find the next byte that may
+  // begin one; the free room of the buffer bounds each sweep at two bytes out per byte in.
+  while (from < stop) {
+    std::span<char> room =
+        out_.room(std::min(2 * static_cast<std::size_t>(stop - from), kSweepRoom));
+    char* out = room.data();
+    char* roomEnd = out + room.size();
+    for (;;) {
+      const char* const sweepEnd =
+          from + std::min(stop - from, static_cast<std::ptrdiff_t>((roomEnd - out) / 2));
+      if (sweepEnd == from)
+        break;
+      from = first_ == firstOther_ ? encodeText<1>(from, sweepEnd, out, first_)
+                                   : encodeText<2>(from, sweepEnd, out, first_, firstOther_);
+      if (from == sweepEnd)
+        continue;
+      if (static_cast<std::size_t>(end - from) < m) {
+        out_.commit(out);
+        return static_cast<std::size_t>(from - text.data());
+      }
+      if (restMatches(from)) {
+        if (plainReplacement_ && static_cast<std::size_t>(roomEnd - out) >= r) {
+          // Mostly a few bytes: a call would cost more than the copy.
+          for (const char c : replacement_)
+            *out++ = c;
+        } else {
+          out_.commit(out);
+          out_.write(replacement_);
+          room = out_.room(kSweepRoom);
+          out = room.data();
+          roomEnd = out + room.size();
+        }
+        from += m;
+        ++replacements_;
+        continue;
+      }
+      // A byte that begins no occurrence; it has its two bytes of room like any other.
+      if (*from == '\n')
+        *out++ = '\r';
+      *out++ = *from++;
+    }
+    out_.commit(out);
   }
-  return std::string_view::npos;
+  return static_cast<std::size_t>(from - text.data());
+}
+
+void StreamReplacer::process(std::string_view text, std::size_t done) {
+  done = scan(text, done, text.size());
+  carry_.assign(text.substr(done));
 }
 
 void StreamReplacer::feed(std::string_view piece) {
@@ -94,43 +135,17 @@ void StreamReplacer::feed(std::string_view piece) {
     process(text, 0);
     return;
   }
-  // Occurrences that begin in the carry end within its next m - 1 bytes; the rest of
-  // the piece is searched where it lies, without copying it.
+  // Occurrences that begin in the carry end within the next m - 1 bytes, so are all
+  // decided there; the rest of the piece is searched where it lies, without copying it.
   const std::string join = carry_ + std::string(piece.substr(0, m - 1));
   const std::size_t carried = carry_.size();
   carry_.clear();
-  std::size_t done = 0;
-  for (std::size_t at = find(join, done); at != std::string_view::npos && at < carried;
-       at = find(join, done)) {
-    done = replace(join, done, at);
-  }
-  if (done < carried)
-    sink_(std::string_view(join).substr(done, carried - done));
-  process(piece, done > carried ? done - carried : 0);
-}
-
-std::size_t StreamReplacer::replace(std::string_view text, std::size_t done, std::size_t at) {
-  sink_(text.substr(done, at - done));
-  sink_(replacement_);
-  ++replacements_;
-  return at + pattern_.size();
-}
-
-void StreamReplacer::process(std::string_view text, std::size_t done) {
-  for (std::size_t at = find(text, done); at != std::string_view::npos; at = find(text, done))
-    done = replace(text, done, at);
-  // The last pattern-length-minus-one bytes may begin an occurrence that ends in the
-  // next piece; everything before them is final.
-  std::size_t keep = std::min(text.size() - done, pattern_.size() - 1);
-  std::size_t final = text.size() - keep;
-  if (final > done)
-    sink_(text.substr(done, final - done));
-  carry_.assign(text.substr(final));
+  const std::size_t done = scan(join, 0, carried);
+  process(piece, done - carried);
 }
 
 void StreamReplacer::finish() {
-  if (!carry_.empty())
-    sink_(carry_);
+  out_.write(carry_);
   carry_.clear();
 }
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "text_stream.h"
 
 namespace tamblo {
 
@@ -14,15 +15,13 @@ bool sameChar(char a, char b, bool ignoreCase);
 bool sameText(std::string_view a, std::string_view b, bool ignoreCase);
 
 // Replaces every non-overlapping occurrence of a pattern, left to right, in text that
-// arrives in pieces of any size. Memory stays at one piece plus a carry of fewer bytes
-// than the pattern, held back because it may begin an occurrence that the next piece
-// completes.
+// arrives in pieces of any size, and writes the result as text. Memory stays at one piece
+// plus a carry of fewer bytes than the pattern, held back because it may begin an
+// occurrence that the next piece completes.
 class StreamReplacer {
  public:
-  using Sink = std::function<void(std::string_view)>;
-
   // `pattern` must not be empty.
-  StreamReplacer(std::string pattern, std::string replacement, bool ignoreCase, Sink sink);
+  StreamReplacer(std::string pattern, std::string replacement, bool ignoreCase, TextWriter& out);
 
   void feed(std::string_view piece);
   // Writes out the carry; call once after the last piece.
@@ -31,18 +30,22 @@ class StreamReplacer {
   std::size_t replacements() const { return replacements_; }
 
  private:
-  // Position of the next occurrence in `text` at or after `from`, or npos.
-  std::size_t find(std::string_view text, std::size_t from) const;
-  // Writes `text` from `done` up to the occurrence at `at`, then the replacement; returns
-  // the position after the occurrence.
-  std::size_t replace(std::string_view text, std::size_t done, std::size_t at);
-  // Replaces in `text` from `done` on and keeps its unfinished tail as the carry.
+  // Whether the pattern's bytes after the first follow at `at`, which must leave room.
+  bool restMatches(const char* at) const;
+  // Writes `text` from `done` on, replacing the occurrences that begin before `limit`;
+  // returns where it stopped: at `limit` or after an occurrence that ends beyond it, or
+  // earlier at a possible occurrence that the end of `text` leaves undecided.
+  std::size_t scan(std::string_view text, std::size_t done, std::size_t limit);
+  // Replaces in `text` from `done` on and keeps an undecided tail as the carry.
   void process(std::string_view text, std::size_t done);
 
   std::string pattern_;
   std::string replacement_;
   bool ignoreCase_;
-  Sink sink_;
+  char first_;
+  char firstOther_;        // the first byte in its other case, or itself
+  bool plainReplacement_;  // holds no LF
+  TextWriter& out_;
   std::string carry_;
   std::size_t replacements_ = 0;
 };

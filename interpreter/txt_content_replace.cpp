@@ -67,8 +67,7 @@ bool txt_content_replace(State& state) {
 
   const std::optional<FileStamp> before = reader.openedStamp();
   TextWriter& writer = output->writer();
-  StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase,
-                          [&writer](std::string_view text) { writer.write(text); });
+  StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase, writer);
   for (std::string_view block = reader.block(); !block.empty(); block = reader.block()) {
     replacer.feed(block);
   }

@@ -1,5 +1,7 @@
 #include "text_stream.h"
 
+#include "text_encoding.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -181,42 +183,36 @@ void TextWriter::spill() {
   used_ = 0;
 }
 
-void TextWriter::append(const char* data, std::size_t size) {
-  if (used_ + size > blockSize_)
-    spill();
+void TextWriter::appendLarge(const char* data, std::size_t size) {
+  spill();
   if (size > blockSize_) {
     if (!file_ || std::fwrite(data, 1, size, file_.get()) != size)
       error_ = true;
     return;
   }
-  std::memcpy(buffer_.get() + used_, data, size);
-  used_ += size;
+  std::memcpy(buffer_.get(), data, size);
+  used_ = size;
 }
 
 void TextWriter::write(std::string_view text) {
-  while (!text.empty()) {
-    // A piece that fits the buffer even if every byte is a line feed, copied with its
-    // line feeds widened in one sweep.
-    if (blockSize_ - used_ < 2)
-      spill();
-    const std::size_t take = std::min(text.size(), (blockSize_ - used_) / 2);
-    const char* from = text.data();
-    const char* const end = from + take;
-    char* out = buffer_.get() + used_;
-    while (const auto* lf = static_cast<const char*>(
-               std::memchr(from, '\n', static_cast<std::size_t>(end - from)))) {
-      const auto plain = static_cast<std::size_t>(lf - from);
-      std::memcpy(out, from, plain);
-      out += plain;
-      *out++ = '\r';
-      *out++ = '\n';
-      from = lf + 1;
-    }
-    std::memcpy(out, from, static_cast<std::size_t>(end - from));
-    out += end - from;
-    used_ = static_cast<std::size_t>(out - buffer_.get());
-    text.remove_prefix(take);
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from < end) {
+    // Room for the piece even if every byte is a line feed; a nearly full buffer goes out
+    // first rather than take a long text in ever smaller pieces.
+    const auto left = static_cast<std::size_t>(end - from);
+    std::span<char> free = room(std::min(2 * left, std::size_t{256}));
+    const std::size_t take = std::min(left, free.size() / 2);
+    char* out = free.data();
+    from = encodeText<0>(from, from + take, out);
+    commit(out);
   }
+}
+
+std::span<char> TextWriter::room(std::size_t wanted) {
+  if (blockSize_ - used_ < wanted)
+    spill();
+  return {buffer_.get() + used_, blockSize_ - used_};
 }
 
 void TextWriter::writeLine(std::string_view line) {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,7 +70,8 @@ class TextReader {
 
 class TextWriter {
  public:
-  static constexpr std::size_t kDefaultBlock = std::size_t{64} * 1024;
+  // Large enough that the system's cost per write is small against the copying.
+  static constexpr std::size_t kDefaultBlock = std::size_t{512} * 1024;
 
   explicit TextWriter(std::size_t blockSize = kDefaultBlock);
   ~TextWriter();
@@ -83,6 +86,11 @@ class TextWriter {
 
   void write(std::string_view text);
   void put(char c) { write(std::string_view(&c, 1)); }
+  // The free end of the buffer, written out first when it holds fewer than `wanted`
+  // bytes (at most the block size). Write into it, then commit() what was written.
+  std::span<char> room(std::size_t wanted);
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  std::size_t blockSize() const { return blockSize_; }
   // One line that holds no LF, then its line end.
   void writeLine(std::string_view line);
   // Writes out what is buffered; false once any write has failed.
@@ -93,7 +101,15 @@ class TextWriter {
 
  private:
   void spill();
-  void append(const char* data, std::size_t size);
+  void append(const char* data, std::size_t size) {
+    if (size <= blockSize_ - used_) {
+      std::memcpy(buffer_.get() + used_, data, size);
+      used_ += size;
+    } else {
+      appendLarge(data, size);
+    }
+  }
+  void appendLarge(const char* data, std::size_t size);
 
   FilePtr file_;
   std::size_t blockSize_;

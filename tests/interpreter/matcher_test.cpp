@@ -2,22 +2,59 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
 namespace tamblo {
 namespace {
 
+// A text writer over a temporary file, read back whole.
+class WrittenText {
+ public:
+  explicit WrittenText(std::size_t block = TextWriter::kDefaultBlock) : writer(block) {
+    FilePtr file(std::tmpfile());
+    file_ = file.get();
+    writer.attach(std::move(file));
+  }
+  std::string text() {
+    EXPECT_TRUE(writer.flush());
+    std::rewind(file_);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file_))
+      out.append(buffer, n);
+    return out;
+  }
+
+  TextWriter writer;
+
+ private:
+  std::FILE* file_;
+};
+
+// Line feeds as the text writer writes them.
+std::string widened(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // Runs the replacer over `text` cut into pieces of `pieceSize` bytes.
 std::string replaceInPieces(const std::string& text, const std::string& find,
-                            const std::string& replace, bool ignoreCase, std::size_t pieceSize) {
-  std::string out;
-  StreamReplacer replacer(find, replace, ignoreCase, [&out](std::string_view s) { out += s; });
+                            const std::string& replace, bool ignoreCase, std::size_t pieceSize,
+                            std::size_t writerBlock = TextWriter::kDefaultBlock) {
+  WrittenText out(writerBlock);
+  StreamReplacer replacer(find, replace, ignoreCase, out.writer);
   for (std::size_t at = 0; at < text.size(); at += pieceSize) {
     replacer.feed(std::string_view(text).substr(at, pieceSize));
   }
   replacer.finish();
-  return out;
+  return out.text();
 }
 
 // Plain replace-all, the result every occurrence must give.
@@ -67,7 +104,8 @@ TEST(StreamReplacer, ReplacesEveryOccurrenceAtAnyPieceSize) {
   };
   for (const ReplaceCase& c : cases) {
     for (std::size_t piece = 1; piece <= c.text.size() + 1; ++piece) {
-      EXPECT_EQ(replaceInPieces(c.text, c.find, c.replace, c.ignoreCase, piece), c.expected)
+      EXPECT_EQ(replaceInPieces(c.text, c.find, c.replace, c.ignoreCase, piece),
+                widened(c.expected))
           << c.text << " / " << c.find << " in pieces of " << piece;
     }
   }
@@ -81,28 +119,31 @@ TEST(StreamReplacer, AgreesWithPlainReplaceAllOnRandomText) {
       c = alphabet[random() % alphabet.size()];
     return s;
   };
+  // Long texts take the writer's sixteen-byte stride; tiny writer buffers fill mid-piece.
   for (int round = 0; round < 3000; ++round) {
     const bool ignoreCase = round % 2 == 1;
-    std::string find = randomText(4, "abAB");
+    std::string find = randomText(4, "abAB\n");
     if (find.empty())
       find = "a";
-    const std::string text = randomText(40, "abAB\n");
-    const std::size_t piece = 1 + random() % 9;
-    ASSERT_EQ(replaceInPieces(text, find, "<>", ignoreCase, piece),
-              replaceAllReference(text, find, "<>", ignoreCase))
-        << text << " / " << find << " case " << ignoreCase << " pieces " << piece;
+    const std::string text = randomText(round % 3 == 0 ? 300 : 40, "abAB\n");
+    const std::size_t piece = 1 + random() % (round % 3 == 0 ? 80 : 9);
+    const std::size_t writerBlock = round % 5 == 0 ? 2 + random() % 40 : TextWriter::kDefaultBlock;
+    ASSERT_EQ(replaceInPieces(text, find, "<\n>", ignoreCase, piece, writerBlock),
+              widened(replaceAllReference(text, find, "<\n>", ignoreCase)))
+        << text << " / " << find << " case " << ignoreCase << " pieces " << piece << " block "
+        << writerBlock;
   }
 }
 
 TEST(StreamReplacer, CountsReplacementsAndCarriesAcrossPieces) {
-  std::string out;
-  StreamReplacer replacer("abc", "X", false, [&out](std::string_view s) { out += s; });
+  WrittenText out;
+  StreamReplacer replacer("abc", "X", false, out.writer);
   replacer.feed("zab");
-  EXPECT_EQ(out, "z");  // "ab" may begin a match and is held back
+  EXPECT_EQ(out.text(), "z");  // "ab" may begin a match and is held back
   replacer.feed("cab");
   replacer.feed("");
   replacer.finish();
-  EXPECT_EQ(out, "zXab");
+  EXPECT_EQ(out.text(), "zXab");
   EXPECT_EQ(replacer.replacements(), 1u);
 }
 

@@ -1,0 +1,61 @@
+// The line-end widening of text output as one fast step that callers can also use to
+// look for bytes on the way.
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tamblo {
+
+// Copies [from, end) to `out` with every LF written as CR LF; stops before the first byte
+// equal to `a` (`kStops` 1) or to `a` or `b` (`kStops` 2). Returns where it stopped and advances
+// `out`, which must have room for twice the bytes in [from, end). Inline, since callers that look
+// for a text run it once per occurrence.
+template <int kStops>
+inline const char* encodeText(const char* from, const char* end, char*& out, char a = '\n',
+                              char b = '\n') {
+  char* to = out;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most hold no line end and nothing sought, and go out whole.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i wantA = _mm_set1_epi8(a);
+  const __m128i wantB = _mm_set1_epi8(b);
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i hits = _mm_cmpeq_epi8(bytes, lf);
+    if constexpr (kStops >= 1)
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, wantA));
+    if constexpr (kStops >= 2)
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, wantB));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    if (mask == 0) {
+      from += 16;
+      to += 16;
+      continue;
+    }
+    const int at = __builtin_ctz(mask);
+    from += at;
+    to += at;
+    if (kStops > 0 && (*from == a || (kStops > 1 && *from == b))) {
+      out = to;
+      return from;
+    }
+    *to++ = '\r';
+    *to++ = '\n';
+    ++from;
+  }
+#endif
+  for (; from < end; ++from) {
+    if (kStops > 0 && (*from == a || (kStops > 1 && *from == b)))
+      break;
+    if (*from == '\n')
+      *to++ = '\r';
+    *to++ = *from;
+  }
+  out = to;
+  return from;
+}
+
+}  // namespace tamblo

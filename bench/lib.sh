@@ -24,7 +24,9 @@ need() {
 
 bench() {
   job=$1 name=$2 units=$3 unit=$4 command=$5 cleanup=${6:-true}
-  if ! hyperfine --style none --runs "$runs" --warmup 1 --prepare "$cleanup" \
+  # Each run starts with the previous run's output removed and on disk, so that no tool
+  # pays for another's write-back.
+  if ! hyperfine --style none --runs "$runs" --warmup 1 --prepare "$cleanup; sync" \
       --export-json "${results}.json" "$command" > /dev/null 2>&1; then
     echo "$name failed: $command" >&2
     return

@@ -42,9 +42,10 @@ bool txt_content_replace(State& state) {
   const std::string name(entry);
 
   const std::string source = state.sourcePath + '\\' + name;
-  const std::string sourceFile = hostPath(source, &state.directoryNames);
   TextReader reader;
-  if (!reader.open(sourceFile))
+  // Nearly every script names its sources exactly: they are opened without a lookup.
+  if (!reader.open(hostPathAsWritten(source)) &&
+      !reader.open(hostPath(source, &state.directoryNames)))
     return report("open " + source + " failed.", false);
   std::cout << source << ' ';
 
@@ -73,7 +74,7 @@ bool txt_content_replace(State& state) {
   }
   replacer.finish();
   const bool readWhole = !reader.failed();
-  const std::optional<FileStamp> after = fileStamp(reader.file());
+  const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
 
   // A source that changed under us, or could not be read to its end, gave a target

@@ -12,6 +12,7 @@
 
 #include "command.h"
 #include "console.h"
+#include "descriptor.h"
 #include "directory.h"
 #include "directory_names.h"
 #include "host_path.h"
@@ -87,27 +88,6 @@ std::string storedName(std::string_view name) {
     name.remove_suffix(1);
   return std::string(name);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    close();
-    fd_ = fd;
-  }
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool copyBytes(int in, int out, off_t size) {
 #ifdef __linux__

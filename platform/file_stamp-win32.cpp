@@ -5,10 +5,10 @@
 
 namespace tamblo {
 
-std::optional<FileStamp> fileStamp(std::FILE* file) {
-  if (!file)
+std::optional<FileStamp> fileStamp(int fd) {
+  if (fd < 0)
     return std::nullopt;
-  auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   LARGE_INTEGER size;
   FILETIME written;
   if (handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle, &size) ||

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 namespace tamblo {
@@ -14,7 +13,7 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of an open file; none when the system cannot tell.
-std::optional<FileStamp> fileStamp(std::FILE* file);
+// The stamp of an open file (a descriptor); none when the system cannot tell.
+std::optional<FileStamp> fileStamp(int fd);
 
 }  // namespace tamblo

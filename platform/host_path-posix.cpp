@@ -56,42 +56,82 @@ std::string drivesRoot() {
   return "./tamblo/drives";
 }
 
-std::string hostPath(std::string_view path, DirectoryNames* known) {
-  std::string out;
+namespace {
+
+// A script path cut into the host directory it starts from and its names.
+struct SplitPath {
+  std::string root;
+  std::vector<std::string_view> names;
+};
+
+SplitPath split(std::string_view path) {
+  SplitPath out;
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'))) {
     char letter = static_cast<char>(path[0] | 0x20);
-    out = drivesRoot() + '/' + letter;
+    out.root = drivesRoot() + '/' + letter;
     // The interpreter's scratch directories live on drive c, so it must exist.
-    if (letter == 'c' && !exists(out))
-      makeDirectories(out);
+    if (letter == 'c' && !exists(out.root))
+      makeDirectories(out.root);
     path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
-    out.assign(1, '/');
+    out.root.assign(1, '/');
   }
-
-  std::vector<std::string_view> names;
   while (!path.empty()) {
     std::size_t end = 0;
     while (end < path.size() && !isSeparator(path[end]))
       ++end;
     if (end > 0)
-      names.push_back(path.substr(0, end));
+      out.names.push_back(path.substr(0, end));
     path.remove_prefix(end < path.size() ? end + 1 : end);
   }
+  return out;
+}
 
-  // Most paths exist as written, or all but their last name: find the longest prefix that
-  // exists exactly, then look for the rest ignoring case, one name at a time.
-  std::vector<std::string> prefixes = {out};
-  for (std::string_view name : names)
-    prefixes.push_back(join(prefixes.back(), name));
-  std::size_t resolved = names.size();
-  while (resolved > 0 && !(known && known->knows(prefixes[resolved])) &&
-         !exists(prefixes[resolved])) {
+}  // namespace
+
+std::string hostPathAsWritten(std::string_view path) {
+  SplitPath parts = split(path);
+  std::string out = std::move(parts.root);
+  for (std::string_view name : parts.names)
+    out = join(out, name);
+  return out;
+}
+
+std::string hostPath(std::string_view path, DirectoryNames* known) {
+  const auto [root, names] = split(path);
+  // The path as written, and where each of its leading parts ends.
+  std::string whole = root;
+  std::vector<std::size_t> ends = {whole.size()};
+  for (std::string_view name : names) {
+    whole = join(whole, name);
+    ends.push_back(whole.size());
+  }
+  const std::size_t count = names.size();
+  if (count == 0)
+    return whole;
+
+  // A name in a directory already read needs no question to the system, unless other
+  // names equal it ignoring case (only the first of them is kept).
+  if (known) {
+    const std::string parent = whole.substr(0, ends[count - 1]);
+    if (known->knows(parent)) {
+      const std::string& found = known->find(parent, names.back());
+      if (found.empty() || found == names.back() || exists(whole))
+        return whole;
+      return join(parent, found);
+    }
+  }
+
+  // Most paths exist as written, or all but their last name: find the longest leading
+  // part that exists exactly, then look for the rest ignoring case, one name at a time.
+  std::size_t resolved = count;
+  while (resolved > 0 && !(known && known->knows(whole.substr(0, ends[resolved]))) &&
+         !exists(whole.substr(0, ends[resolved]))) {
     --resolved;
   }
-  out = prefixes[resolved];
-  for (std::size_t i = resolved; i < names.size(); ++i) {
+  std::string out = whole.substr(0, ends[resolved]);
+  for (std::size_t i = resolved; i < count; ++i) {
     std::string exact = join(out, names[i]);
     if (i > resolved && exists(exact)) {
       out = std::move(exact);
@@ -102,7 +142,7 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
                                : findIgnoringCase(out, names[i], found);
     if (!matched) {
       // Once a name is missing, the names under it cannot exist either.
-      for (; i < names.size(); ++i)
+      for (; i < count; ++i)
         out = join(out, names[i]);
       break;
     }

@@ -8,4 +8,8 @@ std::string hostPath(std::string_view path, DirectoryNames* /*names*/) {
   return std::string(path);
 }
 
+std::string hostPathAsWritten(std::string_view path) {
+  return std::string(path);
+}
+
 }  // namespace tamblo

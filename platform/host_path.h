@@ -15,6 +15,10 @@ namespace tamblo {
 // Directories read for the case-insensitive matches are kept in `names` when given.
 std::string hostPath(std::string_view path, DirectoryNames* names = nullptr);
 
+// The host path with every name as written: what hostPath() gives when they all exist
+// exactly, found without asking the system.
+std::string hostPathAsWritten(std::string_view path);
+
 // The entry `name` of a host directory, found as hostPath() finds a component: exactly,
 // else by ASCII case-insensitive match, else as written. `name` is one component even
 // when it holds a separator. POSIX only.

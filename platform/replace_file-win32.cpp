@@ -73,18 +73,13 @@ bool ReplacementFile::open() {
 }
 
 TextWriter& ReplacementFile::writer() {
-  if (!writer_.isOpen() && fd_ >= 0) {
-    FilePtr file(::_fdopen(fd_, "wb"));
-    if (file)
-      writer_.attach(std::move(file));
-    else
-      lost_ = true;
-  }
+  if (!writer_.isOpen() && fd_ >= 0)
+    writer_.attach(Descriptor(fd_));
   return writer_;
 }
 
 bool ReplacementFile::commit() {
-  if (temporary_.empty() || fd_ < 0 || lost_)
+  if (temporary_.empty() || fd_ < 0)
     return false;
   bool closed = writer_.isOpen() ? writer_.close() : ::_close(fd_) == 0;
   fd_ = -1;

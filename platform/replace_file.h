@@ -33,7 +33,6 @@ class ReplacementFile {
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
-  bool lost_ = false;  // the text writer could not be set up: what it took is gone
   TextWriter writer_;
 };
 

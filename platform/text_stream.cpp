@@ -22,16 +22,15 @@ bool TextReader::open(const std::string& hostPath) {
   close();
   if (hostPath.empty())
     return false;
-  file_.reset(std::fopen(hostPath.c_str(), "rb"));
-  if (!file_)
+  file_ = openForReading(hostPath);
+  if (!file_.isOpen())
     return false;
-  // fopen() happily opens a directory on POSIX; reading it would then fail.
+  // A directory opens on POSIX; reading it would then fail.
   stamp_ = fileStamp(file_.get());
   if (stamp_ && stamp_->directory) {
     close();
     return false;
   }
-  std::setvbuf(file_.get(), nullptr, _IONBF, 0);
   return true;
 }
 
@@ -46,7 +45,7 @@ void TextReader::close() {
 
 bool TextReader::decodeMore() {
   textBegin_ = textEnd_ = 0;
-  if (!file_)
+  if (!file_.isOpen())
     return false;
   for (;;) {
     std::size_t pending = rawEnd_ - rawBegin_;
@@ -57,18 +56,15 @@ bool TextReader::decodeMore() {
         return false;
       if (pending)
         raw_[0] = raw_[rawBegin_];
-      std::size_t n = std::fread(raw_.get() + pending, 1, blockSize_ - pending, file_.get());
-      if (n == 0) {
+      const std::ptrdiff_t got = readSome(file_.get(), raw_.get() + pending, blockSize_ - pending);
+      std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
+      if (got <= 0) {
         rawDone_ = true;
-        error_ = std::ferror(file_.get()) != 0;
+        error_ = got < 0;
       } else if (auto* stop =
                      static_cast<char*>(std::memchr(raw_.get() + pending, kEndOfText, n))) {
         n = static_cast<std::size_t>(stop - (raw_.get() + pending));
         rawDone_ = true;
-      } else if (n < blockSize_ - pending) {
-        // A short read that met the end: no need to ask again.
-        rawDone_ = std::feof(file_.get()) != 0;
-        error_ = std::ferror(file_.get()) != 0;
       }
       rawBegin_ = 0;
       rawEnd_ = pending + n;
@@ -160,33 +156,55 @@ bool TextWriter::open(const std::string& hostPath) {
   error_ = false;
   if (hostPath.empty())
     return false;
-  FilePtr file(std::fopen(hostPath.c_str(), "wb"));
-  if (!file)
+  Descriptor file = createForWriting(hostPath);
+  if (!file.isOpen())
     return false;
   attach(std::move(file));
   return true;
 }
 
-void TextWriter::attach(FilePtr file) {
+void TextWriter::attach(Descriptor file) {
   close();
   error_ = false;
   file_ = std::move(file);
-  if (file_)
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
 void TextWriter::spill() {
   if (used_ == 0)
     return;
-  if (!file_ || std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_)
+  if (!file_.isOpen()) {
     error_ = true;
+  } else if (background_ || (++blocks_ > 1 && startBackground())) {
+    background_->write(buffer_.get(), used_);
+    std::swap(buffer_, spare_);
+  } else if (!writeAll(file_.get(), buffer_.get(), used_)) {
+    error_ = true;
+  }
   used_ = 0;
+}
+
+bool TextWriter::startBackground() {
+  try {
+    spare_.reset(new char[blockSize_]);
+    background_ = std::make_unique<BlockWriter>(file_.get());
+  } catch (const std::exception&) {
+    // No thread or no memory for it: the writes stay in line.
+    spare_.reset();
+    return false;
+  }
+  return true;
+}
+
+void TextWriter::settle() {
+  if (background_ && !background_->wait())
+    error_ = true;
 }
 
 void TextWriter::appendLarge(const char* data, std::size_t size) {
   spill();
   if (size > blockSize_) {
-    if (!file_ || std::fwrite(data, 1, size, file_.get()) != size)
+    settle();
+    if (!file_.isOpen() || !writeAll(file_.get(), data, size))
       error_ = true;
     return;
   }
@@ -222,16 +240,18 @@ void TextWriter::writeLine(std::string_view line) {
 
 bool TextWriter::flush() {
   spill();
-  if (file_ && std::fflush(file_.get()) != 0)
-    error_ = true;
+  settle();
   return !error_;
 }
 
 bool TextWriter::close() {
-  if (!file_)
+  if (!file_.isOpen())
     return !error_;
   flush();
-  if (std::fclose(file_.release()) != 0)
+  background_.reset();
+  spare_.reset();
+  blocks_ = 0;
+  if (!file_.close())
     error_ = true;
   return !error_;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,14 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "block_writer.h"
+#include "descriptor.h"
 #include "file_stamp.h"
 
 namespace tamblo {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 class TextReader {
  public:
@@ -29,9 +25,9 @@ class TextReader {
 
   // Opens an existing regular file (host path) for reading. Never creates one.
   bool open(const std::string& hostPath);
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_.isOpen(); }
   void close();
-  std::FILE* file() const { return file_.get(); }
+  int descriptor() const { return file_.get(); }
   // The file's stamp as it was opened; none when the system could not tell.
   const std::optional<FileStamp>& openedStamp() const { return stamp_; }
 
@@ -56,7 +52,7 @@ class TextReader {
  private:
   bool decodeMore();
 
-  FilePtr file_;
+  Descriptor file_;
   std::size_t blockSize_;
   std::unique_ptr<char[]> raw_;
   std::size_t rawBegin_ = 0, rawEnd_ = 0;
@@ -81,8 +77,8 @@ class TextWriter {
   // Creates or empties the file (host path).
   bool open(const std::string& hostPath);
   // Takes over an already open file.
-  void attach(FilePtr file);
-  bool isOpen() const { return file_ != nullptr; }
+  void attach(Descriptor file);
+  bool isOpen() const { return file_.isOpen(); }
 
   void write(std::string_view text);
   void put(char c) { write(std::string_view(&c, 1)); }
@@ -101,6 +97,9 @@ class TextWriter {
 
  private:
   void spill();
+  bool startBackground();
+  // Waits for the block being written in the background, if any.
+  void settle();
   void append(const char* data, std::size_t size) {
     if (size <= blockSize_ - used_) {
       std::memcpy(buffer_.get() + used_, data, size);
@@ -111,10 +110,15 @@ class TextWriter {
   }
   void appendLarge(const char* data, std::size_t size);
 
-  FilePtr file_;
+  Descriptor file_;
   std::size_t blockSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::size_t blocks_ = 0;
+  // From the second block on, a file is large enough that blocks go out on a thread of
+  // their own while the next fills: then `spare_` is the buffer being written.
+  std::unique_ptr<BlockWriter> background_;
+  std::unique_ptr<char[]> spare_;
   bool error_ = false;
 };
 

@@ -2,35 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace tamblo {
 namespace {
 
-// A text writer over a temporary file, read back whole.
+// A text writer over a file of its own, read back whole.
 class WrittenText {
  public:
   explicit WrittenText(std::size_t block = TextWriter::kDefaultBlock) : writer(block) {
-    FilePtr file(std::tmpfile());
-    file_ = file.get();
-    writer.attach(std::move(file));
+    EXPECT_TRUE(writer.open(path_));
   }
   std::string text() {
     EXPECT_TRUE(writer.flush());
-    std::rewind(file_);
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file_))
-      out.append(buffer, n);
-    return out;
+    return test::readFile(path_);
   }
 
-  TextWriter writer;
-
  private:
-  std::FILE* file_;
+  test::TempDir dir_;
+  std::string path_ = (dir_.path() / "out").string();
+
+ public:
+  TextWriter writer;
 };
 
 // Line feeds as the text writer writes them.

@@ -96,6 +96,43 @@ TEST(TextWriter, WritesLineFeedsAsCrLf) {
   }
 }
 
+TEST(TextWriter, WritesManyBlocksInOrder) {
+  // Past the first block, blocks go out in the background while the next fills.
+  TempDir dir;
+  const std::string path = (dir.path() / "out").string();
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i)
+    text += "line " + std::to_string(i) + (i % 7 ? "\n" : "\r");
+  for (std::size_t block : {2u, 37u, 4096u}) {
+    TextWriter writer(block);
+    ASSERT_TRUE(writer.open(path));
+    for (std::size_t at = 0; at < text.size(); at += 1000)
+      writer.write(std::string_view(text).substr(at, 1000));
+    writer.writeLine(std::string(3 * block, 'x'));  // longer than the buffer: written in line
+    writer.write("end");
+    ASSERT_TRUE(writer.close());
+    std::string expected;
+    for (char c : text)
+      expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    expected += std::string(3 * block, 'x') + "\r\nend";
+    EXPECT_EQ(readFile(path), expected) << block;
+  }
+}
+
+#ifndef _WIN32
+TEST(TextWriter, ReportsAWriteThatFails) {
+  // Every write to /dev/full fails for want of space, whether in line or in the background.
+  for (std::size_t block : {std::size_t{64}, TextWriter::kDefaultBlock}) {
+    TextWriter writer(block);
+    ASSERT_TRUE(writer.open("/dev/full"));
+    for (int i = 0; i < 100; ++i)
+      writer.write("some text that will not fit\n");
+    EXPECT_FALSE(writer.close()) << block;
+    EXPECT_FALSE(writer.ok());
+  }
+}
+#endif
+
 TEST(TextWriter, ReportsAFailedOpen) {
   TempDir dir;
   TextWriter writer;

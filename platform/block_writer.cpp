@@ -1,0 +1,51 @@
+#include "block_writer.h"
+
+#include "descriptor.h"
+
+namespace tamblo {
+
+BlockWriter::BlockWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+
+BlockWriter::~BlockWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BlockWriter::write(const char* data, std::size_t size) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  data_ = data;
+  size_ = size;
+  busy_ = true;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+bool BlockWriter::wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return !failed_;
+}
+
+void BlockWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stopping_; });
+    if (!busy_)
+      return;
+    const char* data = data_;
+    const std::size_t size = size_;
+    lock.unlock();
+    const bool written = writeAll(fd_, data, size);
+    lock.lock();
+    failed_ = failed_ || !written;
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace tamblo

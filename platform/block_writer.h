@@ -1,0 +1,40 @@
+// Writes blocks to a file on a thread of its own, one block at a time, so that whoever
+// fills the blocks goes on with the next one meanwhile.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+namespace tamblo {
+
+class BlockWriter {
+ public:
+  // Throws std::system_error when no thread can be started.
+  explicit BlockWriter(int fd);
+  ~BlockWriter();  // finishes the block in progress
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Starts writing [data, data + size) once the block in progress is written; `data`
+  // must stay as it is until the next call or wait().
+  void write(const char* data, std::size_t size);
+  // Waits until the block in progress is written; false once any write has failed.
+  bool wait();
+
+ private:
+  void run();
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool busy_ = false;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;  // last: it starts once everything above is set
+};
+
+}  // namespace tamblo

@@ -1,0 +1,44 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "descriptor.h"
+
+namespace tamblo {
+
+bool Descriptor::close() {
+  const int fd = release();
+  return fd < 0 || ::close(fd) == 0;
+}
+
+Descriptor openForReading(const std::string& hostPath) {
+  return Descriptor(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+Descriptor createForWriting(const std::string& hostPath) {
+  return Descriptor(::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0 || errno != EINTR)
+      return n;
+  }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace tamblo

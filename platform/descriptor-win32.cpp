@@ -1,0 +1,42 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "descriptor.h"
+
+namespace tamblo {
+
+bool Descriptor::close() {
+  const int fd = release();
+  return fd < 0 || ::_close(fd) == 0;
+}
+
+Descriptor openForReading(const std::string& hostPath) {
+  return Descriptor(::_open(hostPath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+}
+
+Descriptor createForWriting(const std::string& hostPath) {
+  return Descriptor(::_open(hostPath.c_str(),
+                            _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE));
+}
+
+std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
+  return ::_read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const int n = ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace tamblo

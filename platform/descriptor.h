@@ -1,0 +1,49 @@
+// System file descriptors (the C runtime's on Windows), closed when dropped, and the few
+// calls made on them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tamblo {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { close(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool isOpen() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1) {
+    close();
+    fd_ = fd;
+  }
+  // False when the system reports that written data was lost.
+  bool close();
+
+ private:
+  int fd_;
+};
+
+// An existing file (host path) opened for reading; not open when that is impossible.
+Descriptor openForReading(const std::string& hostPath);
+// A file (host path) created or emptied for writing.
+Descriptor createForWriting(const std::string& hostPath);
+// Up to `size` bytes: their count, 0 at the end, -1 on an error.
+std::ptrdiff_t readSome(int fd, char* data, std::size_t size);
+// All `size` bytes, or false.
+bool writeAll(int fd, const char* data, std::size_t size);
+
+}  // namespace tamblo

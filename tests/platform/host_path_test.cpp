@@ -34,7 +34,10 @@ TEST_F(HostPathTest, MapsDrivesAndSeparators) {
       {"rel\\a.txt", "rel/a.txt"},
       {"", ""},
   };
-  for (const auto& [script, host] : cases) EXPECT_EQ(hostPath(script), host) << script;
+  for (const auto& [script, host] : cases) {
+    EXPECT_EQ(hostPath(script), host) << script;
+    EXPECT_EQ(hostPathAsWritten(script), host) << script;
+  }
 }
 
 TEST_F(HostPathTest, CreatesDriveCOnFirstUse) {
@@ -49,12 +52,36 @@ TEST_F(HostPathTest, FindsNamesRegardlessOfCase) {
   writeFile(drives.path() / "d" / "Site" / "index.htm", "y");  // exact match wins
   writeFile(drives.path() / "d" / "Site" / "ABOUT.htm", "z");
   writeFile(drives.path() / "d" / "Site" / "About.htm", "z");
-  EXPECT_EQ(hostPath("D:\\SITE\\index.htm"), root + "/d/Site/index.htm");
-  EXPECT_EQ(hostPath("d:\\site\\INDEX.HTM"), root + "/d/Site/Index.HTM");
-  // Several case variants: the first in byte order.
-  EXPECT_EQ(hostPath("d:\\site\\about.HTM"), root + "/d/Site/ABOUT.htm");
-  // Missing components keep the case they were written with.
-  EXPECT_EQ(hostPath("d:\\site\\New\\Sub"), root + "/d/Site/New/Sub");
+  // Without kept directories, then with them: once while they are read, once from memory.
+  DirectoryNames kept;
+  for (DirectoryNames* names : {static_cast<DirectoryNames*>(nullptr), &kept, &kept}) {
+    EXPECT_EQ(hostPath("D:\\SITE\\index.htm", names), root + "/d/Site/index.htm");
+    EXPECT_EQ(hostPath("d:\\site\\INDEX.HTM", names), root + "/d/Site/Index.HTM");
+    EXPECT_EQ(hostPath("d:\\Site\\INDEX.HTM", names), root + "/d/Site/Index.HTM");
+    EXPECT_EQ(hostPath("d:\\Site\\index.htm", names), root + "/d/Site/index.htm");
+    // Several case variants: the first in byte order.
+    EXPECT_EQ(hostPath("d:\\site\\about.HTM", names), root + "/d/Site/ABOUT.htm");
+    EXPECT_EQ(hostPath("d:\\Site\\about.HTM", names), root + "/d/Site/ABOUT.htm");
+    EXPECT_EQ(hostPath("d:\\Site\\About.htm", names), root + "/d/Site/About.htm");
+    // Missing components keep the case they were written with.
+    EXPECT_EQ(hostPath("d:\\site\\New\\Sub", names), root + "/d/Site/New/Sub");
+  }
+  EXPECT_TRUE(kept.knows(root + "/d/Site"));
+}
+
+TEST_F(HostPathTest, KeptDirectoriesLearnWhatTheirOwnerCreates) {
+  fs::create_directories(drives.path() / "d" / "Site");
+  DirectoryNames names;
+  EXPECT_EQ(hostPath("d:\\site\\New.txt", &names), root + "/d/Site/New.txt");
+  EXPECT_EQ(hostPath("d:\\Site\\New.txt", &names), root + "/d/Site/New.txt");
+  writeFile(drives.path() / "d" / "Site" / "New.txt", "x");
+  names.added(root + "/d/Site/New.txt");
+  EXPECT_EQ(hostPath("d:\\Site\\NEW.TXT", &names), root + "/d/Site/New.txt");
+  // What others create meanwhile stays unseen until the kept names are forgotten.
+  writeFile(drives.path() / "d" / "Site" / "Other.txt", "y");
+  EXPECT_EQ(hostPath("d:\\Site\\other.txt", &names), root + "/d/Site/other.txt");
+  names.clear();
+  EXPECT_EQ(hostPath("d:\\Site\\other.txt", &names), root + "/d/Site/Other.txt");
 }
 
 TEST_F(HostPathTest, FindsOneEntryOfADirectory) {

@@ -35,9 +35,19 @@ TEST(TextReader, DecodesAtEveryBlockSize) {
       {"lf only", "one\ntwo\n", "one\ntwo\n"},
       {"lone cr kept", "a\rb\r", "a\rb\r"},
       {"cr cr lf", "a\r\r\nb", "a\r\nb"},
-      {"0x1a ends the text", std::string("ab\x1a" "cd\r\n", 7), "ab"},
+      {"0x1a ends the text",
+       std::string("ab\x1a"
+                   "cd\r\n",
+                   7),
+       "ab"},
       {"0x1a right after cr", std::string("a\r\x1a\n", 4), "a\r"},
-      {"nul and 0xff are data", std::string("x\0y\xff" "z", 5), std::string("x\0y\xff" "z", 5)},
+      {"nul and 0xff are data",
+       std::string("x\0y\xff"
+                   "z",
+                   5),
+       std::string("x\0y\xff"
+                   "z",
+                   5)},
       {"empty", "", ""},
       {"cr at the very end", "abc\r", "abc\r"},
   };

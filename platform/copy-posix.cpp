@@ -166,6 +166,11 @@ class NameIndex {
   std::string find(const std::string& directory, std::string_view name, struct stat& st,
                    bool& exists) {
     std::string exact = directory.empty() ? std::string(name) : directory + '/' + std::string(name);
+    // A directory already read tells a new name without asking the system.
+    if (names_.knows(directory) && names_.find(directory, name).empty()) {
+      exists = false;
+      return exact;
+    }
     exists = ::stat(exact.c_str(), &st) == 0;
     if (exists)
       return exact;

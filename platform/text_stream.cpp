@@ -172,12 +172,10 @@ void TextWriter::attach(Descriptor file) {
 void TextWriter::spill() {
   if (used_ == 0)
     return;
-  if (!file_.isOpen()) {
-    error_ = true;
-  } else if (background_ || (++blocks_ > 1 && startBackground())) {
+  if (file_.isOpen() && (background_ || (++blocks_ > 1 && startBackground()))) {
     background_->write(buffer_.get(), used_);
     std::swap(buffer_, spare_);
-  } else if (!writeAll(file_.get(), buffer_.get(), used_)) {
+  } else if (!file_.isOpen() || !writeAll(file_.get(), buffer_.get(), used_)) {
     error_ = true;
   }
   used_ = 0;

@@ -117,23 +117,11 @@ bool copyBytes(int in, int out, off_t size) {
   constexpr std::size_t kBlock = std::size_t{128} * 1024;
   std::unique_ptr<char[]> buffer(new char[kBlock]);
   for (;;) {
-    ssize_t n = ::read(in, buffer.get(), kBlock);
-    if (n == 0)
-      return true;
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
+    const std::ptrdiff_t n = readSome(in, buffer.get(), kBlock);
+    if (n <= 0)
+      return n == 0;
+    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n)))
       return false;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer.get() + done, static_cast<std::size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR)
-          continue;
-        return false;
-      }
-      done += w;
-    }
   }
 }
 

@@ -28,17 +28,12 @@ std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
   }
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
+std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
+  for (;;) {
     const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    if (n >= 0 || errno != EINTR)
+      return n;
   }
-  return true;
 }
 
 }  // namespace tamblo

@@ -43,6 +43,8 @@ Descriptor openForReading(const std::string& hostPath);
 Descriptor createForWriting(const std::string& hostPath);
 // Up to `size` bytes: their count, 0 at the end, -1 on an error.
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size);
+// Some of the bytes: their count, or -1 on an error.
+std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size);
 // All `size` bytes, or false.
 bool writeAll(int fd, const char* data, std::size_t size);
 

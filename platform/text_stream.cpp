@@ -144,8 +144,7 @@ bool TextReader::readLine(std::string& line) {
   }
 }
 
-TextWriter::TextWriter(std::size_t blockSize)
-    : blockSize_(blockSize < 2 ? 2 : blockSize), buffer_(new char[blockSize_]) {}
+TextWriter::TextWriter(std::size_t blockSize) : blockSize_(blockSize < 2 ? 2 : blockSize) {}
 
 TextWriter::~TextWriter() {
   close();
@@ -198,16 +197,16 @@ void TextWriter::settle() {
     error_ = true;
 }
 
-void TextWriter::appendLarge(const char* data, std::size_t size) {
-  spill();
+void TextWriter::append(const char* data, std::size_t size) {
   if (size > blockSize_) {
+    spill();
     settle();
     if (!file_.isOpen() || !writeAll(file_.get(), data, size))
       error_ = true;
     return;
   }
-  std::memcpy(buffer_.get(), data, size);
-  used_ = size;
+  std::memcpy(room(size).data(), data, size);
+  used_ += size;
 }
 
 void TextWriter::write(std::string_view text) {
@@ -226,6 +225,8 @@ void TextWriter::write(std::string_view text) {
 }
 
 std::span<char> TextWriter::room(std::size_t wanted) {
+  if (!buffer_)
+    buffer_.reset(new char[blockSize_]);
   if (blockSize_ - used_ < wanted)
     spill();
   return {buffer_.get() + used_, blockSize_ - used_};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -100,19 +99,12 @@ class TextWriter {
   bool startBackground();
   // Waits for the block being written in the background, if any.
   void settle();
-  void append(const char* data, std::size_t size) {
-    if (size <= blockSize_ - used_) {
-      std::memcpy(buffer_.get() + used_, data, size);
-      used_ += size;
-    } else {
-      appendLarge(data, size);
-    }
-  }
-  void appendLarge(const char* data, std::size_t size);
+  // Bytes that need no change.
+  void append(const char* data, std::size_t size);
 
   Descriptor file_;
   std::size_t blockSize_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // made on the first write: many writers never write
   std::size_t used_ = 0;
   std::size_t blocks_ = 0;
   // From the second block on, a file is large enough that blocks go out on a thread of

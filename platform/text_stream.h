@@ -85,7 +85,6 @@ class TextWriter {
   // bytes (at most the block size). Write into it, then commit() what was written.
   std::span<char> room(std::size_t wanted);
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
-  std::size_t blockSize() const { return blockSize_; }
   // One line that holds no LF, then its line end.
   void writeLine(std::string_view line);
   // Writes out what is buffered; false once any write has failed.

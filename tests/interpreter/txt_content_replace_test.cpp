@@ -49,7 +49,7 @@ TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
   EXPECT_FALSE(done);
   EXPECT_EQ(output, state.sourcePath + "\\a.txt Replace error, sorry.\n");
   EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "dst"), {}), 1);
+  EXPECT_EQ(test::entryCount(dir.path() / "dst"), 1u);
 }
 
 }  // namespace

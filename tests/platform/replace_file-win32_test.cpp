@@ -11,13 +11,10 @@ namespace tamblo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::entryCount;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
-
-std::size_t entryCount(const fs::path& dir) {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-}
 
 TEST(ReplacementFile, ReplacesOrCreatesTheTargetOnlyOnCommit) {
   for (bool existing : {true, false}) {

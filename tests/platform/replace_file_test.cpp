@@ -11,13 +11,10 @@ namespace tamblo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::entryCount;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
-
-std::size_t entries(const fs::path& dir) {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-}
 
 TEST(ReplacementFile, CommitReplacesAndKeepsPermissionBits) {
   TempDir dir;
@@ -34,7 +31,7 @@ TEST(ReplacementFile, CommitReplacesAndKeepsPermissionBits) {
   EXPECT_EQ(readFile(target), "new\r\n");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
 TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
@@ -47,7 +44,7 @@ TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
     file.writer().write("half");
   }
   EXPECT_EQ(readFile(target), "old");
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
 TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
@@ -59,7 +56,7 @@ TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
     file.writer().write("half");
   }
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(entries(dir.path()), 0u);
+  EXPECT_EQ(entryCount(dir.path()), 0u);
   {
     ReplacementFile file(target.string());
     ASSERT_TRUE(file.open());
@@ -67,7 +64,7 @@ TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
     ASSERT_TRUE(file.commit());
   }
   EXPECT_EQ(readFile(target), "whole\r\n");
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
 TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
@@ -88,7 +85,7 @@ TEST(ReplacementFile, RefusesADirectoryOrAMissingDirectory) {
   EXPECT_FALSE(ReplacementFile((dir.path() / "sub").string()).open());
   EXPECT_FALSE(ReplacementFile((dir.path() / "no" / "a.txt").string()).open());
   EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
 }  // namespace

@@ -38,5 +38,7 @@ class ScopedEnv {
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
+// How many entries a directory holds.
+std::size_t entryCount(const std::filesystem::path& dir);
 
 }  // namespace tamblo::test

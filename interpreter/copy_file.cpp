@@ -1,12 +1,16 @@
 #include "copy_file.h"
 
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
+#include "cmd_messages.h"
 #include "command.h"
 #include "directory.h"
 #include "host_path.h"
+#include "interruption.h"
 #include "operations.h"
+#include "shown.h"
 
 namespace tamblo {
 
@@ -33,6 +37,14 @@ bool readList(const std::string& path, std::vector<std::string>& names) {
   for (std::string name; readLine(list, name);)
     names.push_back(name);
   return !list.failed();
+}
+
+// Ends the entry with the line that says why, unless the run was asked to stop: then the
+// driver says where.
+bool failed(const std::string& message) {
+  if (!interrupted())
+    std::cout << message << '\n';
+  return false;
 }
 
 }  // namespace
@@ -95,7 +107,9 @@ bool copy_file(State& state) {
   makeDirectories(hostPath(kOldLists));
   const std::string oldList = std::string(kOldLists) + '\\' + kListName;
   const std::string newList = std::string(kNewLists) + '\\' + kListName;
-  cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList});
+  std::string err;
+  if (!cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList}, &err))
+    return failed(err);
 
   // The new list is rewritten from the listing; one left by an earlier entry must not
   // survive a rewrite that fails, or its names would be paired with this listing.
@@ -108,21 +122,31 @@ bool copy_file(State& state) {
   state.targetPath = kNewLists;
   state.scriptLine = kListName;
   state.ignoreCase = true;
-  txt_content_replace(state);
+  // A pattern that strips to nothing renames nothing, and so copies nothing; any other
+  // failure (a full disk) would copy a part of the files and call it done.
+  if (!txt_content_replace(state) && (!state.findText.empty() || interrupted()))
+    return false;
 
   std::vector<std::string> oldNames;
   std::vector<std::string> newNames;
-  if (!readList(oldList, oldNames) || !readList(newList, newNames))
-    return false;
+  if (!readList(oldList, oldNames))
+    return failed("read " + oldList + " failed.");
+  if (!readList(newList, newNames))
+    return failed("read " + newList + " failed.");
   state.sourcePath = sourcePath;
   state.targetPath = targetPath;
 
   std::vector<cmd::Copy> copies;
   for (std::size_t i = 0; i < oldNames.size() && i < newNames.size(); ++i) {
-    copies.push_back(cmd::Copy{sourcePath + '\\' + oldNames[i], targetPath + '\\' + newNames[i]});
+    cmd::Copy copy{sourcePath + '\\' + oldNames[i], targetPath + '\\' + newNames[i]};
+    // A new name is one name, never a path: wildcards may stand in it, separators not.
+    if (!isWindowsName(newNames[i], true)) {
+      return failed("copy " + shown(copy.source) + " to " + shown(copy.destination) +
+                    " failed: " + cmd::kBadName);
+    }
+    copies.push_back(std::move(copy));
   }
-  cmd::run(copies);
-  return true;
+  return cmd::run(copies, &err) || failed(err);
 }
 
 }  // namespace tamblo

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <iostream>
+#include <new>
 #include <string_view>
 
 #include "command.h"
 #include "console.h"
 #include "host_path.h"
+#include "interruption.h"
 #include "operations.h"
+#include "shown.h"
 
 namespace tamblo {
 
@@ -37,7 +40,7 @@ void writeBanner() {
 // Reads `count` parameter lines into the given buffers, in order.
 template <typename... Buffers>
 bool readParameters(State& state, Buffers&... buffers) {
-  return (readLine(state.scriptStream, buffers) && ...);
+  return (readScriptLine(state, buffers) && ...);
 }
 
 struct Section {
@@ -66,12 +69,19 @@ bool runEntry(State& state) {
   if (!replacement)
     state.directoryNames.clear();
   bool done = true;
+  std::string err;
   if (!section.operation) {
-    cmd::runLine(state.scriptLine);
+    if (!cmd::runLine(state.scriptLine, &err)) {
+      std::cout << "run " << shown(state.scriptLine) << " failed: " << err << '\n';
+      done = false;
+    }
   } else if (!section.operation(state)) {
     done = false;
   } else if (state.operationMode == OperationMode::txt_content_replace_txt) {
-    cmd::run(cmd::Copy{kTransplantScratch, state.targetPath, false});
+    // A run asked to stop leaves the target as it was.
+    done = !interrupted() && cmd::run(cmd::Copy{kTransplantScratch, state.targetPath, false}, &err);
+    if (!done && !interrupted())
+      std::cout << err << '\n';
   }
   if (!replacement)
     state.directoryNames.clear();
@@ -83,6 +93,45 @@ int finish(int status) {
   // stays until its output has been read.
   cmd::run(cmd::Pause{});
   return status;
+}
+
+// A run asked to stop by a signal says where, and ends without the pause: whoever sent
+// the signal wants it over.
+int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
+  const int signal = interruption();
+  std::cout << "\nStopped by " << signalName(signal) << (inEntry ? " at" : " after") << " line "
+            << line << " of " << shown(scriptPath) << ".\n";
+  std::cout.flush();
+  return 128 + signal;
+}
+
+// The lines of the script run one by one; the exit status.
+int runScript(State& state, const std::string& scriptPath) {
+  while (!interrupted() && readScriptLine(state, state.scriptLine)) {
+    const std::size_t line = state.scriptLineNumber;
+    if (!state.scriptLine.empty() && state.scriptLine[0] == '[') {
+      if (!switchOperationMode(state)) {
+        std::cout << "\nSwitch operation mode error, check you script file.\n";
+        return finish(kExitFailure);
+      }
+      continue;
+    }
+    const bool done = runEntry(state);
+    if (interrupted())
+      return stopped(scriptPath, line, true);
+    if (!done) {
+      std::cout << sectionOf(state.operationMode).failure;
+      return finish(kExitFailure);
+    }
+  }
+  if (interrupted())
+    return stopped(scriptPath, state.scriptLineNumber, false);
+  // A script that could not be read to its end did not run completely.
+  if (state.scriptStream.failed()) {
+    std::cout << "read " << shown(scriptPath) << " failed.\n";
+    return finish(kExitFailure);
+  }
+  return finish(kExitComplete);
 }
 
 }  // namespace
@@ -125,33 +174,27 @@ int runTamblo(int argc, char** argv) {
     return kExitUsage;
   }
 
+  catchInterruptions();
   State state;
   const std::string scriptPath = argv[1];
   if (!state.scriptStream.open(hostPath(scriptPath))) {
-    std::cout << "open " << scriptPath << " failed.\n";
+    std::cout << "open " << shown(scriptPath) << " failed.\n";
     std::cout.flush();
     return finish(kExitFailure);
   }
-
-  while (readLine(state.scriptStream, state.scriptLine)) {
-    if (!state.scriptLine.empty() && state.scriptLine[0] == '[') {
-      if (!switchOperationMode(state)) {
-        std::cout << "\nSwitch operation mode error, check you script file.\n";
-        return finish(kExitFailure);
-      }
-      continue;
+  try {
+    return runScript(state, scriptPath);
+  } catch (const std::bad_alloc&) {
+    // A line longer than the memory there is: give back what it took, then say so.
+    for (std::string* buffer : {&state.scriptLine, &state.findText, &state.replaceText,
+                                &state.sourcePath, &state.targetPath}) {
+      std::string().swap(*buffer);
     }
-    if (!runEntry(state)) {
-      std::cout << sectionOf(state.operationMode).failure;
-      return finish(kExitFailure);
-    }
-  }
-  // A script that could not be read to its end did not run completely.
-  if (state.scriptStream.failed()) {
-    std::cout << "read " << scriptPath << " failed.\n";
+    state.scriptStream.close();
+    std::cout << "\nout of memory at line " << state.scriptLineNumber + 1 << " of "
+              << shown(scriptPath) << ".\n";
     return finish(kExitFailure);
   }
-  return finish(kExitComplete);
 }
 
 }  // namespace tamblo

@@ -11,4 +11,11 @@ bool readLine(TextReader& stream, std::string& line) {
   return true;
 }
 
+bool readScriptLine(State& state, std::string& line) {
+  if (!readLine(state.scriptStream, line))
+    return false;
+  ++state.scriptLineNumber;
+  return true;
+}
+
 }  // namespace tamblo

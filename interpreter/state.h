@@ -28,6 +28,7 @@ struct State {
   OperationMode operationMode = OperationMode::txt_content_replace;
   bool ignoreCase = false;
   TextReader scriptStream;
+  std::size_t scriptLineNumber = 0;  // of the last script line read
   // Kept across the entries of replacement sections only: any other operation may
   // change directories behind it.
   DirectoryNames directoryNames;
@@ -36,5 +37,8 @@ struct State {
 // Reads the next line of a text stream into `line` (the LF taken off, the text cut at a
 // NUL byte). False once the stream has ended, and on every read after that.
 bool readLine(TextReader& stream, std::string& line);
+
+// The next line of the script into `line`, counted.
+bool readScriptLine(State& state, std::string& line);
 
 }  // namespace tamblo

@@ -4,9 +4,11 @@
 #include "directory.h"
 #include "file_stamp.h"
 #include "host_path.h"
+#include "interruption.h"
 #include "matcher.h"
 #include "operations.h"
 #include "replace_file.h"
+#include "shown.h"
 
 namespace tamblo {
 
@@ -46,8 +48,8 @@ bool txt_content_replace(State& state) {
   // Nearly every script names its sources exactly: they are opened without a lookup.
   if (!reader.open(hostPathAsWritten(source)) &&
       !reader.open(hostPath(source, &state.directoryNames)))
-    return report("open " + source + " failed.", false);
-  std::cout << source << ' ';
+    return report("open " + shown(source) + " failed.", false);
+  std::cout << shown(source) << ' ';
 
   if (state.findText.empty()) {
     return report("the text you want to replace can't be NULL.", false);
@@ -59,19 +61,29 @@ bool txt_content_replace(State& state) {
   std::string targetFile = hostPath(target, &state.directoryNames);
   std::optional<ReplacementFile> output(std::in_place, targetFile);
   if (!output->open()) {
+    // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
+    if (onMissingDrive(target)) {
+      std::cerr << missingDriveHint(target) << '\n';
+      return report("open " + shown(target) + " failed.", false);
+    }
     requestDirectories(target, state.directoryNames);
     targetFile = hostPath(target, &state.directoryNames);
     output.emplace(targetFile);
     if (!output->open())
-      return report("open " + target + " failed.", false);
+      return report("open " + shown(target) + " failed.", false);
   }
 
   const std::optional<FileStamp> before = reader.openedStamp();
   TextWriter& writer = output->writer();
   StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase, writer);
   for (std::string_view block = reader.block(); !block.empty(); block = reader.block()) {
+    // A run asked to stop drops the target it was writing.
+    if (interrupted())
+      return false;
     replacer.feed(block);
   }
+  if (interrupted())
+    return false;
   replacer.finish();
   const bool readWhole = !reader.failed();
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
@@ -83,9 +95,9 @@ bool txt_content_replace(State& state) {
     return report("Replace error, sorry.", false);
   }
   if (!output->commit())
-    return report("write " + target + " failed.", false);
+    return report("write " + shown(target) + " failed.", false);
   state.directoryNames.added(targetFile);
-  return report("to " + target + " successed!", true);
+  return report("to " + shown(target) + " successed!", true);
 }
 
 }  // namespace tamblo

@@ -5,7 +5,9 @@
 
 #include "directory.h"
 #include "host_path.h"
+#include "interruption.h"
 #include "operations.h"
+#include "shown.h"
 
 namespace tamblo {
 
@@ -18,7 +20,11 @@ bool holds(std::string_view line, std::string_view marker) {
   return at != std::string_view::npos && line.substr(0, at).find('\0') == std::string_view::npos;
 }
 
+// A run asked to stop fails its entry without a message of its own: the driver says
+// where it stopped.
 bool fail(std::string_view message) {
+  if (interrupted())
+    return false;
   std::cout << message << '\n';
   std::cout.flush();
   return false;
@@ -26,7 +32,7 @@ bool fail(std::string_view message) {
 
 std::string inQuotes(std::string_view text) {
   std::string out(1, '"');
-  out += text;
+  out += shown(text);
   out += '"';
   return out;
 }
@@ -39,7 +45,8 @@ void writeLine(TextWriter& scratch, std::string_view line) {
 // included.
 void copyRest(TextReader& file, TextWriter& scratch) {
   char last = '\n';
-  for (std::string_view block = file.block(); !block.empty(); block = file.block()) {
+  for (std::string_view block = file.block(); !block.empty() && !interrupted();
+       block = file.block()) {
     scratch.write(block);
     last = block.back();
   }
@@ -51,7 +58,7 @@ void copyRest(TextReader& file, TextWriter& scratch) {
 // the lines passed over go to `passed` when given. False at the end of the file.
 // File lines are carried whole: no length limit and NUL bytes kept, unlike script lines.
 bool seek(TextReader& file, std::string_view marker, std::string& line, TextWriter* passed) {
-  for (;;) {
+  while (!interrupted()) {
     // Whole lines of the buffered text that cannot hold the marker are passed in one
     // piece; the line where it may be, or one that goes on past the buffer, is read alone.
     std::string_view text = file.peek();
@@ -73,6 +80,7 @@ bool seek(TextReader& file, std::string_view marker, std::string& line, TextWrit
     if (passed)
       writeLine(*passed, line);
   }
+  return false;
 }
 
 struct Input {
@@ -82,7 +90,7 @@ struct Input {
 
 // A read error is no end of the file: the rest of it would be lost.
 bool readToEnd(const Input& input) {
-  return !input.file.failed() || fail("read " + input.path + " failed.");
+  return !input.file.failed() || fail("read " + shown(input.path) + " failed.");
 }
 
 }  // namespace
@@ -91,16 +99,15 @@ bool txt_content_replace_txt(State& state) {
   // The entry: this line and five more, each taken as it stands.
   state.findText = state.scriptLine;
   std::string sourceEndMarker, targetEndMarker;
-  TextReader& script = state.scriptStream;
-  if (!readLine(script, sourceEndMarker) || !readLine(script, state.sourcePath) ||
-      !readLine(script, state.replaceText) || !readLine(script, targetEndMarker) ||
-      !readLine(script, state.targetPath)) {
+  if (!readScriptLine(state, sourceEndMarker) || !readScriptLine(state, state.sourcePath) ||
+      !readScriptLine(state, state.replaceText) || !readScriptLine(state, targetEndMarker) ||
+      !readScriptLine(state, state.targetPath)) {
     return fail("the script ends inside a txt_content_replace_txt entry.");
   }
 
   Input source{state.sourcePath, TextReader()};
   if (!source.file.open(hostPath(source.path)))
-    return fail("open " + source.path + " failed.");
+    return fail("open " + shown(source.path) + " failed.");
   TextWriter scratch;
   makeDirectories(hostPath(kScratchDirectory));
   // A new scratch file rather than the old one emptied: some file systems write out a
@@ -113,7 +120,7 @@ bool txt_content_replace_txt(State& state) {
   }
   Input target{state.targetPath, TextReader()};
   if (!target.file.open(hostPath(target.path)))
-    return fail("open " + target.path + " failed.");
+    return fail("open " + shown(target.path) + " failed.");
 
   // File lines pass through `scriptLine`, the shared work space. A block or an old
   // block that never shows fails the entry: the copy-back would drop target lines.
@@ -123,8 +130,8 @@ bool txt_content_replace_txt(State& state) {
     if (!seek(source.file, state.findText, line, nullptr)) {
       if (!readToEnd(source))
         return false;
-      return fail("begin marker " + inQuotes(state.findText) + " not found in " + source.path +
-                  ".");
+      return fail("begin marker " + inQuotes(state.findText) + " not found in " +
+                  shown(source.path) + ".");
     }
     // A block without its end marker runs to the end of the source.
     seek(source.file, sourceEndMarker, line, &scratch);
@@ -133,13 +140,14 @@ bool txt_content_replace_txt(State& state) {
     if (!seek(target.file, targetEndMarker, line, nullptr)) {
       if (!readToEnd(target))
         return false;
-      return fail("end marker " + inQuotes(targetEndMarker) + " not found in " + target.path +
-                  " after its begin marker " + inQuotes(state.replaceText) + ".");
+      return fail("end marker " + inQuotes(targetEndMarker) + " not found in " +
+                  shown(target.path) + " after its begin marker " + inQuotes(state.replaceText) +
+                  ".");
     }
     writeLine(scratch, line);
     copyRest(target.file, scratch);
   }
-  if (!readToEnd(target))
+  if (!readToEnd(target) || interrupted())
     return false;
   if (!scratch.close())
     return fail(std::string("write ") + kTransplantScratch + " failed.");

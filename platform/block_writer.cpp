@@ -1,10 +1,17 @@
 #include "block_writer.h"
 
+#include <cerrno>
+
 #include "descriptor.h"
+#include "interruption.h"
 
 namespace tamblo {
 
-BlockWriter::BlockWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+BlockWriter::BlockWriter(int fd) : fd_(fd) {
+  // Signals must reach the thread that fills the blocks, which stops on them.
+  SignalsHeldBack held;
+  thread_ = std::thread([this] { run(); });
+}
 
 BlockWriter::~BlockWriter() {
   {
@@ -25,10 +32,10 @@ void BlockWriter::write(const char* data, std::size_t size) {
   changed_.notify_all();
 }
 
-bool BlockWriter::wait() {
+int BlockWriter::wait() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
-  return !failed_;
+  return failure_;
 }
 
 void BlockWriter::run() {
@@ -41,8 +48,10 @@ void BlockWriter::run() {
     const std::size_t size = size_;
     lock.unlock();
     const bool written = writeAll(fd_, data, size);
+    const int error = written ? 0 : errno;
     lock.lock();
-    failed_ = failed_ || !written;
+    if (!failure_)
+      failure_ = error;
     busy_ = false;
     changed_.notify_all();
   }

@@ -20,8 +20,9 @@ class BlockWriter {
   // Starts writing [data, data + size) once the block in progress is written; `data`
   // must stay as it is until the next call or wait().
   void write(const char* data, std::size_t size);
-  // Waits until the block in progress is written; false once any write has failed.
-  bool wait();
+  // Waits until the block in progress is written; then 0, or the system's error code of
+  // the first write that failed.
+  int wait();
 
  private:
   void run();
@@ -33,8 +34,8 @@ class BlockWriter {
   std::size_t size_ = 0;
   bool busy_ = false;
   bool stopping_ = false;
-  bool failed_ = false;
-  std::thread thread_;  // last: it starts once everything above is set
+  int failure_ = 0;
+  std::thread thread_;  // started once everything above is set
 };
 
 }  // namespace tamblo

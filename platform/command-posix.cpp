@@ -1,16 +1,21 @@
+#include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <vector>
 
 #include "command.h"
 #include "console.h"
+#include "descriptor.h"
+#include "interruption.h"
 
 extern char** environ;
 
@@ -25,21 +30,33 @@ namespace cmd {
 
 namespace {
 
-// Starts a program with our standard handles and waits for it. False when it could
-// not be started at all.
-bool spawnAndWait(const std::vector<std::string>& args) {
+// The longest single argument the kernel passes to a program, its NUL included.
+constexpr std::size_t kLongestArgument = std::size_t{32} * 4096;
+
+// Starts a program with our standard handles and waits for it. False, with errno set,
+// when it could not be started at all.
+bool spawnAndWait(std::initializer_list<const char*> args) {
   flushOutput();
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
-  for (const std::string& arg : args)
-    argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const char* arg : args)
+    argv.push_back(const_cast<char*>(arg));
   argv.push_back(nullptr);
 
   pid_t pid;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+  if (const int error = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)) {
+    errno = error;
     return false;
+  }
+  // A signal that stops the run is passed on to the command once, which may not have
+  // had it (kill names one process); the run goes on only when the command has ended.
+  bool passedOn = false;
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (interrupted() && !passedOn) {
+      ::kill(pid, interruption());
+      passedOn = true;
+    }
   }
   return true;
 }
@@ -49,31 +66,21 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
-// The terminal in raw mode for as long as this object lives.
-class RawTerminal {
- public:
-  explicit RawTerminal(int fd) : fd_(fd) {
-    active_ = ::tcgetattr(fd_, &saved_) == 0;
-    if (!active_)
-      return;
-    termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(fd_, TCSANOW, &raw);
-  }
-  ~RawTerminal() {
-    if (active_)
-      ::tcsetattr(fd_, TCSANOW, &saved_);
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
-
- private:
-  int fd_;
-  termios saved_{};
-  bool active_ = false;
-};
+// A line too long to be one argument: the shell reads it from a file that has no name,
+// and the command keeps our standard input.
+bool runThroughFile(const std::string& line) {
+#ifdef __linux__
+  Descriptor file(::memfd_create("tamblo-command", 0));
+  if (!file.isOpen() || !writeAll(file.get(), line.data(), line.size()))
+    return false;
+  const std::string path = "/dev/fd/" + std::to_string(file.get());
+  return spawnAndWait({"/bin/sh", path.c_str()});
+#else
+  (void)line;
+  errno = E2BIG;
+  return false;
+#endif
+}
 
 }  // namespace
 
@@ -82,10 +89,10 @@ void run(const Pause&) {
   flushOutput();
   {
     // One key from a terminal; one byte, or the end, from anything else: never a hang
-    // on a closed or redirected input.
-    RawTerminal raw(STDIN_FILENO);
+    // on a closed or redirected input. Ctrl-C is a key too.
+    SingleKeyInput keys;
     char key;
-    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR && !interrupted()) {
     }
   }
   std::fputs("\n", stdout);
@@ -99,14 +106,23 @@ void run(const Shell& shell) {
   std::string program = environment("SHELL");
   if (program.empty())
     program = "/bin/sh";
-  spawnAndWait({program});
+  spawnAndWait({program.c_str()});
 }
 
-void runLine(std::string_view line) {
-  std::string comspec = environment("COMSPEC");
-  if (!comspec.empty() && spawnAndWait({comspec, "/c", std::string(line)}))
-    return;
-  spawnAndWait({"/bin/sh", "-c", std::string(line)});
+bool runLine(const std::string& line, std::string* err) {
+  // The line is what it is: an argument cannot hold a NUL, so only the text before it
+  // could ever be run (script lines end at a NUL anyway).
+  if (line.size() < kLongestArgument) {
+    const std::string comspec = environment("COMSPEC");
+    if (!comspec.empty() && spawnAndWait({comspec.c_str(), "/c", line.c_str()}))
+      return true;
+    if (spawnAndWait({"/bin/sh", "-c", line.c_str()}))
+      return true;
+  } else if (runThroughFile(line)) {
+    return true;
+  }
+  *err = std::string(std::strerror(errno)) + ".";
+  return false;
 }
 
 }  // namespace cmd

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -17,17 +19,23 @@ namespace cmd {
 
 // Every command is a line for the command interpreter that COMSPEC names (cmd.exe when
 // it names none), started in this console with our standard handles.
-void runLine(std::string_view line) {
+bool runLine(const std::string& line, std::string* err) {
   flushOutput();
-  std::system(std::string(line).c_str());
+  if (std::system(line.c_str()) == -1) {
+    *err = std::string(std::strerror(errno)) + ".";
+    return false;
+  }
+  return true;
 }
 
 void run(const Pause& pause) {
-  runLine(render(pause));
+  std::string ignored;
+  runLine(render(pause), &ignored);
 }
 
 void run(const Shell& shell) {
-  runLine(render(shell));
+  std::string ignored;
+  runLine(render(shell), &ignored);
 }
 
 }  // namespace cmd

@@ -40,19 +40,21 @@ std::string render(const Copy& copy);
 std::string render(const Pause& pause);
 std::string render(const Shell& shell);
 
-// Each runs the command and waits for it; the interpreter never looks at the outcome,
-// so none is returned. Our own buffered output is flushed first so that it stays in
-// order with what the command prints.
-void run(const Listing& listing);
-void run(const Copy& copy);
+// Each runs the command and waits for it. Our own buffered output is flushed first so
+// that it stays in order with what the command prints. A listing or a copy that fails
+// returns false with one line in `err` naming the file and the cause; a listing that
+// finds nothing has not failed. A run stopped by a signal stops there and fails.
+bool run(const Listing& listing, std::string* err);
+bool run(const Copy& copy, std::string* err);
 void run(const Pause& pause);
 void run(const Shell& shell);
 
-// The copies of one entry, one after another. The same as running each, only faster: a
-// destination directory is read once for all of them.
-void run(const std::vector<Copy>& copies);
+// The copies of one entry, one after another up to the first that fails. The same as
+// running each, only faster: a destination directory is read once for all of them.
+bool run(const std::vector<Copy>& copies, std::string* err);
 
-// A user's own "[system_command]" line, handed over as it stands.
-void runLine(std::string_view line);
+// A user's own "[system_command]" line, handed over as it stands. Its outcome is its own
+// business; false, with the reason in `err`, only when it could not be run at all.
+bool runLine(const std::string& line, std::string* err);
 
 }  // namespace tamblo::cmd

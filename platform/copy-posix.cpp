@@ -10,47 +10,21 @@
 #include <string>
 #include <unordered_map>
 
+#include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
 #include "descriptor.h"
 #include "directory.h"
 #include "directory_names.h"
 #include "host_path.h"
+#include "interruption.h"
 #include "replace_file.h"
+#include "shown.h"
 #include "wildcard.h"
 
 namespace tamblo::cmd {
 
 namespace {
-
-constexpr const char* kFileNotFound = "The system cannot find the file specified.";
-constexpr const char* kPathNotFound = "The system cannot find the path specified.";
-constexpr const char* kOntoItself = "The file cannot be copied onto itself.";
-constexpr const char* kAccessDenied = "Access is denied.";
-constexpr const char* kBadName =
-    "The filename, directory name, or volume label syntax is incorrect.";
-
-// The message the command prints for a system error.
-std::string messageFor(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-      return "There is not enough space on the disk.";
-    case ENAMETOOLONG:
-      return "The filename or extension is too long.";
-    default:
-      return std::string(std::strerror(error)) + ".";
-  }
-}
 
 std::string_view lastComponent(std::string_view hostPath) {
   std::size_t slash = hostPath.rfind('/');
@@ -105,7 +79,7 @@ bool copyBytes(int in, int out, off_t size) {
     }
     if (n == 0)
       return true;
-    if (errno == EINTR)
+    if (errno == EINTR && !interrupted())
       continue;
     if (copied || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
       return false;
@@ -212,6 +186,11 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   std::string_view sourceName = lastComponent(source);
 
   auto [directoryPart, namePart] = splitLast(copy.destination);
+  if (namePart == "." || namePart == "..") {
+    // Names of directories, found as any path is, so never above a drive's root.
+    directoryPart = copy.destination;
+    namePart = {};
+  }
   const std::string* directory = index.directoryOf(directoryPart);
   if (!directory)
     return kPathNotFound;
@@ -255,16 +234,26 @@ void report(const std::string& error) {
 
 }  // namespace
 
-void run(const Copy& copy) {
-  run(std::vector<Copy>{copy});
+bool run(const Copy& copy, std::string* err) {
+  return run(std::vector<Copy>{copy}, err);
 }
 
-void run(const std::vector<Copy>& copies) {
+bool run(const std::vector<Copy>& copies, std::string* err) {
   flushOutput();
   NameIndex index;
-  for (const Copy& copy : copies)
-    report(copyOne(copy, index));
+  for (const Copy& copy : copies) {
+    if (interrupted())
+      return false;
+    const std::string error = copyOne(copy, index);
+    report(error);
+    if (!error.empty()) {
+      std::fflush(stdout);
+      *err = "copy " + shown(copy.source) + " to " + shown(copy.destination) + " failed: " + error;
+      return false;
+    }
+  }
   std::fflush(stdout);
+  return true;
 }
 
 }  // namespace tamblo::cmd

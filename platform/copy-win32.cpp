@@ -1,16 +1,31 @@
+#include <cstdlib>
+
 #include "command.h"
+#include "console.h"
+#include "interruption.h"
 
 namespace tamblo::cmd {
 
-// cmd.exe's own copy, with its wildcard destinations.
-void run(const Copy& copy) {
-  runLine(render(copy));
+// cmd.exe's own copy, with its wildcard destinations and its messages; its exit status
+// tells a copy that failed.
+bool run(const Copy& copy, std::string* err) {
+  if (interrupted())
+    return false;
+  flushOutput();
+  if (std::system(render(copy).c_str()) != 0) {
+    *err = "copy " + copy.source + " to " + copy.destination + " failed.";
+    return false;
+  }
+  return true;
 }
 
 // One command line per copy, as the interpreter always handed them over.
-void run(const std::vector<Copy>& copies) {
-  for (const Copy& copy : copies)
-    run(copy);
+bool run(const std::vector<Copy>& copies, std::string* err) {
+  for (const Copy& copy : copies) {
+    if (!run(copy, err))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace tamblo::cmd

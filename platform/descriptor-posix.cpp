@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "descriptor.h"
+#include "interruption.h"
 
 namespace tamblo {
 
@@ -23,7 +24,8 @@ Descriptor createForWriting(const std::string& hostPath) {
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd, data, size);
-    if (n >= 0 || errno != EINTR)
+    // A wait cut short by a signal that stops the run is an error of the read or write.
+    if (n >= 0 || errno != EINTR || interrupted())
       return n;
   }
 }
@@ -31,7 +33,8 @@ std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
 std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
   for (;;) {
     const ssize_t n = ::write(fd, data, size);
-    if (n >= 0 || errno != EINTR)
+    // A wait cut short by a signal that stops the run is an error of the read or write.
+    if (n >= 0 || errno != EINTR || interrupted())
       return n;
   }
 }

@@ -64,14 +64,22 @@ struct SplitPath {
   std::vector<std::string_view> names;
 };
 
+bool hasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+}
+
+std::string driveDirectory(char letter) {
+  return drivesRoot() + '/' + static_cast<char>(letter | 0x20);
+}
+
 SplitPath split(std::string_view path) {
   SplitPath out;
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'))) {
-    char letter = static_cast<char>(path[0] | 0x20);
-    out.root = drivesRoot() + '/' + letter;
+  const bool onDrive = hasDrive(path);
+  if (onDrive) {
+    out.root = driveDirectory(path[0]);
     // The interpreter's scratch directories live on drive c, so it must exist.
-    if (letter == 'c' && !exists(out.root))
+    if (out.root.back() == 'c' && !exists(out.root))
       makeDirectories(out.root);
     path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
@@ -81,8 +89,14 @@ SplitPath split(std::string_view path) {
     std::size_t end = 0;
     while (end < path.size() && !isSeparator(path[end]))
       ++end;
-    if (end > 0)
-      out.names.push_back(path.substr(0, end));
+    std::string_view name = path.substr(0, end);
+    if (onDrive && (name == "." || name == "..")) {
+      // As on Windows, `..` stops at the drive's root: no script path leaves its drive.
+      if (name == ".." && !out.names.empty())
+        out.names.pop_back();
+    } else if (end > 0) {
+      out.names.push_back(name);
+    }
     path.remove_prefix(end < path.size() ? end + 1 : end);
   }
   return out;
@@ -149,6 +163,18 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
     out = join(out, found);
   }
   return out;
+}
+
+bool onMissingDrive(std::string_view path) {
+  if (!hasDrive(path) || (path[0] | 0x20) == 'c')
+    return false;
+  return !exists(driveDirectory(path[0]));
+}
+
+std::string missingDriveHint(std::string_view path) {
+  std::string letter(1, static_cast<char>(path[0] & ~0x20));
+  return "tamblo: drive " + letter + ": is not mapped; map it with: ln -s DIRECTORY " +
+         driveDirectory(path[0]);
 }
 
 std::string findEntry(const std::string& hostDirectory, std::string_view name) {

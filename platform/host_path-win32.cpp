@@ -12,4 +12,13 @@ std::string hostPathAsWritten(std::string_view path) {
   return std::string(path);
 }
 
+// The system refuses a drive it does not have.
+bool onMissingDrive(std::string_view /*path*/) {
+  return false;
+}
+
+std::string missingDriveHint(std::string_view /*path*/) {
+  return {};
+}
+
 }  // namespace tamblo

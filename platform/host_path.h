@@ -9,7 +9,8 @@
 namespace tamblo {
 
 // On POSIX: `\` and `/` both separate components; a leading drive "X:" maps to
-// $TAMBLO_DRIVES/x (drive c is created on first use); each existing component is
+// $TAMBLO_DRIVES/x (drive c is created on first use), and `..` stops at the drive's root
+// as on Windows (other paths take `.` and `..` as the host does); each existing component is
 // found exactly or, failing that, by ASCII case-insensitive match; components that do
 // not exist yet are kept as written. On Windows the path is returned unchanged.
 // Directories read for the case-insensitive matches are kept in `names` when given.
@@ -24,9 +25,20 @@ std::string hostPathAsWritten(std::string_view path);
 // when it holds a separator. POSIX only.
 std::string findEntry(const std::string& hostDirectory, std::string_view name);
 
+// Whether a script path lies on a drive that is not there (not mapped on POSIX), which
+// nothing may create: only drive c is made on first use.
+bool onMissingDrive(std::string_view path);
+// A line for standard error that says how to map the drive of such a path.
+std::string missingDriveHint(std::string_view path);
+
 // The directory that drive letters map into ($TAMBLO_DRIVES, or its default under
 // the user's data directory). POSIX only.
 std::string drivesRoot();
+
+// Whether Windows could hold `name` as one file name: not empty, not `.` or `..`, and
+// free of control bytes and of `\ / : " < > |` and, unless `wildcards`, of `* ?`.
+// Names that fail are never listed or copied, and never taken for a path.
+bool isWindowsName(std::string_view name, bool wildcards = false);
 
 // ASCII case-insensitive equality of two names; other bytes compare exactly.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);

@@ -2,9 +2,11 @@
 
 namespace tamblo::cmd {
 
-// cmd.exe's own dir, with its matching and order, redirected into the list file.
-void run(const Listing& listing) {
-  runLine(render(listing));
+// cmd.exe's own dir, with its matching and order, redirected into the list file. Its
+// exit status is the same for a directory that holds no match and one that is missing,
+// so only a listing that could not be started fails here.
+bool run(const Listing& listing, std::string* err) {
+  return runLine(render(listing), err);
 }
 
 }  // namespace tamblo::cmd

@@ -13,7 +13,7 @@ namespace tamblo {
 
 namespace {
 
-// A name for the temporary that no other run picks at the same moment.
+// A name beside `target` that no other run picks at the same moment.
 std::string temporaryName(const std::string& target) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::random_device random;
@@ -25,57 +25,75 @@ std::string temporaryName(const std::string& target) {
   return target.substr(0, nameAt) + "." + target.substr(nameAt) + suffix;
 }
 
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Gives the file without a name behind `fd` the name `path`; fails when it is taken.
+bool linkAnonymous(int fd, const std::string& path) {
+#ifdef __linux__
+  // Through /proc as anybody may; the direct way needs a privilege.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  if (errno != ENOENT)
+    return false;
+  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+#else
+  (void)fd;
+  (void)path;
+  errno = ENOTSUP;
+  return false;
+#endif
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
 
 ReplacementFile::~ReplacementFile() {
-  if (writer_.isOpen())
-    writer_.close();
-  else if (fd_ >= 0)
-    ::close(fd_);
+  closeTemporary();
   if (!temporary_.empty())
     ::unlink(temporary_.c_str());
 }
 
 bool ReplacementFile::open() {
-  if (target_.empty() || target_.back() == '/')
+  if (target_.empty() || target_.back() == '/') {
+    errno = EISDIR;
     return false;
-  // A new file is written in place: nothing old can be lost, and a failure removes it.
-  // Created with 0666 less the umask, as any new file.
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ >= 0) {
-    temporary_ = target_;
-    return true;
   }
-  if (errno != EEXIST)
-    return false;
-
   struct stat existing;
-  bool exists = ::lstat(target_.c_str(), &existing) == 0;
-  if (exists && S_ISLNK(existing.st_mode)) {
+  exists_ = ::lstat(target_.c_str(), &existing) == 0;
+  if (exists_ && S_ISLNK(existing.st_mode)) {
     // Replace what a symbolic link points at, not the link.
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
       target_ = real;
       ::free(real);
     }
-    exists = ::stat(target_.c_str(), &existing) == 0;
+    exists_ = ::stat(target_.c_str(), &existing) == 0;
   }
-  if (exists && S_ISDIR(existing.st_mode))
+  if (exists_ && S_ISDIR(existing.st_mode)) {
+    errno = EISDIR;
     return false;
+  }
+  // Read-only is no write bit at all, as the copy has it; even root leaves such a file.
+  if (exists_ && S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
 
-  // An existing target's permission bits (and owner) carry over to its new content.
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = temporaryName(target_);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST)
-      break;
-  }
-  if (fd_ < 0) {
-    temporary_.clear();
+#ifdef O_TMPFILE
+  fd_ = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // File systems without files that have no name refuse in one of these ways.
+  if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
     return false;
-  }
-  if (exists && S_ISREG(existing.st_mode)) {
+#endif
+  if (fd_ < 0 && !openNamed())
+    return false;
+  if (exists_ && S_ISREG(existing.st_mode)) {
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
       // Only a privileged process can give a file away; otherwise the new file is ours.
       [[maybe_unused]] int given = ::fchown(fd_, existing.st_uid, existing.st_gid);
@@ -85,6 +103,33 @@ bool ReplacementFile::open() {
   return true;
 }
 
+bool ReplacementFile::openNamed() {
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = temporaryName(target_);
+    // Held before it exists, so that a second signal finds it whenever it comes.
+    held_ = HeldTemporary(temporary_);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST)
+      break;
+  }
+  if (fd_ < 0) {
+    const int error = errno;
+    temporary_.clear();
+    held_ = HeldTemporary();
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+bool ReplacementFile::closeTemporary() {
+  const int fd = fd_;
+  if (fd < 0)
+    return false;
+  fd_ = -1;
+  return writer_.isOpen() ? writer_.close() : ::close(fd) == 0;
+}
+
 TextWriter& ReplacementFile::writer() {
   if (!writer_.isOpen() && fd_ >= 0)
     writer_.attach(Descriptor(fd_));
@@ -92,13 +137,36 @@ TextWriter& ReplacementFile::writer() {
 }
 
 bool ReplacementFile::commit() {
-  if (temporary_.empty() || fd_ < 0)
+  if (fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
     return false;
-  bool closed = writer_.isOpen() ? writer_.close() : ::close(fd_) == 0;
-  fd_ = -1;
-  if (!closed || (temporary_ != target_ && ::rename(temporary_.c_str(), target_.c_str()) != 0))
+  if (temporary_.empty()) {
+    // A new target appears complete, under its name, or not at all.
+    if (!exists_ && linkAnonymous(fd_, target_)) {
+      if (closeTemporary())
+        return true;
+      ::unlink(target_.c_str());
+      return false;
+    }
+    if (exists_ || errno == EEXIST) {
+      // An existing target is replaced by a rename, which needs a name to rename.
+      for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+        std::string name = temporaryName(target_);
+        held_ = HeldTemporary(name);
+        if (linkAnonymous(fd_, name))
+          temporary_ = std::move(name);
+        else if (errno != EEXIST)
+          break;
+      }
+    }
+    if (temporary_.empty()) {
+      held_ = HeldTemporary();
+      return false;
+    }
+  }
+  if (!closeTemporary() || ::rename(temporary_.c_str(), target_.c_str()) != 0)
     return false;
   temporary_.clear();
+  held_ = HeldTemporary();
   return true;
 }
 

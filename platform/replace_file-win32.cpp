@@ -35,10 +35,7 @@ int createNew(const std::string& path) {
 ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
 
 ReplacementFile::~ReplacementFile() {
-  if (writer_.isOpen())
-    writer_.close();
-  else if (fd_ >= 0)
-    ::_close(fd_);
+  closeTemporary();
   if (!temporary_.empty())
     ::DeleteFileA(temporary_.c_str());
 }
@@ -52,6 +49,11 @@ bool ReplacementFile::open() {
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
     return false;
   }
+  exists_ = attributes != INVALID_FILE_ATTRIBUTES;
+  return openNamed();
+}
+
+bool ReplacementFile::openNamed() {
   std::size_t slash = target_.find_last_of("\\/");
   // "C:name" is relative to drive C's current directory; the temporary goes there too.
   if (slash == std::string::npos && target_.size() > 1 && target_[1] == ':')
@@ -61,15 +63,26 @@ bool ReplacementFile::open() {
   std::string stem = dir + "." + name + ".tamblo-" + std::to_string(::GetCurrentProcessId()) + "-";
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
+    // Held before it exists, so that a second interruption finds it whenever it comes.
+    held_ = HeldTemporary(candidate);
     fd_ = createNew(candidate);
     if (fd_ >= 0) {
       temporary_ = candidate;
       return true;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS)
-      return false;
+      break;
   }
+  held_ = HeldTemporary();
   return false;
+}
+
+bool ReplacementFile::closeTemporary() {
+  const int fd = fd_;
+  if (fd < 0)
+    return false;
+  fd_ = -1;
+  return writer_.isOpen() ? writer_.close() : ::_close(fd) == 0;
 }
 
 TextWriter& ReplacementFile::writer() {
@@ -81,9 +94,7 @@ TextWriter& ReplacementFile::writer() {
 bool ReplacementFile::commit() {
   if (temporary_.empty() || fd_ < 0)
     return false;
-  bool closed = writer_.isOpen() ? writer_.close() : ::_close(fd_) == 0;
-  fd_ = -1;
-  if (!closed)
+  if (!closeTemporary())
     return false;
   DWORD attributes = ::GetFileAttributesA(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes))
@@ -93,6 +104,7 @@ bool ReplacementFile::commit() {
     return false;
   }
   temporary_.clear();
+  held_ = HeldTemporary();
   return true;
 }
 

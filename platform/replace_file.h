@@ -1,11 +1,13 @@
 // New content for a file, written beside it and put in its place only when complete, so
-// that a failure halfway (full disk, a directory in the way) leaves the old file as it
-// was and an in-place rewrite never reads a file it is truncating. A file that does not
-// exist yet is written in place, and removed again when the write fails.
+// that a failure halfway (full disk, a directory in the way, the process killed) leaves
+// the old file as it was or no file at all, and an in-place rewrite never reads a file it
+// is truncating. Where the system can, the content is written to a file without a name,
+// which the system removes by itself when the process ends before it is complete.
 #pragma once
 
 #include <string>
 
+#include "interruption.h"
 #include "text_stream.h"
 
 namespace tamblo {
@@ -18,20 +20,26 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Creates the temporary in the target's directory, with an existing target's
-  // permission bits (and owner, where we may give it away); false when that is
-  // impossible or the target is a directory.
+  // permission bits (and owner, where we may give it away); false, with the reason in
+  // errno, when that is impossible, the target is a directory or it may not be written
+  // (a file without write permission for anybody: read-only).
   bool open();
   // The temporary as a system file descriptor, for byte-for-byte copies.
   int descriptor() const { return fd_; }
   // The temporary as a text file.
   TextWriter& writer();
-  // Closes the temporary and renames it over the target (what a symbolic link points
-  // at). False, with the target untouched, when anything failed.
+  // Puts the temporary in the target's place (what a symbolic link points at). False,
+  // with the target untouched, when anything failed.
   bool commit();
 
  private:
+  bool openNamed();
+  bool closeTemporary();
+
   std::string target_;
-  std::string temporary_;
+  std::string temporary_;  // empty for a file without a name
+  HeldTemporary held_;
+  bool exists_ = false;  // a target to replace, rather than a new file
   int fd_ = -1;
   TextWriter writer_;
 };

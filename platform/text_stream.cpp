@@ -3,6 +3,7 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tamblo {
@@ -152,7 +153,7 @@ TextWriter::~TextWriter() {
 
 bool TextWriter::open(const std::string& hostPath) {
   close();
-  error_ = false;
+  error_ = 0;
   if (hostPath.empty())
     return false;
   Descriptor file = createForWriting(hostPath);
@@ -164,7 +165,7 @@ bool TextWriter::open(const std::string& hostPath) {
 
 void TextWriter::attach(Descriptor file) {
   close();
-  error_ = false;
+  error_ = 0;
   file_ = std::move(file);
 }
 
@@ -175,7 +176,7 @@ void TextWriter::spill() {
     background_->write(buffer_.get(), used_);
     std::swap(buffer_, spare_);
   } else if (!file_.isOpen() || !writeAll(file_.get(), buffer_.get(), used_)) {
-    error_ = true;
+    fail(errno);
   }
   used_ = 0;
 }
@@ -192,9 +193,16 @@ bool TextWriter::startBackground() {
   return true;
 }
 
+void TextWriter::fail(int error) {
+  if (!error_)
+    error_ = error ? error : EIO;
+}
+
 void TextWriter::settle() {
-  if (background_ && !background_->wait())
-    error_ = true;
+  if (background_) {
+    if (const int error = background_->wait())
+      fail(error);
+  }
 }
 
 void TextWriter::append(const char* data, std::size_t size) {
@@ -202,7 +210,7 @@ void TextWriter::append(const char* data, std::size_t size) {
     spill();
     settle();
     if (!file_.isOpen() || !writeAll(file_.get(), data, size))
-      error_ = true;
+      fail(errno);
     return;
   }
   std::memcpy(room(size).data(), data, size);
@@ -251,7 +259,7 @@ bool TextWriter::close() {
   spare_.reset();
   blocks_ = 0;
   if (!file_.close())
-    error_ = true;
+    fail(errno);
   return !error_;
 }
 

@@ -92,9 +92,13 @@ class TextWriter {
   // Flushes and closes; false when anything written was lost.
   bool close();
   bool ok() const { return !error_; }
+  // The system's error code of the first failure (errno), or 0.
+  int error() const { return error_; }
 
  private:
   void spill();
+  // Remembers the first failure, by the error code the system gave for it.
+  void fail(int error);
   bool startBackground();
   // Waits for the block being written in the background, if any.
   void settle();
@@ -110,7 +114,7 @@ class TextWriter {
   // their own while the next fills: then `spare_` is the buffer being written.
   std::unique_ptr<BlockWriter> background_;
   std::unique_ptr<char[]> spare_;
-  bool error_ = false;
+  int error_ = 0;
 };
 
 }  // namespace tamblo

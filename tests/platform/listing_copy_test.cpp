@@ -25,14 +25,16 @@ constexpr const char* kListFile = "c:\\temp\\old\\myCopyTemp.txt";
 struct Output {
   std::string out;
   std::string err;
+  bool done = false;
+  std::string failure;  // what the interpreter says of a command that failed
 };
 
 template <typename Command>
 Output runCaptured(const Command& command) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  run(command);
   Output output;
+  output.done = run(command, &output.failure);
   output.out = ::testing::internal::GetCapturedStdout();
   output.err = ::testing::internal::GetCapturedStderr();
   return output;
@@ -128,23 +130,34 @@ TEST_F(ListingTest, ListsWhatANamedDirectoryHolds) {
 TEST_F(ListingTest, EmptiesTheListWhenNothingMatches) {
   writeFile(in / "a.txt", "x");
   fs::create_directories(in / "empty");
-  const std::pair<std::string, std::string> cases[] = {
-      {"*.none", "File Not Found\n"},
-      {"a?c", "File Not Found\n"},
-      {"empty", "File Not Found\n"},
-      {"nowhere\\*.txt", "The system cannot find the path specified.\n"},
-      {"a.txt\\*", "The system cannot find the path specified.\n"},
+  // Nothing to list is no failure; a directory that is not there is.
+  const char* pathNotFound = "The system cannot find the path specified.";
+  const struct {
+    std::string pattern;
+    std::string message;
+    bool done;
+  } cases[] = {
+      {"*.none", "File Not Found\n", true},
+      {"a?c", "File Not Found\n", true},
+      {"empty", "File Not Found\n", true},
+      {"nowhere\\*.txt", std::string(pathNotFound) + "\n", false},
+      {"a.txt\\*", std::string(pathNotFound) + "\n", false},
   };
-  for (const auto& [pattern, message] : cases) {
+  for (const auto& c : cases) {
     writeFile(list, "stale\r\n");
-    Output output = listing("D:\\in", pattern);
-    EXPECT_TRUE(fs::exists(list)) << pattern;
-    EXPECT_EQ(readFile(list), "") << pattern;
-    EXPECT_EQ(output.err, message) << pattern;
-    EXPECT_EQ(output.out, "") << pattern;
+    Output output = listing("D:\\in", c.pattern);
+    EXPECT_TRUE(fs::exists(list)) << c.pattern;
+    EXPECT_EQ(readFile(list), "") << c.pattern;
+    EXPECT_EQ(output.err, c.message) << c.pattern;
+    EXPECT_EQ(output.out, "") << c.pattern;
+    EXPECT_EQ(output.done, c.done) << c.pattern;
+    EXPECT_EQ(output.failure, c.done ? "" : "list D:\\in failed: " + std::string(pathNotFound))
+        << c.pattern;
   }
   writeFile(list, "stale\r\n");
-  EXPECT_EQ(listing("E:\\in", "*").err, "The system cannot find the path specified.\n");
+  Output missing = listing("E:\\in", "*");
+  EXPECT_EQ(missing.err, std::string(pathNotFound) + "\n");
+  EXPECT_EQ(missing.failure, "list E:\\in failed: " + std::string(pathNotFound));
   EXPECT_EQ(readFile(list), "");
 }
 
@@ -154,15 +167,31 @@ TEST_F(ListingTest, WritesNothingWithoutTheListDirectory) {
   Output output = listing("D:\\in", "*");
   EXPECT_FALSE(fs::exists(list));
   EXPECT_EQ(output.err, "The system cannot find the path specified.\n");
+  EXPECT_FALSE(output.done);
+  EXPECT_EQ(output.failure, "open c:\\temp\\old\\myCopyTemp.txt failed.");
 }
 
-TEST_F(ListingTest, ListsNamesAsTheyAreButNeverSplitsALine) {
-  for (const char* name : {"a&b;$x.txt", "it's \"q\".txt", "tab\there.txt", "bad\nname.txt",
-                           "cr\rname.txt", "s*.txt"}) {
+TEST_F(ListingTest, ListsOnlyNamesWindowsCouldHold) {
+  // A name holding a line end would split; one holding a separator would be taken for a
+  // path by the copy that follows.
+  for (const char* name : {"a&b;$x.txt", "it's (q).txt", "it's \"q\".txt", "tab\there.txt",
+                           "bad\nname.txt", "cr\rname.txt", "s*.txt", "..\\notes.txt", "sub\\a.txt",
+                           "c:a.txt", "a<b>.txt", "a|b.txt", "wh?t.txt"}) {
     writeFile(in / name, "x");
   }
-  listing("D:\\in", "*.txt");
-  EXPECT_EQ(readFile(list), "a&b;$x.txt\r\nit's \"q\".txt\r\ns*.txt\r\ntab\there.txt\r\n");
+  EXPECT_TRUE(listing("D:\\in", "*.txt").done);
+  EXPECT_EQ(readFile(list), "a&b;$x.txt\r\nit's (q).txt\r\n");
+}
+
+TEST_F(ListingTest, NeverListsAboveTheDrive) {
+  writeFile(drives.path() / "d" / "top.txt", "x");
+  writeFile(drives.path() / "outside.txt", "x");
+  for (const char* directory : {"D:\\..", "D:\\in\\..\\..", "D:\\..\\..\\.."}) {
+    EXPECT_TRUE(listing(directory, "*.txt").done) << directory;
+    EXPECT_EQ(readFile(list), "top.txt\r\n") << directory;
+  }
+  EXPECT_TRUE(listing("D:\\in", "..\\..").done);
+  EXPECT_EQ(readFile(list), "in\r\nout\r\ntop.txt\r\n");
 }
 
 using CopyTest = HostCommandTest;
@@ -302,6 +331,11 @@ TEST_F(CopyTest, FailuresCopyNothing) {
     Output output = runCaptured(Copy{c.source, c.destination, false});
     EXPECT_EQ(output.out, kNotCopied) << c.source << " -> " << c.destination;
     EXPECT_EQ(output.err, c.message) << c.source << " -> " << c.destination;
+    EXPECT_FALSE(output.done) << c.source << " -> " << c.destination;
+    std::string cause = c.message;
+    cause.pop_back();
+    EXPECT_EQ(output.failure,
+              std::string("copy ") + c.source + " to " + c.destination + " failed: " + cause);
   }
   EXPECT_EQ(namesIn(out), (std::set<std::string>{"ro.txt", "box"}));
   EXPECT_EQ(namesIn(out / "box" / "a.txt"), std::set<std::string>{});

@@ -1,0 +1,30 @@
+#include "cmd_messages.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace tamblo::cmd {
+
+// The message the command prints for a system error.
+std::string messageFor(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return "There is not enough space on the disk.";
+    case ENAMETOOLONG:
+      return "The filename or extension is too long.";
+    default:
+      return std::string(std::strerror(error)) + ".";
+  }
+}
+
+}  // namespace tamblo::cmd

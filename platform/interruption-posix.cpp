@@ -1,0 +1,106 @@
+#include "interruption.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace tamblo {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the handler may touch: plain flags and fixed buffers, no allocation.
+std::atomic<int> stopSignal{0};
+
+std::atomic<bool> terminalSaved{false};
+termios savedTerminal;
+
+void writeError(const char* text) {
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+void onSignal(int signal) {
+  int expected = 0;
+  if (stopSignal.compare_exchange_strong(expected, signal))
+    return;
+  // The run did not stop in time for the user: stop it here.
+  forEachHeldTemporary([](const char* path) { ::unlink(path); });
+  if (terminalSaved.load())
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  writeError("\nStopped at once by a second signal.\n");
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void catchInterruptions() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read or write that waits returns, and its loop sees the request.
+  action.sa_flags = 0;
+  for (int signal : kSignals) {
+    struct sigaction old {};
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+int interruption() {
+  return stopSignal.load(std::memory_order_relaxed);
+}
+
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
+SingleKeyInput::SingleKeyInput() {
+  termios current;
+  if (::tcgetattr(STDIN_FILENO, &current) != 0)
+    return;
+  savedTerminal = current;
+  terminalSaved.store(true);
+  active_ = true;
+  termios raw = current;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+SingleKeyInput::~SingleKeyInput() {
+  if (!active_)
+    return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  terminalSaved.store(false);
+}
+
+static_assert(sizeof(sigset_t) <= 128);
+
+SignalsHeldBack::SignalsHeldBack() {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, reinterpret_cast<sigset_t*>(saved_));
+}
+
+SignalsHeldBack::~SignalsHeldBack() {
+  ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr);
+}
+
+}  // namespace tamblo

@@ -1,0 +1,21 @@
+#include "shown.h"
+
+namespace tamblo {
+
+namespace {
+
+constexpr std::size_t kLongest = std::size_t{4} * 1024;
+constexpr std::size_t kKept = 1024;
+
+}  // namespace
+
+std::string shown(std::string_view text) {
+  if (text.size() <= kLongest)
+    return std::string(text);
+  std::string out(text.substr(0, kKept));
+  out += "...";
+  out += text.substr(text.size() - kKept);
+  return out;
+}
+
+}  // namespace tamblo

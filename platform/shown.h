@@ -1,0 +1,13 @@
+// Texts of the script as messages echo them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tamblo {
+
+// `text` as it stands, or, when it runs to many KiB, its beginning and end around "...":
+// a line of a megabyte helps nobody on a console.
+std::string shown(std::string_view text);
+
+}  // namespace tamblo

@@ -4,9 +4,10 @@
 // A case holds `script.tmb`, an optional `before/` tree, an optional `after/` tree with the
 // files the run must create or change, `stdout` (exact), and optionally `status` (default
 // 0), `args` (one argument per line; default `script.tmb`), `stdin` and `env` (NAME=VALUE
-// lines, `{work}` standing for the work directory). `stdout`, `status`, `env` and `after/`
-// may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces the
-// common one. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
+// lines, `{work}` standing for the work directory) and `read-only` (paths of files under
+// before/, one per line, that the run finds without write permission). `stdout`, `status`, `env`
+// and `after/` may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces
+// the common one. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
 // cmd.exe is not the real one; the case is skipped there. The run happens in a fresh work
 // directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on Windows,
 // with the `drives/` trees on test drives: host_drives.h). The tree
@@ -163,6 +164,15 @@ TEST_P(Case, Runs) {
   if (fs::exists(dir / "before"))
     fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
   fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
+  std::vector<fs::path> readOnly;
+  if (fs::exists(dir / "read-only")) {
+    for (const std::string& line : lines(readFile(dir / "read-only")))
+      readOnly.push_back(work.path() / line);
+  }
+  for (const fs::path& file : readOnly) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
   fs::create_directories(work.path() / "drives");
   HostDrives drives(work.path() / "drives");
   if (std::string reason = drives.setUp(); !reason.empty())
@@ -186,6 +196,8 @@ TEST_P(Case, Runs) {
 
   ProgramRun run = runProgram(kProgram, args, work.path(), environment, input);
   drives.collect();
+  for (const fs::path& file : readOnly)
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 
   std::string expectedStatus = "0";
   if (fs::exists(hostFile(dir, "status")))

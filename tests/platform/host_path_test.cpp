@@ -40,6 +40,48 @@ TEST_F(HostPathTest, MapsDrivesAndSeparators) {
   }
 }
 
+TEST_F(HostPathTest, DotDotStopsAtTheDriveRoot) {
+  fs::create_directories(drives.path() / "d" / "site");
+  const std::pair<const char*, std::string> cases[] = {
+      {"d:\\..\\outside", root + "/d/outside"},
+      {"d:\\..\\..\\..\\x", root + "/d/x"},
+      {"d:\\site\\..\\..\\x", root + "/d/x"},
+      {"d:\\site\\.\\a\\..\\b", root + "/d/site/b"},
+      {"c:\\..", root + "/c"},
+      {"d:..\\x", root + "/d/x"},
+      // Host paths take `..` as the host does.
+      {"rel\\..\\x", "rel/../x"},
+      {"/srv/site/../x", "/srv/site/../x"},
+  };
+  for (const auto& [script, host] : cases) {
+    EXPECT_EQ(hostPath(script), host) << script;
+    EXPECT_EQ(hostPathAsWritten(script), host) << script;
+  }
+}
+
+TEST_F(HostPathTest, OnlyDriveCIsMadeOnFirstUse) {
+  fs::create_directories(drives.path() / "d");
+  EXPECT_FALSE(onMissingDrive("d:\\x"));
+  EXPECT_FALSE(onMissingDrive("c:\\x"));
+  EXPECT_TRUE(onMissingDrive("q:\\out\\a.txt"));
+  EXPECT_TRUE(onMissingDrive("Q:a.txt"));
+  EXPECT_FALSE(onMissingDrive("rel\\q:"));
+  hostPath("q:\\out\\a.txt");
+  EXPECT_FALSE(fs::exists(drives.path() / "q"));
+  EXPECT_NE(missingDriveHint("q:\\out").find(root + "/q"), std::string::npos);
+}
+
+TEST(IsWindowsName, RefusesSeparatorsReservedCharactersAndControlBytes) {
+  for (const char* name : {"a.txt", "it's & $x;.txt", "x y", "\xe4.txt", "a..b"})
+    EXPECT_TRUE(isWindowsName(name)) << name;
+  for (const char* name : {"", ".", "..", "a\\b", "a/b", "c:x", "\"q\"", "a<b", "a>b", "a|b", "a*",
+                           "a?", "tab\there", "line\nend", "\x1f"}) {
+    EXPECT_FALSE(isWindowsName(name)) << name;
+  }
+  EXPECT_TRUE(isWindowsName("a*.bak", true));
+  EXPECT_FALSE(isWindowsName("..\\*.bak", true));
+}
+
 TEST_F(HostPathTest, CreatesDriveCOnFirstUse) {
   EXPECT_FALSE(fs::exists(drives.path() / "c"));
   EXPECT_EQ(hostPath("C:\\temp\\new\\temp.txt"), root + "/c/temp/new/temp.txt");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "temp_dir.h"
@@ -77,6 +78,45 @@ TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
   ASSERT_TRUE(file.commit());
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
   EXPECT_EQ(readFile(dir.path() / "real.txt"), "new");
+}
+
+TEST(ReplacementFile, ANewFileShowsOnlyComplete) {
+  // Not even a temporary name shows while it is written: a killed run leaves nothing.
+  TempDir dir;
+  const fs::path target = dir.path() / "new.txt";
+  ReplacementFile file(target.string());
+  ASSERT_TRUE(file.open());
+  file.writer().write(std::string(3 * 1024 * 1024, 'x'));
+  ASSERT_TRUE(file.writer().flush());
+  EXPECT_EQ(entryCount(dir.path()), 0u);
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(fs::file_size(target), 3u * 1024 * 1024);
+  EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+TEST(ReplacementFile, ATargetMadeMeanwhileIsReplaced) {
+  TempDir dir;
+  const fs::path target = dir.path() / "a.txt";
+  ReplacementFile file(target.string());
+  ASSERT_TRUE(file.open());
+  file.writer().write("ours");
+  writeFile(target, "theirs");
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(readFile(target), "ours");
+  EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+TEST(ReplacementFile, RefusesAReadOnlyTarget) {
+  // Even where the system would let us (as root): no write bit means read-only.
+  TempDir dir;
+  const fs::path target = dir.path() / "a.txt";
+  writeFile(target, "kept");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ReplacementFile file(target.string());
+  EXPECT_FALSE(file.open());
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(readFile(target), "kept");
+  EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
 TEST(ReplacementFile, RefusesADirectoryOrAMissingDirectory) {

@@ -48,13 +48,13 @@ bool spawnAndWait(std::initializer_list<const char*> args) {
     errno = error;
     return false;
   }
-  // A signal that stops the run is passed on to the command once, which may not have
-  // had it (kill names one process); the run goes on only when the command has ended.
+  // A signal that stops the run is passed on to the command once; the run goes on
+  // only when the command has ended.
   bool passedOn = false;
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     if (interrupted() && !passedOn) {
-      ::kill(pid, interruption());
+      passInterruptionOn(pid);
       passedOn = true;
     }
   }

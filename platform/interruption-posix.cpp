@@ -17,6 +17,9 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // What the handler may touch: plain flags and fixed buffers, no allocation.
 std::atomic<int> stopSignal{0};
 
+// While set, a signal is the one we pass on to our own process group, not a second one.
+std::atomic<bool> passingOn{false};
+
 std::atomic<bool> terminalSaved{false};
 termios savedTerminal;
 
@@ -25,6 +28,8 @@ void writeError(const char* text) {
 }
 
 void onSignal(int signal) {
+  if (passingOn.load())
+    return;
   int expected = 0;
   if (stopSignal.compare_exchange_strong(expected, signal))
     return;
@@ -55,6 +60,20 @@ void catchInterruptions() {
 
 int interruption() {
   return stopSignal.load(std::memory_order_relaxed);
+}
+
+void passInterruptionOn(int child) {
+  const int signal = interruption();
+  if (signal == 0)
+    return;
+  if (::getpgrp() != ::getpid()) {
+    ::kill(child, signal);
+    return;
+  }
+  // Delivered to us too before kill() returns, while the handler lets it pass.
+  passingOn.store(true);
+  ::kill(0, signal);
+  passingOn.store(false);
 }
 
 const char* signalName(int signal) {

@@ -41,6 +41,9 @@ int interruption() {
   return stopSignal.load();
 }
 
+// Console events reach every program of the console by themselves.
+void passInterruptionOn(int /*child*/) {}
+
 const char* signalName(int signal) {
   switch (signal) {
     case kInterrupt:

@@ -21,6 +21,11 @@ inline bool interrupted() {
   return interruption() != 0;
 }
 
+// Sends the signal that asked the run to stop on to the command it waits for, which may
+// not have had it (kill names one process): to the run's whole process group when the
+// run leads one, so that what the command started has it too, else to `child` alone.
+void passInterruptionOn(int child);
+
 // The name of a signal that interruption() may return ("SIGINT").
 const char* signalName(int signal);
 

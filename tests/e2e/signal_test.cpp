@@ -1,0 +1,156 @@
+// Runs of the built interpreter stopped by signals, on a terminal of their own where the
+// terminal matters.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "temp_dir.h"
+
+namespace tamblo::test {
+namespace {
+
+const std::string kProgram = TAMBLO_PROGRAM;
+
+// A run of tamblo on `script` in a fresh directory; its output comes through a pipe, or
+// through a terminal of its own when `onTerminal`.
+class Started {
+ public:
+  Started(const std::string& script, bool onTerminal) {
+    writeFile(work_.path() / "script.tmb", script);
+    int out = -1;
+    int childOut = -1;
+    std::string terminalName;
+    if (onTerminal) {
+      out = ::posix_openpt(O_RDWR | O_NOCTTY);
+      EXPECT_GE(out, 0);
+      ::grantpt(out);
+      ::unlockpt(out);
+      terminalName = ::ptsname(out);
+    } else {
+      int fds[2];
+      EXPECT_EQ(::pipe(fds), 0);
+      out = fds[0];
+      childOut = fds[1];
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::chdir(work_.str().c_str());
+      ::setenv("TAMBLO_DRIVES", (work_.path() / "drives").c_str(), 1);
+      ::unsetenv("COMSPEC");
+      ::signal(SIGINT, SIG_DFL);
+      if (onTerminal) {
+        // A session of its own, with the terminal as its controlling one.
+        ::setsid();
+        childOut = ::open(terminalName.c_str(), O_RDWR);
+        ::ioctl(childOut, TIOCSCTTY, 0);
+        ::dup2(childOut, STDIN_FILENO);
+      } else {
+        // A process group of its own, as a shell with job control gives it.
+        ::setpgid(0, 0);
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+      }
+      ::dup2(childOut, STDOUT_FILENO);
+      ::dup2(childOut, STDERR_FILENO);
+      ::execl(kProgram.c_str(), kProgram.c_str(), "script.tmb", nullptr);
+      ::_exit(127);
+    }
+    if (childOut >= 0 && !onTerminal)
+      ::close(childOut);
+    out_ = out;
+    ::fcntl(out_, F_SETFL, O_NONBLOCK);
+  }
+  ~Started() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(out_);
+  }
+
+  // Reads what the run printed until it holds `text`; false after a minute without it.
+  bool waitFor(const std::string& text) {
+    for (int i = 0; i < 6000; ++i) {
+      drain();
+      if (output_.find(text) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // The exit status, or -1 when the run did not end within a minute or died of a signal.
+  int wait() {
+    for (int i = 0; i < 6000; ++i) {
+      int status;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        drain();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+  pid_t pid() const { return pid_; }
+  int terminal() const { return out_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  void drain() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;)
+      output_.append(buffer, static_cast<std::size_t>(n));
+  }
+
+  TempDir work_;
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string output_;
+};
+
+TEST(Signal, StopsTheRunAndTheCommandItWaitsFor) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    // The command would outlast the test; only the run is signalled, and passes it on.
+    Started run("[system_command]\necho started\nsleep 600\necho not reached\n", false);
+    ASSERT_TRUE(run.waitFor("started\n")) << c.name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(run.pid(), c.signal);
+    EXPECT_EQ(run.wait(), 128 + c.signal) << c.name;
+    EXPECT_EQ(run.output(),
+              std::string("started\n\nStopped by ") + c.name + " at line 3 of script.tmb.\n")
+        << c.name;
+  }
+}
+
+TEST(Signal, CtrlCAtThePauseGivesTheTerminalBack) {
+  Started run("[system_command]\necho done\n", true);
+  ASSERT_TRUE(run.waitFor("Press any key to continue . . . "));
+  termios during;
+  ASSERT_EQ(::tcgetattr(run.terminal(), &during), 0);
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);  // one key, unseen, is awaited
+  // Ctrl-C typed on the terminal: the terminal sends SIGINT to the run.
+  ASSERT_EQ(::write(run.terminal(), "\x03", 1), 1);
+  EXPECT_EQ(run.wait(), 0);  // the run was complete
+  termios after;
+  ASSERT_EQ(::tcgetattr(run.terminal(), &after), 0);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO);
+}
+
+}  // namespace
+}  // namespace tamblo::test

@@ -241,7 +241,8 @@ TEST_P(Case, Runs) {
   }
 }
 
-// Every case, or only the one named by TAMBLO_CASE (as ctest runs them, one test each).
+// Every case, or only the one named by TAMBLO_CASE (as ctest runs them natively, one test
+// each; under Wine one process runs them all).
 std::vector<std::string> caseNames() {
   if (const char* only = std::getenv("TAMBLO_CASE"); only && *only)
     return {only};

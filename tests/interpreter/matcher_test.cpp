@@ -10,20 +10,29 @@
 namespace tamblo {
 namespace {
 
-// A text writer over a file of its own, read back whole.
+// A text writer over a file of its own, read back whole. The files share one directory,
+// and a file is reused once its writer is gone: the random test writes thousands of texts,
+// and under Wine a directory or a file made and removed costs milliseconds.
 class WrittenText {
  public:
   explicit WrittenText(std::size_t block = TextWriter::kDefaultBlock) : writer(block) {
     EXPECT_TRUE(writer.open(path_));
   }
+  ~WrittenText() { --alive_; }
+  WrittenText(const WrittenText&) = delete;
+  WrittenText& operator=(const WrittenText&) = delete;
   std::string text() {
     EXPECT_TRUE(writer.flush());
     return test::readFile(path_);
   }
 
  private:
-  test::TempDir dir_;
-  std::string path_ = (dir_.path() / "out").string();
+  static const test::TempDir& dir() {
+    static const test::TempDir shared;
+    return shared;
+  }
+  static inline int alive_ = 0;
+  std::string path_ = (dir().path() / ("out" + std::to_string(alive_++))).string();
 
  public:
   TextWriter writer;

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "temp_dir.h"
+#include "wine.h"
 
 namespace tamblo {
 namespace {
 
 using test::readFile;
+using test::runningUnderWine;
 using test::TempDir;
 using test::writeFile;
 
@@ -110,10 +112,13 @@ TEST(TextWriter, WritesManyBlocksInOrder) {
   // Past the first block, blocks go out in the background while the next fills.
   TempDir dir;
   const std::string path = (dir.path() / "out").string();
-  std::string text;
-  for (int i = 0; text.size() < 100000; ++i)
-    text += "line " + std::to_string(i) + (i % 7 ? "\n" : "\r");
+  std::string whole;
+  for (int i = 0; whole.size() < 100000; ++i)
+    whole += "line " + std::to_string(i) + (i % 7 ? "\n" : "\r");
   for (std::size_t block : {2u, 37u, 4096u}) {
+    // Under Wine each block costs a round trip between the threads of milliseconds: there
+    // each writer's text is at most a thousand blocks long, not fifty thousand.
+    const std::string text = runningUnderWine() ? whole.substr(0, 1000 * block) : whole;
     TextWriter writer(block);
     ASSERT_TRUE(writer.open(path));
     for (std::size_t at = 0; at < text.size(); at += 1000)

@@ -12,6 +12,7 @@ tamblo=$(realpath "$1")
 trials=${2:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'echo "interruption test: a step failed at line $LINENO"' ERR
 cd "$work"
 export TAMBLO_DRIVES="$work/drives"
 mkdir -p drives/d

@@ -1,9 +1,10 @@
-// Runs of the built interpreter stopped by signals, on a terminal of their own where the
-// terminal matters.
+// Runs of the built interpreter that meet the host's edges: signals, a terminal of their
+// own, memory that runs out, lines longer than one argument may be.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,10 +22,10 @@ namespace {
 const std::string kProgram = TAMBLO_PROGRAM;
 
 // A run of tamblo on `script` in a fresh directory; its output comes through a pipe, or
-// through a terminal of its own when `onTerminal`.
+// through a terminal of its own when `onTerminal`. `memory` limits its address space.
 class Started {
  public:
-  Started(const std::string& script, bool onTerminal) {
+  Started(const std::string& script, bool onTerminal, rlim_t memory = RLIM_INFINITY) {
     writeFile(work_.path() / "script.tmb", script);
     int out = -1;
     int childOut = -1;
@@ -61,6 +62,8 @@ class Started {
       }
       ::dup2(childOut, STDOUT_FILENO);
       ::dup2(childOut, STDERR_FILENO);
+      const rlimit limit{memory, memory};
+      ::setrlimit(RLIMIT_AS, &limit);
       ::execl(kProgram.c_str(), kProgram.c_str(), "script.tmb", nullptr);
       ::_exit(127);
     }
@@ -150,6 +153,34 @@ TEST(Signal, CtrlCAtThePauseGivesTheTerminalBack) {
   termios after;
   ASSERT_EQ(::tcgetattr(run.terminal(), &after), 0);
   EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO);
+}
+
+TEST(Limits, LinesLongerThanOneArgumentStillRun) {
+  // The kernel takes no argument of 128 KiB or more; the shell is given such a line
+  // another way.
+  for (std::size_t size : {std::size_t{131071}, std::size_t{131072}, std::size_t{3000000}}) {
+    std::string command = ": ";
+    command.resize(size - std::string(" && echo ran").size(), 'x');
+    command += " && echo ran";
+    ASSERT_EQ(command.size(), size);
+    Started run("[system_command]\n" + command + "\necho next\n", false);
+    EXPECT_EQ(run.wait(), 0) << size;
+    EXPECT_EQ(run.output(), "ran\nnext\nPress any key to continue . . . \n") << size;
+  }
+}
+
+TEST(Limits, MemoryThatRunsOutIsReported) {
+  // A line larger than the memory the run may have.
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+#endif
+  Started fromFile("[system_command]\n" + std::string(100 * 1024 * 1024, 'x') + "\n", false,
+                   rlim_t{64} * 1024 * 1024);
+  EXPECT_EQ(fromFile.wait(), 1);
+  EXPECT_EQ(fromFile.output(),
+            "\nout of memory at line 2 of script.tmb.\nPress any key to continue . . . \n");
 }
 
 }  // namespace

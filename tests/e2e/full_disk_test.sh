@@ -1,8 +1,10 @@
 #!/bin/sh
-# A replacement whose target fills the disk halfway must leave the old target whole and
-# no temporary behind. Needs a small file system: a tmpfs in a private mount namespace.
+# Writes that fill the disk halfway: a replacement must leave the old target whole, and a
+# pattern copy, a transplant's copy-back and a listing must fail their entry (exit 1)
+# instead of reporting success, with no temporary left behind. Needs small file systems:
+# tmpfs mounts in a private mount namespace.
 set -eu
-tamblo=$1
+tamblo=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,19 +16,56 @@ fi
 unshare -m sh -eu -c '
   tamblo=$1
   cd "$2"
-  mkdir full src
+  fail() { echo "FAIL: $*"; cat out.txt; exit 1; }
+  lines() { i=0; while [ $i -lt $1 ]; do echo "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"; i=$((i+1)); done; }
+  # Runs a script; expects exit status 1 and a line of output matching $2.
+  run() {
+    status=0
+    "$tamblo" "$1" < /dev/null > out.txt 2> err.txt || status=$?
+    [ "$status" = 1 ] || fail "$1: exit status $status, expected 1"
+    grep -q "$2" out.txt || fail "$1: no line matching: $2"
+  }
+  mkdir full src drives
   mount -t tmpfs -o size=64k tmpfs full
+  export TAMBLO_DRIVES="$PWD/drives"
+
+  # A replacement whose target does not fit.
   mkdir full/dst
   printf "old target\r\n" > full/dst/a.txt
-  i=0
-  while [ $i -lt 4000 ]; do echo "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"; i=$((i+1)); done > src/a.txt
-  printf "[txt_content_replace]\na\nb\nsrc\nfull\\\\dst\na.txt\n" > script.tmb
-  status=0
-  "$tamblo" script.tmb < /dev/null > out.txt || status=$?
-  cat out.txt
-  [ "$status" = 1 ] || { echo "FAIL: exit status $status, expected 1"; exit 1; }
-  grep -q "^src.a.txt write full.dst.a.txt failed.\$" out.txt || { echo "FAIL: no write failure reported"; exit 1; }
-  [ "$(cat full/dst/a.txt)" = "$(printf "old target\r")" ] || { echo "FAIL: old target lost"; exit 1; }
-  [ "$(ls -A full/dst)" = a.txt ] || { echo "FAIL: left behind: $(ls -A full/dst)"; exit 1; }
-  echo "old target kept, no temporary left"
+  lines 4000 > src/a.txt
+  printf "[txt_content_replace]\na\nb\nsrc\nfull\\\\dst\na.txt\n" > replace.tmb
+  run replace.tmb "^src.a.txt write full.dst.a.txt failed.\$"
+  [ "$(cat full/dst/a.txt)" = "$(printf "old target\r")" ] || fail "old target lost"
+  [ "$(ls -A full/dst)" = a.txt ] || fail "left behind: $(ls -A full/dst)"
+  echo "replacement: old target kept, no temporary left"
+
+  # A pattern copy that fills the disk: what was copied stays, the entry fails.
+  rm -rf full/dst && mkdir full/dst src/many
+  for n in 1 2 3 4 5 6; do lines 300 > src/many/f$n.txt; done
+  printf "[copy_file]\nsrc\\\\many\nfull\\\\dst\n*.txt > *.bak\n[system_command]\necho not reached\n" > copy.tmb
+  run copy.tmb "^copy src.many.f[0-9].txt to full.dst.f[0-9]\*.bak failed: There is not enough space on the disk.\$"
+  grep -q "not reached" out.txt && fail "the run went on after a failed copy"
+  for f in full/dst/*; do cmp -s "$f" "src/many/$(basename "$f" .bak).txt" || fail "$f is not whole"; done
+  [ -z "$(ls -A full/dst | grep -v "\.bak\$")" ] || fail "left behind: $(ls -A full/dst)"
+  echo "pattern copy: failed on a full disk, $(ls full/dst | wc -l) whole copies kept"
+
+  # A transplant whose copy-back does not fit.
+  rm -rf full/dst && mkdir full/dst
+  printf "head\r\n// begin\r\n// end\r\n" > full/dst/host.txt
+  { echo "// begin"; lines 4000; echo "// end"; } > src/block.txt
+  printf "[txt_content_replace_txt]\n// begin\n// end\nsrc\\\\block.txt\n// begin\n// end\nfull\\\\dst\\\\host.txt\n" > transplant.tmb
+  run transplant.tmb "failed: There is not enough space on the disk.\$"
+  [ "$(ls -A full/dst)" = host.txt ] || fail "left behind: $(ls -A full/dst)"
+  [ "$(head -c 6 full/dst/host.txt)" = "$(printf "head\r\n")" ] || fail "host.txt changed"
+  echo "transplant: copy-back failed on a full disk, target kept"
+
+  # A listing cut short: drive c itself is full.
+  mkdir -p drives/c src/names
+  mount -t tmpfs -o size=64k tmpfs drives/c
+  i=0; while [ $i -lt 3000 ]; do : > "src/names/a-name-long-enough-to-fill-the-list-$i.txt"; i=$((i+1)); done
+  printf "[copy_file]\nsrc\\\\names\nsrc\\\\copies\n*.txt > *.bak\n" > listing.tmb
+  mkdir src/copies
+  run listing.tmb "^write c:.temp.old.myCopyTemp.txt failed: There is not enough space on the disk.\$"
+  [ -z "$(ls -A src/copies)" ] || fail "copied from a list cut short: $(ls src/copies | wc -l) files"
+  echo "listing: failed on a full drive c, nothing copied"
 ' sh "$tamblo" "$work"

@@ -21,7 +21,7 @@ class HostPathTest : public ::testing::Test {
   std::string root = drives.str();
 };
 
-TEST_F(HostPathTest, MapsDrivesAndSeparators) {
+TEST_F(HostPathTest, MapsDrivesSeparatorsAndDotDot) {
   fs::create_directories(drives.path() / "d" / "site" / "old");
   const std::pair<const char*, std::string> cases[] = {
       {"d:\\site\\old", root + "/d/site/old"},
@@ -33,16 +33,7 @@ TEST_F(HostPathTest, MapsDrivesAndSeparators) {
       {"\\abs", "/abs"},
       {"rel\\a.txt", "rel/a.txt"},
       {"", ""},
-  };
-  for (const auto& [script, host] : cases) {
-    EXPECT_EQ(hostPath(script), host) << script;
-    EXPECT_EQ(hostPathAsWritten(script), host) << script;
-  }
-}
-
-TEST_F(HostPathTest, DotDotStopsAtTheDriveRoot) {
-  fs::create_directories(drives.path() / "d" / "site");
-  const std::pair<const char*, std::string> cases[] = {
+      // `..` stops at a drive's root.
       {"d:\\..\\outside", root + "/d/outside"},
       {"d:\\..\\..\\..\\x", root + "/d/x"},
       {"d:\\site\\..\\..\\x", root + "/d/x"},

@@ -37,6 +37,13 @@ std::string shortPath(const std::string& path) {
   return n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
 }
 
+// Runs a command; true when it did not fail.
+template <typename Command>
+bool ran(const Command& command) {
+  std::string err;
+  return run(command, &err);
+}
+
 class CmdTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,15 +64,15 @@ TEST_F(CopyTest, CopiesExactBytesOverAnExistingFile) {
   const std::string bytes("line\r\nlone\rcr\x1a\0after\n\xff", 24);
   writeFile(in + "\\a.txt", bytes);
   writeFile(out + "\\a.txt", std::string(10000, 'o'));
-  run(Copy{in + "\\a.txt", out + "\\a.txt"});
+  EXPECT_TRUE(ran(Copy{in + "\\a.txt", out + "\\a.txt"}));
   EXPECT_EQ(readFile(out + "\\a.txt"), bytes);
 
   // The copy-back of the block transplant: unquoted source, destination with blanks.
-  run(Copy{in + "\\a.txt", out + "\\my copy.txt", false});
+  EXPECT_TRUE(ran(Copy{in + "\\a.txt", out + "\\my copy.txt", false}));
   EXPECT_EQ(readFile(out + "\\my copy.txt"), bytes);
 
   writeFile(in + "\\empty.txt", "");
-  run(Copy{in + "\\empty.txt", out + "\\e.txt"});
+  EXPECT_TRUE(ran(Copy{in + "\\empty.txt", out + "\\e.txt"}));
   EXPECT_TRUE(fs::exists(out + "\\e.txt"));
   EXPECT_EQ(namesIn(out), (std::set<std::string>{"a.txt", "e.txt", "my copy.txt"}));
 }
@@ -74,15 +81,15 @@ TEST_F(CopyTest, CopiesIntoADestinationDirectory) {
   writeFile(in + "\\a.txt", "new");
   for (const std::string& destination : {out, out + "\\", out + "/"}) {
     fs::remove(out + "\\a.txt");
-    run(Copy{in + "\\a.txt", destination});
+    EXPECT_TRUE(ran(Copy{in + "\\a.txt", destination}));
     EXPECT_EQ(readFile(out + "\\a.txt"), "new") << destination;
   }
 }
 
 TEST_F(CopyTest, FailuresLeaveTheDestinationAlone) {
   writeFile(in + "\\a.txt", "source");
-  run(Copy{in + "\\none.txt", out + "\\none.txt"});
-  run(Copy{in + "\\a.txt", base + "\\nowhere\\a.txt"});
+  EXPECT_FALSE(ran(Copy{in + "\\none.txt", out + "\\none.txt"}));
+  EXPECT_FALSE(ran(Copy{in + "\\a.txt", base + "\\nowhere\\a.txt"}));
   EXPECT_EQ(namesIn(out), std::set<std::string>{});
   EXPECT_FALSE(fs::exists(base + "\\nowhere"));
   EXPECT_EQ(readFile(in + "\\a.txt"), "source");
@@ -107,7 +114,7 @@ TEST_F(CopyTest, WildcardDestinationsTakeTheSourceName) {
   std::set<std::string> expected;
   for (const Case& c : cases) {
     writeFile(in + "\\" + c.source, c.source);
-    run(Copy{in + "\\" + c.source, out + "\\" + c.destination});
+    EXPECT_TRUE(ran(Copy{in + "\\" + c.source, out + "\\" + c.destination}));
     EXPECT_EQ(readFile(out + "\\" + c.created), c.source) << c.destination;
     expected.insert(c.created);
   }
@@ -120,7 +127,7 @@ TEST_F(ListingTest, ListsBareNamesWithCrLf) {
   for (const char* name : {"a.txt", "B.TXT", "d.txt.bak", "notes"})
     writeFile(in + "\\" + name, "x");
   fs::create_directories(in + "\\sub.txt");
-  run(Listing{in, "*.txt", list});
+  EXPECT_TRUE(ran(Listing{in, "*.txt", list}));
   std::string listed = readFile(list);
   for (const char* name : {"a.txt\r\n", "B.TXT\r\n", "sub.txt\r\n"})
     EXPECT_NE(listed.find(name), std::string::npos) << name;
@@ -131,7 +138,7 @@ TEST_F(ListingTest, EmptiesTheListWhenNothingMatches) {
   writeFile(in + "\\a.txt", "x");
   for (const std::string& directory : {in, base + "\\nowhere"}) {
     writeFile(list, "stale\r\n");
-    run(Listing{directory, "*.none", list});
+    EXPECT_TRUE(ran(Listing{directory, "*.none", list}));
     EXPECT_TRUE(fs::exists(list)) << directory;
     EXPECT_EQ(readFile(list), "") << directory;
   }
@@ -142,7 +149,7 @@ TEST_F(ListingTest, ListsInTheFileSystemsOrder) {
     GTEST_SKIP() << "under Wine: its dir sorts names folded to lower case, not in NTFS order";
   for (const char* name : {"zeta.txt", "_u.txt", "B.TXT", "a.txt", "Alpha.txt"})
     writeFile(in + "\\" + name, "x");
-  run(Listing{in, "*.txt", list});
+  EXPECT_TRUE(ran(Listing{in, "*.txt", list}));
   EXPECT_EQ(readFile(list), "a.txt\r\nAlpha.txt\r\nB.TXT\r\nzeta.txt\r\n_u.txt\r\n");
 }
 
@@ -157,7 +164,7 @@ TEST_F(ListingTest, MatchesByTheLongNameRules) {
       {"*.", "ab\r\nac\r\n"},
   };
   for (const auto& [pattern, expected] : cases) {
-    run(Listing{in, pattern, list});
+    EXPECT_TRUE(ran(Listing{in, pattern, list}));
     EXPECT_EQ(readFile(list), expected) << pattern;
   }
 }

@@ -22,10 +22,12 @@ namespace {
 const std::string kProgram = TAMBLO_PROGRAM;
 
 // A run of tamblo on `script` in a fresh directory; its output comes through a pipe, or
-// through a terminal of its own when `onTerminal`. `memory` limits its address space.
+// through a terminal of its own when `onTerminal`. `memory` limits its address space;
+// `scriptPath` names another script to run instead.
 class Started {
  public:
-  Started(const std::string& script, bool onTerminal, rlim_t memory = RLIM_INFINITY) {
+  Started(const std::string& script, bool onTerminal, rlim_t memory = RLIM_INFINITY,
+          const char* scriptPath = "script.tmb") {
     writeFile(work_.path() / "script.tmb", script);
     int out = -1;
     int childOut = -1;
@@ -64,7 +66,7 @@ class Started {
       ::dup2(childOut, STDERR_FILENO);
       const rlimit limit{memory, memory};
       ::setrlimit(RLIMIT_AS, &limit);
-      ::execl(kProgram.c_str(), kProgram.c_str(), "script.tmb", nullptr);
+      ::execl(kProgram.c_str(), kProgram.c_str(), scriptPath, nullptr);
       ::_exit(127);
     }
     if (childOut >= 0 && !onTerminal)
@@ -170,7 +172,8 @@ TEST(Limits, LinesLongerThanOneArgumentStillRun) {
 }
 
 TEST(Limits, MemoryThatRunsOutIsReported) {
-  // A line larger than the memory the run may have.
+  // A line larger than the memory the run may have, in a file and in a device that
+  // never ends its line.
 #if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
 #if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
@@ -181,6 +184,10 @@ TEST(Limits, MemoryThatRunsOutIsReported) {
   EXPECT_EQ(fromFile.wait(), 1);
   EXPECT_EQ(fromFile.output(),
             "\nout of memory at line 2 of script.tmb.\nPress any key to continue . . . \n");
+  Started fromDevice("", false, rlim_t{64} * 1024 * 1024, "/dev/zero");
+  EXPECT_EQ(fromDevice.wait(), 1);
+  EXPECT_EQ(fromDevice.output(),
+            "\nout of memory at line 1 of /dev/zero.\nPress any key to continue . . . \n");
 }
 
 }  // namespace

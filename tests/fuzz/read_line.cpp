@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::ScratchDir dir;
   const std::string file = (dir.path() / "script").string();
   // The first byte picks the block: tiny ones put every CR LF and line on a block edge.
-  const std::size_t block = data[0] < 0xf0 ? data[0] % 24 : TextReader::kDefaultBlock;
+  const std::size_t block = data[0] < 0x80   ? data[0] % 24
+                            : data[0] < 0xf0 ? std::size_t{data[0]} * 4
+                                             : TextReader::kDefaultBlock;
   const std::string_view raw(reinterpret_cast<const char*>(data) + 1, size - 1);
   fuzz::writeFile(file, raw);
 

@@ -5,9 +5,9 @@
 // on; every line written with CR LF. A line holds a marker when the marker occurs before
 // any NUL byte. Without a target begin marker the target is written as it is; a missing
 // source begin marker or target end marker fails the entry.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <fcntl.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -86,9 +86,15 @@ std::string scriptLine(std::string_view field) {
   return line;
 }
 
+const fuzz::ScratchDir& scratch() {
+  static const fuzz::ScratchDir dir;
+  return dir;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ::setenv("TAMBLO_DRIVES", (scratch().path() / "drives").c_str(), 1);
   // The entry's messages are not what is checked here.
   const int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, STDOUT_FILENO);
@@ -108,9 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   scriptLine(parts[3])};
   const std::string_view source = parts[4], target = sameFile ? parts[4] : parts[5];
 
-  static fuzz::ScratchDir dir;
-  static const bool drivesSet = ::setenv("TAMBLO_DRIVES", (dir.path() / "drives").c_str(), 1) == 0;
-  fuzz::expect(drivesSet, "TAMBLO_DRIVES is set");
+  const fuzz::ScratchDir& dir = scratch();
   std::filesystem::create_directories(dir.path() / "drives/d");
   fuzz::writeFile(dir.path() / "drives/d/src.txt", source);
   if (!sameFile)

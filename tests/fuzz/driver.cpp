@@ -4,8 +4,10 @@
 // scratch directory and the fuzzer's artifact directory. Checks that every run ends with
 // the status of a run, and that nothing turns up in the artifact directory.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tamblo;
+
+constexpr rlim_t kLargestFile = 4 << 20;
 
 fs::path startDirectory;
 fs::path artifactDirectory;
@@ -92,11 +96,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ::setenv("COMSPEC", "/bin/true", 1);
   redirect(STDIN_FILENO, O_RDONLY);
   redirect(STDOUT_FILENO, O_WRONLY);
+  // A script that replaces a text by a longer one in place, entry after entry, grows its
+  // file without end: writes past this size fail instead, as on a full disk.
+  const rlimit fileSize{kLargestFile, kLargestFile};
+  ::setrlimit(RLIMIT_FSIZE, &fileSize);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path root = sandbox().path();
+  // Set here since the fuzzer catches the signal once started: a write past the limit
+  // is to fail, not to end the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   makeFiles(root);
   fuzz::writeFile(root / "work/script.tmb",
                   std::string_view(reinterpret_cast<const char*>(data), size));

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t writerBlock =
       data[0] >= 0xe0 ? TextWriter::kDefaultBlock : 2 + (data[0] >> 1) * 3;
   std::uint32_t seed = data[1];
-  const std::vector<std::string_view> parts =
+  const std::vector<std::string_view> texts =
       fuzz::fields(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2), 3);
-  const std::string_view find = parts[0], replacement = parts[1], text = parts[2];
+  const std::string_view find = texts[0], replacement = texts[1], text = texts[2];
   if (find.empty())
     return 0;
 

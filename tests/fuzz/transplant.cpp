@@ -108,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1)
     return 0;
   const bool sameFile = (data[0] & 1) != 0;
-  const std::vector<std::string_view> parts =
+  const std::vector<std::string_view> texts =
       fuzz::fields(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 6);
-  const std::string markers[4] = {scriptLine(parts[0]), scriptLine(parts[1]), scriptLine(parts[2]),
-                                  scriptLine(parts[3])};
-  const std::string_view source = parts[4], target = sameFile ? parts[4] : parts[5];
+  const std::string markers[4] = {scriptLine(texts[0]), scriptLine(texts[1]), scriptLine(texts[2]),
+                                  scriptLine(texts[3])};
+  const std::string_view source = texts[4], target = sameFile ? texts[4] : texts[5];
 
   const fuzz::ScratchDir& dir = scratch();
   std::filesystem::create_directories(dir.path() / "drives/d");

@@ -109,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Long inputs only cost time: the table grows with the product of both lengths.
   if (size > 1024)
     return 0;
-  const std::vector<std::string_view> parts =
+  const std::vector<std::string_view> texts =
       fuzz::fields(std::string_view(reinterpret_cast<const char*>(data), size), 2);
-  const std::string_view name = parts[0], pattern = parts[1];
+  const std::string_view name = texts[0], pattern = texts[1];
 
   checkDestination(name, pattern);
   checkWholeNameTemplates(name);

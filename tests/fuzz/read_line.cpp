@@ -1,6 +1,6 @@
-// The script line reader over any bytes and any block size, against a plain decoding:
-// the text ends at the first 0x1A, CR LF becomes LF, a lone CR stays; each line is cut
-// at a NUL byte.
+// The line readers over any bytes and any block size, against a plain decoding: the text
+// ends at the first 0x1A, CR LF becomes LF, a lone CR stays; a script line is also cut at
+// a NUL byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace tamblo;
 
-std::vector<std::string> expectedLines(std::string_view raw) {
+std::string decoded(std::string_view raw) {
   raw = raw.substr(0, raw.find('\x1a'));
   std::string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -21,6 +21,10 @@ std::vector<std::string> expectedLines(std::string_view raw) {
       continue;
     text += raw[i];
   }
+  return text;
+}
+
+std::vector<std::string> expectedLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t begin = 0;
   while (begin < text.size()) {
@@ -47,12 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view raw(reinterpret_cast<const char*>(data) + 1, size - 1);
   fuzz::writeFile(file, raw);
 
+  const std::string text = decoded(raw);
+
+  // The reader's own lines, NUL bytes kept: rejoined, they are the whole text.
+  TextReader whole(block);
+  fuzz::expect(whole.open(file), "the file opens");
+  std::string rejoined;
+  for (std::string line; whole.readLine(line); line.clear())
+    rejoined += line + '\n';
+  const bool lastLineEnded = text.empty() || text.back() == '\n';
+  fuzz::expectEqual(rejoined, lastLineEnded ? text : text + '\n', "lines rejoined with LF");
+
   TextReader reader(block);
   fuzz::expect(reader.open(file), "the file opens");
   std::vector<std::string> lines;
   for (std::string line; readLine(reader, line);)
     lines.push_back(line);
-  const std::vector<std::string> expected = expectedLines(raw);
+  const std::vector<std::string> expected = expectedLines(text);
   fuzz::expect(lines.size() == expected.size(), "the number of lines");
   for (std::size_t i = 0; i < lines.size(); ++i)
     fuzz::expectEqual(lines[i], expected[i], "line " + std::to_string(i + 1));

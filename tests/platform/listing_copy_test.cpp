@@ -197,7 +197,9 @@ TEST_F(ListingTest, NeverListsAboveTheDrive) {
 using CopyTest = HostCommandTest;
 
 TEST_F(CopyTest, CopiesExactBytesAndModificationTime) {
-  const std::string bytes("line\r\nlone\rcr\x1a\0after\n\xff", 24);
+  // Sized by the literal itself: it holds a NUL.
+  const char raw[] = "line\r\nlone\rcr\x1a\0after\n\xff";
+  const std::string bytes(raw, sizeof raw - 1);
   writeFile(in / "a.txt", bytes);
   auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
   fs::last_write_time(in / "a.txt", then);

@@ -174,7 +174,6 @@ int runTamblo(int argc, char** argv) {
     return kExitUsage;
   }
 
-  catchInterruptions();
   State state;
   const std::string scriptPath = argv[1];
   if (!state.scriptStream.open(hostPath(scriptPath))) {

@@ -14,7 +14,8 @@ inline constexpr int kExitUsage = 2;
 // False for an unknown section line or parameter lines missing.
 bool switchOperationMode(State& state);
 
-// The whole program: `args` are the arguments after the program name.
+// The whole program, given main()'s arguments. A run stopped by a signal (once
+// catchInterruptions() is in force) ends with 128 + the signal's number.
 int runTamblo(int argc, char** argv);
 
 }  // namespace tamblo

@@ -76,7 +76,9 @@ bool txt_content_replace(State& state) {
   const std::optional<FileStamp> before = reader.openedStamp();
   TextWriter& writer = output->writer();
   StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase, writer);
-  for (std::string_view block = reader.block(); !block.empty(); block = reader.block()) {
+  // A target that can no longer be written (a full disk) is given up at once.
+  for (std::string_view block = reader.block(); !block.empty() && writer.ok();
+       block = reader.block()) {
     // A run asked to stop drops the target it was writing.
     if (interrupted())
       return false;

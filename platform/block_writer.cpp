@@ -22,14 +22,19 @@ BlockWriter::~BlockWriter() {
   thread_.join();
 }
 
-void BlockWriter::write(const char* data, std::size_t size) {
+int BlockWriter::write(const char* data, std::size_t size) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
-  data_ = data;
-  size_ = size;
-  busy_ = true;
+  const int failure = failure_;
+  // Nothing more is written once a write has failed.
+  if (failure == 0) {
+    data_ = data;
+    size_ = size;
+    busy_ = true;
+  }
   lock.unlock();
   changed_.notify_all();
+  return failure;
 }
 
 int BlockWriter::wait() {

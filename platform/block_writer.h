@@ -18,8 +18,8 @@ class BlockWriter {
   BlockWriter& operator=(const BlockWriter&) = delete;
 
   // Starts writing [data, data + size) once the block in progress is written; `data`
-  // must stay as it is until the next call or wait().
-  void write(const char* data, std::size_t size);
+  // must stay as it is until the next call or wait(). Returns what wait() would have.
+  int write(const char* data, std::size_t size);
   // Waits until the block in progress is written; then 0, or the system's error code of
   // the first write that failed.
   int wait();

@@ -170,11 +170,17 @@ void TextWriter::attach(Descriptor file) {
 }
 
 void TextWriter::spill() {
-  if (used_ == 0)
+  // Once a write has failed, the rest would be lost too.
+  if (used_ == 0 || error_) {
+    used_ = 0;
     return;
+  }
   if (file_.isOpen() && (background_ || (++blocks_ > 1 && startBackground()))) {
-    background_->write(buffer_.get(), used_);
-    std::swap(buffer_, spare_);
+    // An earlier block that failed stops the rest: callers see it in ok() at once.
+    if (const int error = background_->write(buffer_.get(), used_))
+      fail(error);
+    else
+      std::swap(buffer_, spare_);
   } else if (!file_.isOpen() || !writeAll(file_.get(), buffer_.get(), used_)) {
     fail(errno);
   }

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
-
 #include <filesystem>
 #include <string>
 
 #include "operations.h"
 #include "temp_dir.h"
+
+#ifndef _WIN32
+#include "file_size_limit.h"
+#endif
 
 namespace tamblo {
 namespace {
@@ -22,29 +20,6 @@ using test::TempDir;
 using test::writeFile;
 
 #ifndef _WIN32
-// Files may grow no larger than this while it lives, and a write past the limit fails
-// (instead of ending the process), as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 // No room for the whole scratch file: the entry fails instead of handing a cut text to
 // the copy-back. The text spans several write blocks, so some writes fail before the close.
 TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
@@ -61,7 +36,7 @@ TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
   testing::internal::CaptureStdout();
   bool done = true;
   {
-    FileSizeLimit limit(100000);
+    test::FileSizeLimit limit(100000);
     done = txt_content_replace_txt(state);
   }
   EXPECT_FALSE(done);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "temp_dir.h"
 #include "wine.h"
+
+#ifndef _WIN32
+#include "file_size_limit.h"
+#endif
 
 namespace tamblo {
 namespace {
@@ -145,6 +150,24 @@ TEST(TextWriter, ReportsAWriteThatFails) {
     EXPECT_FALSE(writer.close()) << block;
     EXPECT_FALSE(writer.ok());
   }
+}
+
+TEST(TextWriter, AFailedWriteShowsBeforeTheClose) {
+  // Once a block cannot be written, in line or in the background, ok() says so at once
+  // and nothing more is written: a full disk stops a large output early.
+  TempDir dir;
+  const std::string path = (dir.path() / "out").string();
+  TextWriter writer(64 * 1024);
+  ASSERT_TRUE(writer.open(path));
+  int pieces = 0;
+  {
+    test::FileSizeLimit limit(256 * 1024);
+    for (; pieces < 64 && writer.ok(); ++pieces)
+      writer.write(std::string(64 * 1024, 'x'));
+    EXPECT_FALSE(writer.close());
+  }
+  EXPECT_LT(pieces, 10);
+  EXPECT_EQ(writer.error(), EFBIG);
 }
 #endif
 

@@ -48,9 +48,11 @@ bool spawnAndWait(std::initializer_list<const char*> args) {
     errno = error;
     return false;
   }
-  // A signal that stops the run is passed on to the command once; the run goes on
-  // only when the command has ended.
-  bool passedOn = false;
+  // A signal that stops the run is passed on to the command once, also one that came
+  // just before the command started; the run goes on only when the command has ended.
+  bool passedOn = interrupted();
+  if (passedOn)
+    passInterruptionOn(pid);
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     if (interrupted() && !passedOn) {

@@ -133,13 +133,16 @@ TEST(Signal, StopsTheRunAndTheCommandItWaitsFor) {
   for (const auto& c : cases) {
     // The command would outlast the test; only the run is signalled, and passes it on.
     Started run("[system_command]\necho started\nsleep 600\necho not reached\n", false);
+    // At once: the signal may come before the command has started, which must not
+    // let the run wait for it to end.
     ASSERT_TRUE(run.waitFor("started\n")) << c.name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(run.pid(), c.signal);
     EXPECT_EQ(run.wait(), 128 + c.signal) << c.name;
-    EXPECT_EQ(run.output(),
-              std::string("started\n\nStopped by ") + c.name + " at line 3 of script.tmb.\n")
-        << c.name;
+    // Stopped in the echo that printed, or in the command after it.
+    const std::string stopped = std::string("started\n\nStopped by ") + c.name + " at line ";
+    EXPECT_TRUE(run.output() == stopped + "2 of script.tmb.\n" ||
+                run.output() == stopped + "3 of script.tmb.\n")
+        << c.name << ": " << run.output();
   }
 }
 

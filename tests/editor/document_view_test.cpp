@@ -316,7 +316,11 @@ void DocumentViewTest::printWithoutDialogSaysThereIsNoPrinter() {
 void DocumentViewTest::pasteIsCutToTheLimit() {
   constexpr qsizetype kLimit = kMaxScriptBytes;  // one byte a letter and line feed here
   Window w;
-  w.doc.textDocument()->setPlainText(QString(kLimit - 4, u'a') + QStringLiteral("\nb"));
+  // Lines of a usual length: one long line makes every edit slow to lay out.
+  QString text = (QString(63, u'a') + u'\n').repeated((kLimit - 2) / 64);
+  text += QString(kLimit - 4 - text.size(), u'a') + QStringLiteral("\nb");
+  QCOMPARE(text.size(), kLimit - 2);
+  w.doc.textDocument()->setPlainText(text);
   w.view.moveCursor(QTextCursor::End);
   QApplication::clipboard()->setText(QStringLiteral("123456"));
   QTest::keyClick(&w.view, Qt::Key_V, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QMessageBox>
 
 #include "about_dialog.h"
@@ -29,6 +30,9 @@ CTambloGUIApp::CTambloGUIApp(QObject* parent)
       recent_(new RecentFileList(kRecentFileCount, this)),
       channel_(new InstanceChannel(this)) {
   qApp->installEventFilter(this);
+  // Dialogs laid out for the Chinese system face get the CJK face the rest of the
+  // editor is shown in, not a serif fallback for their Latin text.
+  QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
 CTambloGUIApp::~CTambloGUIApp() {

@@ -165,6 +165,18 @@ QTextDocument* CTambloGUIDoc::textDocument() const {
   return text_;
 }
 
+qsizetype CTambloGUIDoc::fileSize() const {
+  return encodeScript(plainText(), format_).size();
+}
+
+qsizetype CTambloGUIDoc::fileSizeOf(const QString& text) const {
+  ScriptFormat piece = format_;
+  piece.byteOrderMark = false;
+  QString lines = text;
+  lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return encodeScript(lines, piece).size();
+}
+
 void CTambloGUIDoc::setText(const QString& text) {
   // Loading is no edit: no undo step, no modified mark.
   text_->setUndoRedoEnabled(false);
@@ -176,10 +188,14 @@ void CTambloGUIDoc::setText(const QString& text) {
 QByteArray CTambloGUIDoc::bytesToWrite() const {
   if (!text_->isModified())
     return savedBytes_;
+  return encodeScript(plainText(), format_);
+}
+
+QString CTambloGUIDoc::plainText() const {
   // The raw text keeps characters such as U+00A0 that the plain text folds.
   QString text = text_->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return encodeScript(text, format_);
+  return text;
 }
 
 bool CTambloGUIDoc::writeTo(const QString& path, QWidget* dialogParent) {

@@ -29,6 +29,10 @@ class CTambloGUIDoc : public QObject {
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
   QTextDocument* textDocument() const;  // the one text all views share
+  // The bytes the text takes in the file, or `text` (lines separated by '\n' or
+  // U+2029) would add to it, in the file's encoding and line ends.
+  qsizetype fileSize() const;
+  qsizetype fileSizeOf(const QString& text) const;
 
  signals:
   void titleChanged(const QString& title);
@@ -37,6 +41,7 @@ class CTambloGUIDoc : public QObject {
  private:
   void setText(const QString& text);
   QByteArray bytesToWrite() const;
+  QString plainText() const;  // lines separated by '\n'
   bool writeTo(const QString& path, QWidget* dialogParent);
   void setPathName(const QString& path);
   void setTitle(const QString& title);

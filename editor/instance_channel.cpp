@@ -58,7 +58,14 @@ void InstanceChannel::readRequests() {
       while (socket->canReadLine()) {
         const QByteArray line = socket->readLine().chopped(1);
         if (line.startsWith(kOpen)) {
-          emit openRequested(QString::fromUtf8(line.mid(kOpen.size())));
+          // Opening may show a message box, whose event loop can delete this socket
+          // under us: the file opens once this handler has returned.
+          QMetaObject::invokeMethod(
+              this,
+              [this, path = QString::fromUtf8(line.mid(kOpen.size()))] {
+                emit openRequested(path);
+              },
+              Qt::QueuedConnection);
         }
       }
     };

@@ -19,6 +19,7 @@ class InstanceChannel : public QObject {
   bool listen();
 
  signals:
+  // Emitted from the event loop, never from inside the socket's read handler.
   void openRequested(const QString& path);
 
  private:

@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -228,9 +230,9 @@ void CMainFrame::createToolBar() {
 void CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
-  auto* message = new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), bar);
-  message->setObjectName(QString::number(AFX_IDS_IDLEMESSAGE));
-  bar->addWidget(message, 1);
+  message_ = new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), bar);
+  message_->setObjectName(QString::number(AFX_IDS_IDLEMESSAGE));
+  bar->addWidget(message_, 1);
   for (int id : kIndicators) {
     auto* pane = new QLabel(bar);
     pane->setObjectName(QString::number(id));
@@ -403,7 +405,7 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   auto* view = new CTambloGUIView(doc);
   auto* frame = new CChildFrame(view);
   mdi_->addSubWindow(frame);
-  frame->resize(size() * 2 / 3);               // the MDI area may not be laid out yet
+  placeFrame(frame);
   view->viewport()->installEventFilter(this);  // dropped files open as scripts
   connect(frame, &CChildFrame::frameClosed, this, &CMainFrame::onFrameClosed);
   connect(view, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateCommands);
@@ -422,6 +424,26 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   mdi_->setActiveSubWindow(frame);
   view->setFocus();
   return frame;
+}
+
+// A new window goes one caption step right and down from the one before it, as a
+// classic MDI client places them, and is sized so that the steps that fit in the
+// client area all keep it inside; past the last step it starts again at the top left.
+void CMainFrame::placeFrame(CChildFrame* frame) {
+  QSize area;
+  if (mdi_->isVisible()) {
+    area = mdi_->viewport()->size();
+  } else {
+    layout()->activate();  // the hidden window is not laid out yet
+    area = mdi_->contentsRect().size();
+  }
+  const QStyle* style = frame->style();
+  const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) +
+                   style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+  const int steps = step > 0 ? area.height() / (3 * step) : 0;
+  const int index = (mdi_->subWindowList().size() - 1) % (steps + 1);
+  const QSize size = (area - QSize(steps * step, steps * step)).expandedTo(QSize(1, 1));
+  frame->setGeometry(QRect(QPoint(index * step, index * step), size));
 }
 
 void CMainFrame::onFrameClosed(CChildFrame* frame) {
@@ -532,6 +554,16 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
           drop->acceptProposedAction();
           return true;
         }
+      }
+      break;
+    case QEvent::Enter:
+    case QEvent::Leave:
+      // A button whose command has no prompt shows an empty prompt, not the idle
+      // message; the others show theirs through their status tips.
+      if (const QVariant command = watched->property("command");
+          message_ && command.isValid() && CommandPrompt(command.toInt()).isEmpty()) {
+        message_->setText(event->type() == QEvent::Enter ? QString()
+                                                         : LoadString(AFX_IDS_IDLEMESSAGE));
       }
       break;
     case QEvent::ToolTip:

@@ -62,6 +62,7 @@ class CMainFrame : public QMainWindow {
   void onFrameClosed(CChildFrame* frame);
 
   CChildFrame* createFrame(CTambloGUIDoc* doc);
+  void placeFrame(CChildFrame* frame);
   QList<CChildFrame*> framesOf(const CTambloGUIDoc* doc) const;
   QList<CTambloGUIDoc*> documents() const;
   bool openDroppedFiles(const QMimeData* data, bool open);
@@ -83,6 +84,7 @@ class CMainFrame : public QMainWindow {
   int shownMenu_ = 0;
   QMenu* windowMenu_ = nullptr;
   QList<QAction*> windowList_;
+  QLabel* message_ = nullptr;  // the prompt pane, "就绪" while idle
   QList<QLabel*> indicators_;
   int untitledCount_ = 0;
   std::unique_ptr<CHelpWindow> help_;

@@ -8,7 +8,7 @@
 // byte order mark, line ends) is kept so that an edited script is written back the
 // way it came.
 
-// The largest script the editor opens, in bytes.
+// The largest script the editor opens, in bytes; editing never makes one larger.
 inline constexpr qint64 kMaxScriptBytes = 1048575;
 
 enum class ScriptEncoding { Utf8, Gb18030 };

@@ -23,9 +23,15 @@ class CTambloGUIView : public QPlainTextEdit {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   void setTabStops();
+  // The part of `text` that fits when it replaces the selection (or, typed over,
+  // the character after the cursor); beeps when that is not all of it.
+  QString fitting(QString text, bool typed) const;
 
   QPointer<CTambloGUIDoc> doc_;
 };

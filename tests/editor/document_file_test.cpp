@@ -67,7 +67,8 @@ void DocumentFileTest::writesBackWhatItLoaded_data() {
                                          zhong + "\nz");
   QTest::newRow("no-break space") << QByteArray("a\xc2\xa0\n")
                                   << QByteArray("a\xc2\xa0\n" + zhong + "\nz");
-  QTest::newRow("1,048,575 bytes") << bigScript(1048575) << bigScript(1048575) + zhong + "\nz";
+  // Edited up to the largest script the editor opens.
+  QTest::newRow("1,048,570 bytes") << bigScript(1048570) << bigScript(1048570) + zhong + "\nz";
 }
 
 void DocumentFileTest::writesBackWhatItLoaded() {

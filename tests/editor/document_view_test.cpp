@@ -51,6 +51,8 @@ class DocumentViewTest : public QObject {
   void editCommandsFollowTheText();
   void printsToPdfWhenThereIsNoPrinter();
   void printWithoutDialogSaysThereIsNoPrinter();
+  void pasteIsCutToTheLimit();
+  void typingStopsAtTheLimitOfTheFile();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -309,6 +311,63 @@ void DocumentViewTest::printWithoutDialogSaysThereIsNoPrinter() {
   QVERIFY2(expected.done(), qPrintable(failures(expected)));
   QCOMPARE(expected.messages(), QStringList{QStringLiteral("没有可用的打印机。")});
   QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+}
+
+void DocumentViewTest::pasteIsCutToTheLimit() {
+  constexpr qsizetype kLimit = kMaxScriptBytes;  // one byte a letter and line feed here
+  Window w;
+  // Lines of a usual length: one long line makes every edit slow to lay out.
+  QString text = (QString(63, u'a') + u'\n').repeated((kLimit - 2) / 64);
+  text += QString(kLimit - 4 - text.size(), u'a') + QStringLiteral("\nb");
+  QCOMPARE(text.size(), kLimit - 2);
+  w.doc.textDocument()->setPlainText(text);
+  w.view.moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QStringLiteral("123456"));
+  QTest::keyClick(&w.view, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(w.view.toPlainText().size(), kLimit);
+  QVERIFY(w.view.toPlainText().endsWith(QStringLiteral("\nb12")));
+
+  // A selection replaced by the paste makes room for it.
+  QTextCursor cursor = w.view.textCursor();
+  cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);  // "b12"
+  w.view.setTextCursor(cursor);
+  QTest::keyClick(&w.view, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(w.view.toPlainText().size(), kLimit);
+  QVERIFY(w.view.toPlainText().endsWith(QStringLiteral("\n123")));
+
+  // A full document takes no more, typed or pasted; it still edits.
+  QTest::keyClicks(&w.view, QStringLiteral("xy"));
+  QTest::keyClick(&w.view, Qt::Key_Return);
+  QTest::keyClick(&w.view, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(w.view.toPlainText().size(), kLimit);
+  QTest::keyClick(&w.view, Qt::Key_Backspace);
+  QTest::keyClicks(&w.view, QStringLiteral("zw"));
+  QVERIFY(w.view.toPlainText().endsWith(QStringLiteral("\n12z")));
+}
+
+// A script of CR LF lines just under the size the editor opens: what is typed is cut
+// where the file would grow past that size, so the saved script opens again.
+void DocumentViewTest::typingStopsAtTheLimitOfTheFile() {
+  const QByteArray line = QByteArray(98, 'a') + "\r\n";
+  QByteArray bytes = line.repeated(kMaxScriptBytes / line.size());
+  bytes += QByteArray(kMaxScriptBytes - bytes.size() - 3, 'b');
+  const QString path = QDir(dir_->path()).filePath(QStringLiteral("full.tmb"));
+  writeBytes(path, bytes);
+
+  CTambloGUIDoc doc;
+  QVERIFY(doc.openDocument(path, nullptr));
+  CTambloGUIView view(&doc);
+  view.show();
+  view.moveCursor(QTextCursor::End);
+  QTest::keyClick(&view, Qt::Key_Return);  // two bytes in the file
+  // One byte is left: not enough for 中 (three in UTF-8), enough for x.
+  typeText(&view, QStringLiteral("中xyz"));
+  QVERIFY(doc.save(nullptr));
+  QCOMPARE(readBytes(path), bytes + "\r\nx");
+
+  CTambloGUIDoc again;
+  QVERIFY(again.openDocument(path, nullptr));
+  QVERIFY(again.textDocument()->toPlainText().endsWith(QStringLiteral("b\nx")));
 }
 
 QTEST_MAIN(DocumentViewTest)

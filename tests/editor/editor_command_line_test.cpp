@@ -232,6 +232,37 @@ class CommandLineTest : public QObject {
     QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1", "handed.tmb"}));
   }
 
+  // The refusal is shown while the channel's socket goes away; the editor and its
+  // unsaved text must outlive both.
+  void refusedHandOverKeepsTheRunningEditorsWork() {
+    auto running = StartEditor({"-Automation"});
+    CTambloGUIView* view = running->mainFrame()->activeView();
+    QTest::keyClicks(view, "unsaved");
+    QVERIFY(view->doc()->isModified());
+
+    const QString missing = TestHome() + "/files/nul.tmb";
+    QString refusal;
+    OnNextModal([&](QWidget* box) {
+      refusal = static_cast<QMessageBox*>(box)->text();
+      QTest::mouseClick(static_cast<QMessageBox*>(box)->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    bool started = true;
+    auto second = StartEditor({"-Automation", missing}, &started);
+    QVERIFY(!started);
+    QTRY_COMPARE(refusal, "没有找到 " + QDir::toNativeSeparators(missing) + "。");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(OpenTitles(running->mainFrame()), QStringList{"Tamb1"});
+    QCOMPARE(running->mainFrame()->activeView(), view);
+    QCOMPARE(view->toPlainText(), QStringLiteral("unsaved"));
+    QVERIFY(view->doc()->isModified());
+
+    // The channel still takes the next file.
+    const QString next = WriteScript("next.tmb", "x");
+    auto third = StartEditor({"-Automation", next});
+    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1", "next.tmb"}));
+  }
+
   void ddeStartsHiddenUntilAFileArrives() {
     bool started = false;
     auto running = StartEditor({"-Automation", "/dde"}, &started);

@@ -71,6 +71,16 @@ QStringList Captions(const CMainFrame* frame) {
   return captions;
 }
 
+// What the status bar's message pane shows: a prompt, else its idle text.
+QString StatusText(const CMainFrame* frame) {
+  const QString message = frame->statusBar()->currentMessage();
+  if (!message.isEmpty()) {
+    return message;
+  }
+  const QLabel* idle = frame->statusBar()->findChild<QLabel*>("57345");
+  return idle->isVisible() ? idle->text() : QString();
+}
+
 }  // namespace
 
 class FrameTest : public QObject {
@@ -167,15 +177,17 @@ class FrameTest : public QObject {
     QVERIFY(button);
     QCOMPARE(button->icon().actualSize(QSize(16, 15)), QSize(16, 15));
 
-    // Fly-by prompt while the pointer is over the button, "就绪" again after.
+    // Fly-by prompt while the pointer is over the button, "就绪" again after; a
+    // command without a prompt shows none.
     QEnterEvent enter(QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)),
                       button->mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(button, &enter);
-    QCOMPARE(frame_->statusBar()->currentMessage(), prompt);
+    QCOMPARE(StatusText(frame_), prompt);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     QCOMPARE(frame_->statusBar()->currentMessage(), QString());
     QVERIFY(frame_->statusBar()->findChild<QLabel*>("57345")->isVisible());
+    QCOMPARE(StatusText(frame_), QStringLiteral("就绪"));
 
     QToolTip::hideText();
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
@@ -265,6 +277,51 @@ class FrameTest : public QObject {
     QTest::keyClick(frame_->activeView(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "Tamb2"}));
     QCOMPARE(frame_->windowTitle(), QStringLiteral("TambloGUI - Tamb2"));
+  }
+
+  // Placed as a classic MDI client places new windows: each one step right and down
+  // from the one before, inside the client area, back to the top left after the last
+  // step that fits.
+  void newWindowsCascadeInsideTheArea() {
+    const QWidget* viewport = frame_->mdiArea()->viewport();
+    int wrapped = 0;
+    for (int i = 0; i < 30 && wrapped == 0; ++i) {
+      QTest::keyClick(frame_->activeView(), Qt::Key_N, Qt::ControlModifier);
+      const QList<QMdiSubWindow*> windows =
+          frame_->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+      QCOMPARE(windows.size(), i + 2);
+      QCOMPARE(windows.first()->geometry().topLeft(), QPoint(0, 0));
+      const QPoint step = windows[1]->geometry().topLeft();
+      QVERIFY(step.x() > 0);
+      QCOMPARE(step.y(), step.x());
+      for (int j = 0; j < windows.size(); ++j) {
+        const QRect frame = windows[j]->frameGeometry();
+        QVERIFY2(viewport->rect().contains(frame),
+                 qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5 outside %6x%7")
+                                .arg(j)
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(viewport->width())
+                                .arg(viewport->height())));
+        QCOMPARE(windows[j]->size(), windows.first()->size());
+        if (j > 0 && windows[j]->pos() == QPoint(0, 0)) {
+          wrapped = j;
+        } else if (j > 0) {
+          QCOMPARE(windows[j]->pos(), windows[j - 1]->pos() + step);
+        }
+      }
+      if (i + 2 == 6) {
+        QCOMPARE(wrapped, 0);  // five new windows fit in one run of steps
+      }
+    }
+    QVERIFY(wrapped > 0);
+    // The last step before wrapping is the last one that fits.
+    const QMdiSubWindow* last =
+        frame_->mdiArea()->subWindowList(QMdiArea::CreationOrder)[wrapped - 1];
+    const QPoint step = frame_->mdiArea()->subWindowList(QMdiArea::CreationOrder)[1]->pos();
+    QVERIFY(!viewport->rect().contains(last->frameGeometry().translated(step)));
   }
 
   void newWindowNumbersCaptions() {

@@ -91,6 +91,25 @@ class HelpTest : public QObject {
     QVERIFY(!QApplication::activeModalWidget());
   }
 
+  // The box asks for the Chinese system face; it is shown in the installed CJK face,
+  // Latin text included, as the rest of the editor is.
+  void aboutBoxTextInTheCjkFace() {
+    QString requested;
+    QString shown;
+    OnNextModal([&](QWidget* box) {
+      requested = box->font().family();
+      for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->pixmap().isNull()) {
+          shown = label->fontInfo().family();
+        }
+      }
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    frame_->commandAction(57664)->trigger();
+    QCOMPARE(requested, QStringLiteral("SimSun"));
+    QCOMPARE(shown, QStringLiteral("WenQuanYi Micro Hei"));
+  }
+
   // From the toolbar with no script window open, then a second time.
   void syntaxTable() {
     frame_->commandAction(57602)->trigger();

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "about_dialog.h"
 #include "command_line.h"
@@ -39,7 +41,23 @@ CTambloGUIApp::~CTambloGUIApp() {
   }
 }
 
+void CTambloGUIApp::LoadFrameworkTranslations() {
+  static bool loaded = false;
+  if (loaded) {
+    return;
+  }
+  loaded = true;
+  // The program speaks Simplified Chinese whatever the user's locale is; without the
+  // file (qt6-translations-l10n) the framework's texts stay English.
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
 bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
+  LoadFrameworkTranslations();
   const CCommandLineInfo info = ParseCommandLine(arguments);
   CSplashWindow::SetSplashEnabled(info.showSplash);
   QCoreApplication::setApplicationName(LoadString(AFX_IDS_APP_TITLE));

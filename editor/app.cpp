@@ -115,6 +115,9 @@ bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
   if (show) {
     mainFrame_->show();
     mainFrame_->repaint();
+    if (CSplashWindow* splash = CSplashWindow::Current()) {
+      splash->raise();  // the main window was shown over it
+    }
   }
   return true;
 }
@@ -125,7 +128,7 @@ void CTambloGUIApp::OnAppAbout() {
 }
 
 bool CTambloGUIApp::eventFilter(QObject* watched, QEvent* event) {
-  if (CSplashWindow::FilterAppMessage(event)) {
+  if (CSplashWindow::FilterAppMessage(watched, event)) {
     return true;
   }
   return QObject::eventFilter(watched, event);

@@ -28,7 +28,7 @@ class HelpStatusTest : public QObject {
     QVERIFY(!page.isEmpty());
     QMap<QString, QString> table;
     static const QRegularExpression row(
-        QStringLiteral(R"(<tr id="exit-([a-z]+)">\s*<td>([^<]*)</td>)"));
+        QStringLiteral(R"re(<tr id="exit-([a-z]+)">\s*<td>([^<]*)</td>)re"));
     for (const QRegularExpressionMatch& match : row.globalMatch(page)) {
       table.insert(match.captured(1), match.captured(2).trimmed());
     }

@@ -42,8 +42,8 @@ class HelpStatusTest : public QObject {
 
   // The prose of every page says the same as the table.
   void textAgreesWithTheTable() {
-    static const QRegularExpression complete(QStringLiteral("执行完后[^。]*退出码为 (\\d+)"));
-    static const QRegularExpression failure(QStringLiteral("失败时[^。]*退出码为 (\\d+)"));
+    static const QRegularExpression complete(QStringLiteral("执行完后[^。；]*?退出码为 (\\d+)"));
+    static const QRegularExpression failure(QStringLiteral("失败时[^。；]*?退出码为 (\\d+)"));
     static const QRegularExpression any(QStringLiteral("退出码为 (\\d+)"));
     const QString page = ReadPage(QStringLiteral("format.htm"));
     QCOMPARE(complete.match(page).captured(1), QString::number(tamblo::kExitComplete));

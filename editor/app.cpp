@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "about_dialog.h"
 #include "command_line.h"
@@ -43,7 +45,23 @@ CTambloGUIApp::~CTambloGUIApp() {
   }
 }
 
+void CTambloGUIApp::LoadFrameworkTranslations() {
+  static bool loaded = false;
+  if (loaded) {
+    return;
+  }
+  loaded = true;
+  // The program speaks Simplified Chinese whatever the user's locale is; without the
+  // file (qt6-translations-l10n) the framework's texts stay English.
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
 bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
+  LoadFrameworkTranslations();
   const CCommandLineInfo info = ParseCommandLine(arguments);
   CSplashWindow::SetSplashEnabled(info.showSplash);
   QCoreApplication::setApplicationName(LoadString(AFX_IDS_APP_TITLE));
@@ -101,6 +119,9 @@ bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
   if (show) {
     mainFrame_->show();
     mainFrame_->repaint();
+    if (CSplashWindow* splash = CSplashWindow::Current()) {
+      splash->raise();  // the main window was shown over it
+    }
   }
   return true;
 }
@@ -111,7 +132,7 @@ void CTambloGUIApp::OnAppAbout() {
 }
 
 bool CTambloGUIApp::eventFilter(QObject* watched, QEvent* event) {
-  if (CSplashWindow::FilterAppMessage(event)) {
+  if (CSplashWindow::FilterAppMessage(watched, event)) {
     return true;
   }
   return QObject::eventFilter(watched, event);

@@ -17,6 +17,10 @@ class CTambloGUIApp : public QObject {
   // Writes the recent-file list back.
   ~CTambloGUIApp() override;
 
+  // Loads Qt's own Simplified Chinese texts (standard buttons, file dialogs, edit
+  // menus) once per program, so that the framework speaks the program's language.
+  static void LoadFrameworkTranslations();
+
   // Runs the start sequence for the arguments after the program name. False means
   // the program ends now, with exitCode().
   bool InitInstance(const QStringList& arguments);

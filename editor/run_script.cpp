@@ -48,11 +48,17 @@ QString findTerminal(const QStringList& searchPath) {
 
 QStringList terminalArguments(const QString& terminal, const QStringList& command) {
   // Each terminal's own way of taking a program with its arguments as separate words;
-  // "-e" is the one every x-terminal-emulator understands.
-  const QString name = QFileInfo(terminal).fileName();
+  // "-e" is the one every x-terminal-emulator understands. x-terminal-emulator is a
+  // link to the terminal chosen: its target says which one it is.
+  const QFileInfo info(terminal);
+  const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
+  const QString name = QFileInfo(target.isEmpty() ? terminal : target).fileName();
   if (name == QLatin1String("xterm") || name == QLatin1String("uxterm") ||
       name == QLatin1String("lxterm")) {
-    return QStringList{QStringLiteral("-maximized"), QStringLiteral("-e")} + command;
+    // xterm's own fonts have no Chinese: a face that does, from fonts-wqy-microhei.
+    return QStringList{QStringLiteral("-maximized"), QStringLiteral("-fa"),
+                       QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("-e")} +
+           command;
   }
   if (name == QLatin1String("gnome-terminal")) {
     return QStringList{QStringLiteral("--maximize"), QStringLiteral("--")} + command;

@@ -34,7 +34,10 @@ bool ClosesSplash(QEvent::Type type) {
 }  // namespace
 
 CSplashWindow::CSplashWindow(QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    // Above the main window for its time: window managers put the main window, shown
+    // after us, on top otherwise.
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                         Qt::WindowStaysOnTopHint),
       picture_(SplashPicture()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);  // keys go to the program, which we filter
@@ -72,9 +75,17 @@ void CSplashWindow::ShowSplash(QWidget* owner) {
   splash->repaint();
 }
 
-bool CSplashWindow::FilterAppMessage(QEvent* event) {
+bool CSplashWindow::FilterAppMessage(QObject* watched, QEvent* event) {
   CSplashWindow* splash = Current();
   if (!splash) {
+    return false;
+  }
+  if (event->type() == QEvent::Show && watched != splash && watched->isWidgetType()) {
+    // A message box must be seen and take its first click: the splash gives way.
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->isModal()) {
+      splash->CloseSplash();
+    }
     return false;
   }
   if (event->type() == QEvent::ShortcutOverride) {

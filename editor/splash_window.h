@@ -15,8 +15,9 @@ class CSplashWindow : public QWidget {
   // Shows the splash screen over `owner`'s screen unless it is disabled or shown.
   static void ShowSplash(QWidget* owner);
   // Called with every event of the program before it is delivered; true when the
-  // event closed the splash screen and must go no further.
-  static bool FilterAppMessage(QEvent* event);
+  // event closed the splash screen and must go no further. A modal window that shows
+  // closes the splash too, and gets its event.
+  static bool FilterAppMessage(QObject* watched, QEvent* event);
   // The splash screen while it is shown, else null.
   static CSplashWindow* Current();
 

@@ -19,11 +19,12 @@ void makeExecutable(const QString& path, const QByteArray& script) {
   QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
 }
 
-// A terminal that records its working directory and arguments, one file per start.
+// A terminal that records its working directory and arguments, one file per start;
+// `name` is its file name in `dir`.
 class RecordingTerminal {
  public:
-  explicit RecordingTerminal(const QString& dir)
-      : program_(dir + QStringLiteral("/term")), records_(dir + QStringLiteral("/records")) {
+  explicit RecordingTerminal(const QString& dir, const QString& name = QStringLiteral("term"))
+      : program_(dir + QLatin1Char('/') + name), records_(dir + QStringLiteral("/records")) {
     QDir().mkpath(records_);
     makeExecutable(
         program_,
@@ -75,6 +76,7 @@ class DocumentRunTest : public QObject {
   void failedSaveStartsNothing();
   void nothingWithoutInterpreterOrTerminal();
   void findsTheTerminal();
+  void systemTerminalIsKnownByItsLink();
   void tellsEachTerminalWhatToRun_data();
   void tellsEachTerminalWhatToRun();
   void runsTheRealInterpreter();
@@ -310,13 +312,48 @@ void DocumentRunTest::findsTheTerminal() {
   QCOMPARE(findTerminal(path), terminal_->program());
 }
 
+void DocumentRunTest::systemTerminalIsKnownByItsLink() {
+  // As the system sets it up: x-terminal-emulator -> alternatives -> lxterm, which
+  // starts xterm.
+  QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("bin")));
+  QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("alternatives")));
+  const RecordingTerminal lxterm(dir_->path(), QStringLiteral("bin/lxterm"));
+  const QString chosen = dir_->filePath(QStringLiteral("alternatives/x-terminal-emulator"));
+  const QString system = dir_->filePath(QStringLiteral("bin/x-terminal-emulator"));
+  QVERIFY(QFile::link(lxterm.program(), chosen));
+  QVERIFY(QFile::link(chosen, system));
+  qunsetenv("TERMINAL");
+  QCOMPARE(findTerminal({dir_->filePath(QStringLiteral("bin"))}), system);
+  qputenv("TERMINAL", system.toUtf8());
+
+  const QString path = dir_->filePath(QString::fromUtf8("运行.tmb"));
+  writeBytes(path, "[system_command]\n");
+  CTambloGUIDoc doc;
+  CTambloGUIView view(&doc);
+  view.show();
+  QVERIFY(doc.openDocument(path, &view));
+  DialogAnswers none;
+  view.OnRunScript();
+  QTRY_COMPARE_WITH_TIMEOUT(terminal_->starts().size(), 1, 30000);
+  QVERIFY2(none.done(), qPrintable(failures(none)));
+  QCOMPARE(terminal_->starts().at(0),
+           (QStringList{QDir::currentPath(), QStringLiteral("-maximized"), QStringLiteral("-fa"),
+                        QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("-e"),
+                        interpreter(), path}));
+  qputenv("TERMINAL", terminal_->program().toUtf8());
+}
+
 void DocumentRunTest::tellsEachTerminalWhatToRun_data() {
   QTest::addColumn<QString>("terminal");
   QTest::addColumn<QStringList>("before");
-  QTest::newRow("xterm") << "/usr/bin/xterm" << QStringList{"-maximized", "-e"};
+  const QStringList xterm{"-maximized", "-fa", "WenQuanYi Micro Hei Mono", "-e"};
+  QTest::newRow("xterm") << "/usr/bin/xterm" << xterm;
+  QTest::newRow("uxterm") << "/usr/bin/uxterm" << xterm;
+  QTest::newRow("lxterm") << "/usr/bin/lxterm" << xterm;
   QTest::newRow("gnome-terminal") << "/usr/bin/gnome-terminal" << QStringList{"--maximize", "--"};
   QTest::newRow("xfce4-terminal") << "xfce4-terminal" << QStringList{"--maximize", "-x"};
-  QTest::newRow("x-terminal-emulator") << "/usr/bin/x-terminal-emulator" << QStringList{"-e"};
+  QTest::newRow("x-terminal-emulator, not a link")
+      << "/no/such/dir/x-terminal-emulator" << QStringList{"-e"};
   QTest::newRow("any other") << "/opt/term" << QStringList{"-e"};
 }
 

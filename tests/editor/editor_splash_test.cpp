@@ -2,6 +2,8 @@
 // button press anywhere, which goes no further.
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app.h"
@@ -79,6 +81,44 @@ class SplashTest : public QObject {
   void pressOnTheSplashItselfCloses() {
     QTest::mouseClick(CSplashWindow::Current(), Qt::RightButton);
     QVERIFY(!CSplashWindow::Current());
+  }
+
+  void staysAboveTheMainFrame() {
+    CSplashWindow* splash = CSplashWindow::Current();
+    QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(splash->isVisible());
+    QVERIFY(frame_->isVisible());
+  }
+
+  // A file refused at start: its message box shows without the splash over it, and
+  // the first click on OK reaches the box.
+  void messageBoxAtStartTakesTheFirstClick() {
+    app_.reset();
+    frame_ = nullptr;
+    QTRY_VERIFY(!CSplashWindow::Current());
+
+    bool splashGone = false;
+    bool closedByClick = false;
+    OnNextModal([&](QWidget* box) {
+      splashGone = !CSplashWindow::Current();
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<CSplashWindow*>(window) && window->isVisible()) {
+          splashGone = false;
+        }
+      }
+      auto* message = qobject_cast<QMessageBox*>(box);
+      QVERIFY(message && message->button(QMessageBox::Ok));
+      QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+      closedByClick = !box->isVisible();
+      if (!closedByClick) {
+        message->button(QMessageBox::Ok)->click();  // so that the start sequence ends
+      }
+    });
+    bool started = true;
+    app_ = StartEditor({TestHome() + QStringLiteral("/files/no such dir/x.tmb")}, &started);
+    QVERIFY(!started);
+    QVERIFY(splashGone);
+    QVERIFY(closedByClick);
   }
 
   void shownOncePerMainFrame() {

@@ -92,7 +92,8 @@ for job in new-tree existing transplant copy; do
         echo "FAIL $job $signal after ${delay} ms: $temporaries temporaries left"
         left=$((left + temporaries))
       fi
-      if [ "$signal" = INT ] && [ "$status" != 0 ]; then
+      # A signal before the run had begun (before main) ends it as the system does.
+      if [ "$signal" = INT ] && [ "$status" != 0 ] && [ -s out.txt ]; then
         if [ "$status" != 130 ] || ! grep -q "^Stopped by SIGINT a[tf]" out.txt; then
           echo "FAIL $job INT after ${delay} ms: status $status, output: $(tail -c 300 out.txt)"
           wrong=$((wrong + 1))

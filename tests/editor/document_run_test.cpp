@@ -85,6 +85,9 @@ class DocumentRunTest : public QObject {
   // Starts one more run and waits for it: the runs started before it have recorded by
   // then.
   void startsAfterAllRuns(QList<QStringList>* starts);
+  // Opens a script at `path` in a view and chooses Run, no dialog expected; the
+  // terminal's first start is then in terminal_->starts().
+  void runFromAView(const QString& path);
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<RecordingTerminal> terminal_;
@@ -118,6 +121,18 @@ void DocumentRunTest::startsAfterAllRuns(QList<QStringList>* starts) {
   starts->removeOne(own);
 }
 
+void DocumentRunTest::runFromAView(const QString& path) {
+  writeBytes(path, "[system_command]\n");
+  CTambloGUIDoc doc;
+  CTambloGUIView view(&doc);
+  view.show();
+  QVERIFY(doc.openDocument(path, &view));
+  DialogAnswers none;
+  view.OnRunScript();
+  QTRY_COMPARE_WITH_TIMEOUT(terminal_->starts().size(), 1, 30000);
+  QVERIFY2(none.done(), qPrintable(failures(none)));
+}
+
 void DocumentRunTest::startsTheInterpreterInATerminal_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("name");
@@ -135,16 +150,9 @@ void DocumentRunTest::startsTheInterpreterInATerminal() {
   QFETCH(QString, name);
   QVERIFY(QDir(dir_->path()).mkpath(folder));
   const QString path = dir_->filePath(folder + QLatin1Char('/') + name);
-  writeBytes(path, "[system_command]\n");
-
-  CTambloGUIDoc doc;
-  CTambloGUIView view(&doc);
-  view.show();
-  QVERIFY(doc.openDocument(path, &view));
-  DialogAnswers none;
-  view.OnRunScript();
-  QTRY_COMPARE_WITH_TIMEOUT(terminal_->starts().size(), 1, 30000);
-  QVERIFY2(none.done(), qPrintable(failures(none)));
+  runFromAView(path);
+  if (QTest::currentTestFailed())
+    return;
   QCOMPARE(terminal_->starts().at(0),
            (QStringList{QDir::currentPath(), QStringLiteral("-e"), interpreter(), path}));
   QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("y"))));
@@ -327,15 +335,9 @@ void DocumentRunTest::systemTerminalIsKnownByItsLink() {
   qputenv("TERMINAL", system.toUtf8());
 
   const QString path = dir_->filePath(QString::fromUtf8("运行.tmb"));
-  writeBytes(path, "[system_command]\n");
-  CTambloGUIDoc doc;
-  CTambloGUIView view(&doc);
-  view.show();
-  QVERIFY(doc.openDocument(path, &view));
-  DialogAnswers none;
-  view.OnRunScript();
-  QTRY_COMPARE_WITH_TIMEOUT(terminal_->starts().size(), 1, 30000);
-  QVERIFY2(none.done(), qPrintable(failures(none)));
+  runFromAView(path);
+  if (QTest::currentTestFailed())
+    return;
   QCOMPARE(terminal_->starts().at(0),
            (QStringList{QDir::currentPath(), QStringLiteral("-maximized"), QStringLiteral("-fa"),
                         QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("-e"),

@@ -21,6 +21,15 @@ namespace {
 
 const std::string kProgram = TAMBLO_PROGRAM;
 
+// Whether this build, and so the program it tests, runs under the address sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A run of tamblo on `script` in a fresh directory; its output comes through a pipe, or
 // through a terminal of its own when `onTerminal`. `memory` limits its address space;
 // `scriptPath` names another script to run instead.
@@ -177,11 +186,8 @@ TEST(Limits, LinesLongerThanOneArgumentStillRun) {
 TEST(Limits, MemoryThatRunsOutIsReported) {
   // A line larger than the memory the run may have, in a file and in a device that
   // never ends its line.
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#endif
-#endif
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
   Started fromFile("[system_command]\n" + std::string(100 * 1024 * 1024, 'x') + "\n", false,
                    rlim_t{64} * 1024 * 1024);
   EXPECT_EQ(fromFile.wait(), 1);

@@ -32,22 +32,22 @@ awk 'BEGIN { for (l = 0; l < 600000; l++) print "line " l " old text here" }' > 
 { echo "[txt_content_replace]"; echo old; echo new; echo 'd:\tree'; echo 'd:\out'
   ls drives/d/tree; } > new-tree.tmb
 printf '[txt_content_replace]\nold\nnew\nd:\\\nd:\\big\nbig.txt\n' > existing.tmb
-printf '[txt_content_replace_txt]\n// begin\n// end\nd:\\block.txt\n// begin\n// end\nd:\\work\\host.txt\n' \
+printf '[txt_content_replace_txt]\n// begin\n// end\nd:\\block.txt\n// begin\n// end\nd:\\hosts\\host.txt\n' \
   > transplant.tmb
 printf '[copy_file]\nd:\\tree\nd:\\copies\n*.txt > *.bak\n' > copy.tmb
 
 # The state before a run of each job, and the targets it writes.
 prepare() {
-  rm -rf drives/d/out drives/d/big drives/d/work drives/d/copies drives/c
-  mkdir -p drives/d/big drives/d/work drives/d/copies
+  rm -rf drives/d/out drives/d/big drives/d/hosts drives/d/copies drives/c
+  mkdir -p drives/d/big drives/d/hosts drives/d/copies
   cp drives/d/big.txt drives/d/big/big.txt
-  cp drives/d/host.txt drives/d/work/host.txt
+  cp drives/d/host.txt drives/d/hosts/host.txt
 }
 targets() {
   case $1 in
     new-tree) for f in drives/d/tree/*; do echo "drives/d/out/${f##*/}"; done ;;
     existing) echo drives/d/big/big.txt ;;
-    transplant) echo drives/d/work/host.txt ;;
+    transplant) echo drives/d/hosts/host.txt ;;
     copy) for f in drives/d/tree/*; do n=${f##*/}; echo "drives/d/copies/${n%.txt}.bak"; done ;;
   esac
 }

@@ -20,6 +20,7 @@
 #include "driver.h"
 #include "fuzz_support.h"
 #include "sandbox.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ std::set<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-const fuzz::ScratchDir& sandbox() {
-  static const fuzz::ScratchDir dir;
+const test::TempDir& sandbox() {
+  static const test::TempDir dir;
   return dir;
 }
 
@@ -80,9 +81,9 @@ void makeFiles(const fs::path& root) {
   fs::remove_all(root / "work");
   fs::create_directories(root / "drives/d/Sub");
   fs::create_directories(root / "work");
-  fuzz::writeFile(root / "drives/d/a.txt", "alpha\r\nbeta\r\n// begin\r\nold\r\n// end\r\n");
-  fuzz::writeFile(root / "drives/d/Sub/B.TXT", "// begin\nnew\n// end\n");
-  fuzz::writeFile(root / "work/local.txt", "local\n");
+  test::writeFile(root / "drives/d/a.txt", "alpha\r\nbeta\r\n// begin\r\nold\r\n// end\r\n");
+  test::writeFile(root / "drives/d/Sub/B.TXT", "// begin\nnew\n// end\n");
+  test::writeFile(root / "work/local.txt", "local\n");
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // is to fail, not to end the run.
   std::signal(SIGXFSZ, SIG_IGN);
   makeFiles(root);
-  fuzz::writeFile(root / "work/script.tmb",
+  test::writeFile(root / "work/script.tmb",
                   std::string_view(reinterpret_cast<const char*>(data), size));
   const std::set<std::string> before = entries(artifactDirectory);
 

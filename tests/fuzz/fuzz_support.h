@@ -1,5 +1,5 @@
-// What the fuzz targets share: scratch files, the layout of their inputs and failing with
-// a readable message.
+// What the fuzz targets share: the layout of their inputs and failing with a readable
+// message. Scratch files come from the tests' own support (temp_dir.h).
 #pragma once
 
 #include <filesystem>
@@ -8,23 +8,6 @@
 #include <vector>
 
 namespace tamblo::fuzz {
-
-// A fresh directory under $TMPDIR (else /tmp), removed with everything in it when dropped.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void writeFile(const std::filesystem::path& path, std::string_view bytes);
-std::string readFile(const std::filesystem::path& path);
 
 // The input cut at its first `count - 1` unit separators (0x1F) into `count` fields;
 // fields the input does not reach are empty. Seeds stay readable text this way.

@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "state.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -42,14 +43,14 @@ std::vector<std::string> expectedLines(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0)
     return 0;
-  static fuzz::ScratchDir dir;
+  static test::TempDir dir;
   const std::string file = (dir.path() / "script").string();
   // The first byte picks the block: tiny ones put every CR LF and line on a block edge.
   const std::size_t block = data[0] < 0x80   ? data[0] % 24
                             : data[0] < 0xf0 ? std::size_t{data[0]} * 4
                                              : TextReader::kDefaultBlock;
   const std::string_view raw(reinterpret_cast<const char*>(data) + 1, size - 1);
-  fuzz::writeFile(file, raw);
+  test::writeFile(file, raw);
 
   const std::string text = decoded(raw);
 

@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "matcher.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (find.empty())
     return 0;
 
-  static fuzz::ScratchDir dir;
+  static test::TempDir dir;
   const auto file = dir.path() / "out";
   std::size_t replacements = 0;
   {
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t expectedCount = 0;
   const std::string expected = replaceAll(text, find, replacement, ignoreCase, expectedCount);
-  fuzz::expectEqual(fuzz::readFile(file), fuzz::widened(expected), "replaced text");
+  fuzz::expectEqual(test::readFile(file), fuzz::widened(expected), "replaced text");
   fuzz::expect(replacements == expectedCount, "the count of replacements");
   return 0;
 }

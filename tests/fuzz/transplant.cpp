@@ -17,6 +17,7 @@
 
 #include "fuzz_support.h"
 #include "operations.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ std::string scriptLine(std::string_view field) {
   return line;
 }
 
-const fuzz::ScratchDir& scratch() {
-  static const fuzz::ScratchDir dir;
+const test::TempDir& scratch() {
+  static const test::TempDir dir;
   return dir;
 }
 
@@ -114,13 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   scriptLine(texts[3])};
   const std::string_view source = texts[4], target = sameFile ? texts[4] : texts[5];
 
-  const fuzz::ScratchDir& dir = scratch();
+  const test::TempDir& dir = scratch();
   std::filesystem::create_directories(dir.path() / "drives/d");
-  fuzz::writeFile(dir.path() / "drives/d/src.txt", source);
+  test::writeFile(dir.path() / "drives/d/src.txt", source);
   if (!sameFile)
-    fuzz::writeFile(dir.path() / "drives/d/dst.txt", target);
+    test::writeFile(dir.path() / "drives/d/dst.txt", target);
   const char* targetPath = sameFile ? "d:\\src.txt" : "d:\\dst.txt";
-  fuzz::writeFile(dir.path() / "script", markers[1] + "\nd:\\src.txt\n" + markers[2] + "\n" +
+  test::writeFile(dir.path() / "script", markers[1] + "\nd:\\src.txt\n" + markers[2] + "\n" +
                                              markers[3] + "\n" + targetPath + "\n");
 
   State state;
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::expect(done == expected.has_value(),
                done ? "the entry should have failed" : "the entry should have been done");
   if (done) {
-    fuzz::expectEqual(fuzz::readFile(dir.path() / "drives/c/temp/new/temp.txt"), *expected,
+    fuzz::expectEqual(test::readFile(dir.path() / "drives/c/temp/new/temp.txt"), *expected,
                       "scratch file");
   }
   return 0;

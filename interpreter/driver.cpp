@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include <array>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string_view>
@@ -10,7 +11,9 @@
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
+#include "options.h"
 #include "shown.h"
+#include "usage.h"
 
 namespace tamblo {
 
@@ -167,15 +170,35 @@ bool switchOperationMode(State& state) {
 }
 
 int runTamblo(int argc, char** argv) {
-  if (argc != 2) {
-    writeBanner();
-    cmd::run(cmd::Shell{"cmd.exe"});
-    cmd::run(cmd::Shell{"command.exe"});
-    return kExitUsage;
+  Options options;
+  if (!startsWithOption(argc, argv)) {
+    if (argc != 2) {
+      writeBanner();
+      cmd::run(cmd::Shell{"cmd.exe"});
+      cmd::run(cmd::Shell{"command.exe"});
+      return kExitUsage;
+    }
+    options.script = argv[1];
+    options.keepLineEnds = keepLineEndsByEnvironment();
+  } else {
+    std::string err;
+    if (!parseOptions(argc, argv, std::getenv("TAMBLO_LINE_ENDS"), options, &err)) {
+      std::cerr << err << '\n';
+      return kExitUsage;
+    }
+    if (options.help || options.version) {
+      std::cout << (options.help ? usageText() : versionText());
+      return kExitComplete;
+    }
+    if (options.kind != RunKind::run) {
+      std::cerr << "tamblo: --check and --diff are being built\n";
+      return kExitUsage;
+    }
   }
 
   State state;
-  const std::string scriptPath = argv[1];
+  state.keepLineEnds = options.keepLineEnds;
+  const std::string scriptPath = options.script;
   if (!state.scriptStream.open(hostPath(scriptPath))) {
     std::cout << "open " << shown(scriptPath) << " failed.\n";
     std::cout.flush();

@@ -29,6 +29,7 @@ struct State {
   bool ignoreCase = false;
   TextReader scriptStream;
   std::size_t scriptLineNumber = 0;  // of the last script line read
+  bool keepLineEnds = false;         // files written byte for byte, not with CR LF
   // Kept across the entries of replacement sections only: any other operation may
   // change directories behind it.
   DirectoryNames directoryNames;

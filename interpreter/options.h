@@ -1,0 +1,36 @@
+// The command line: options first, then the one script.
+#pragma once
+
+#include <string>
+
+namespace tamblo {
+
+// What a run is asked to do with its script.
+enum class RunKind {
+  run,    // carry out every entry
+  check,  // report the problems that can be known before anything is written
+  diff,   // carry out every entry into a staging area and show what would change
+};
+
+struct Options {
+  RunKind kind = RunKind::run;
+  bool help = false;
+  bool version = false;
+  bool keepLineEnds = false;  // no CR LF conversion: the bytes apart from the replacements
+  std::string script;
+};
+
+// Whether the arguments start with an option; without one, the command line is the
+// classic one: exactly one script, anything else shows the banner.
+bool startsWithOption(int argc, char** argv);
+
+// Reads the arguments after the program's name. False, with one line in `err`, for an
+// unknown option or anything but one script after the options. `lineEnds` is the value
+// of TAMBLO_LINE_ENDS (null when unset).
+bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options, std::string* err);
+
+// Whether TAMBLO_LINE_ENDS=keep asks for the bytes kept, for runs started without
+// options (by the editor).
+bool keepLineEndsByEnvironment();
+
+}  // namespace tamblo

@@ -1,6 +1,5 @@
 #include "copy_file.h"
 
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -28,8 +27,7 @@ bool isBlank(char c) {
 // but cannot be read.
 bool readList(const std::string& path, std::vector<std::string>& names) {
   const std::string file = hostPath(path);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
+  if (!isFile(file))
     return true;
   TextReader list;
   if (!list.open(file))
@@ -114,8 +112,7 @@ bool copy_file(State& state) {
   // The new list is rewritten from the listing; one left by an earlier entry must not
   // survive a rewrite that fails, or its names would be paired with this listing.
   stripPattern(state.findText);
-  std::error_code ec;
-  std::filesystem::remove(hostPath(newList), ec);
+  removeFile(hostPath(newList));
   const std::string sourcePath = state.sourcePath;
   const std::string targetPath = state.targetPath;
   state.sourcePath = kOldLists;

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -113,8 +112,7 @@ bool txt_content_replace_txt(State& state) {
   // A new scratch file rather than the old one emptied: some file systems write out a
   // file emptied and rewritten as soon as it is closed, which a scratch file never needs.
   const std::string scratchFile = hostPath(kTransplantScratch);
-  std::error_code ec;
-  std::filesystem::remove(scratchFile, ec);
+  removeFile(scratchFile);
   if (!scratch.open(scratchFile)) {
     return fail(std::string("open ") + kTransplantScratch + " failed.");
   }

@@ -20,6 +20,7 @@
 #include "interruption.h"
 #include "replace_file.h"
 #include "shown.h"
+#include "staged_files.h"
 #include "wildcard.h"
 
 namespace tamblo::cmd {
@@ -103,7 +104,7 @@ bool copyBytes(int in, int out, off_t size) {
 // keeps its own permission bits and owner when it exists.
 std::string writeCopy(const std::string& source, const struct stat& from,
                       const std::string& target) {
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor in = openForReading(source);
   if (in.get() < 0)
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   ReplacementFile out(target);
@@ -133,14 +134,14 @@ class NameIndex {
       exists = false;
       return exact;
     }
-    exists = ::stat(exact.c_str(), &st) == 0;
+    exists = staged::statPath(exact, &st) == 0;
     if (exists)
       return exact;
     const std::string& other = names_.find(directory, name);
     if (other.empty())
       return exact;
     std::string found = directory.empty() ? other : directory + '/' + other;
-    exists = ::stat(found.c_str(), &st) == 0;
+    exists = staged::statPath(found, &st) == 0;
     return found;
   }
 
@@ -173,11 +174,11 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   bool found = false;
   if (sourceHostDirectory && !sourceFileName.empty()) {
     source = *sourceHostDirectory + '/' + std::string(sourceFileName);
-    found = ::stat(source.c_str(), &from) == 0;
+    found = staged::statPath(source, &from) == 0;
   }
   if (!found) {
     source = hostPath(copy.source);
-    if (::stat(source.c_str(), &from) != 0)
+    if (staged::statPath(source, &from) != 0)
       return isDirectory(parentOf(source)) ? kFileNotFound : kPathNotFound;
   }
   // A directory would have the command join the files inside it; that is left undone.
@@ -205,7 +206,7 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   std::string target;
   if (name.empty()) {
     target = *directory;
-    exists = ::stat(target.c_str(), &to) == 0;
+    exists = staged::statPath(target, &to) == 0;
   } else {
     target = index.find(*directory, name, to, exists);
   }

@@ -5,6 +5,7 @@
 
 #include "descriptor.h"
 #include "interruption.h"
+#include "staged_files.h"
 
 namespace tamblo {
 
@@ -14,11 +15,14 @@ bool Descriptor::close() {
 }
 
 Descriptor openForReading(const std::string& hostPath) {
-  return Descriptor(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  return Descriptor(::open(staged::forReading(hostPath).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 Descriptor createForWriting(const std::string& hostPath) {
-  return Descriptor(::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  std::string path = hostPath;
+  if (!staged::forWriting(path))
+    return Descriptor();
+  return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {

@@ -1,15 +1,13 @@
 #include "directory.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <memory>
+#include "staged_files.h"
 
 namespace tamblo {
 
 bool makeDirectory(const std::string& hostPath) {
-  return ::mkdir(hostPath.c_str(), 0777) == 0 || errno == EEXIST;
+  return staged::makeDirectory(hostPath);
 }
 
 bool makeDirectories(const std::string& hostPath) {
@@ -22,22 +20,20 @@ bool makeDirectories(const std::string& hostPath) {
 
 bool isDirectory(const std::string& hostPath) {
   struct stat st;
-  return ::stat(hostPath.empty() ? "." : hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return staged::statPath(hostPath, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& hostPath) {
+  struct stat st;
+  return staged::statPath(hostPath, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool removeFile(const std::string& hostPath) {
+  return staged::removeFile(hostPath);
 }
 
 bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit) {
-  struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-  };
-  std::unique_ptr<DIR, DirCloser> d(::opendir(hostPath.empty() ? "." : hostPath.c_str()));
-  if (!d)
-    return false;
-  while (const dirent* entry = ::readdir(d.get())) {
-    std::string_view name(entry->d_name);
-    if (name != "." && name != "..")
-      visit(name);
-  }
-  return true;
+  return staged::forEachEntry(hostPath, visit);
 }
 
 }  // namespace tamblo

@@ -19,6 +19,15 @@ bool isDirectory(const std::string& hostPath) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isFile(const std::string& hostPath) {
+  DWORD attributes = ::GetFileAttributesA(hostPath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool removeFile(const std::string& hostPath) {
+  return ::DeleteFileA(hostPath.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 bool makeDirectories(const std::string& hostPath) {
   // Every leading part that ends before a separator; those that cannot be directories
   // ("C:", the "\\server" of a network path) just fail.

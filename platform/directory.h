@@ -17,6 +17,12 @@ bool makeDirectories(const std::string& hostPath);
 // Whether a host path names a directory; the empty path is the current one.
 bool isDirectory(const std::string& hostPath);
 
+// Whether a host path names an existing entry that is not a directory.
+bool isFile(const std::string& hostPath);
+
+// Removes a file (host path); a missing one counts as removed.
+bool removeFile(const std::string& hostPath);
+
 // Calls `visit` with the name of every entry of a host directory (the empty path is the
 // current one), "." and ".." left out. False when the directory cannot be read.
 bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit);

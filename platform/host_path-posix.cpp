@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "directory.h"
+#include "staged_files.h"
 
 namespace tamblo {
 
@@ -17,7 +18,7 @@ bool isSeparator(char c) {
 
 bool exists(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  return staged::lstatPath(path, &st) == 0;
 }
 
 std::string join(const std::string& dir, std::string_view name) {

@@ -1,0 +1,45 @@
+// A dry run's private copy of everything it writes. While a Staging is in force, the host
+// layer writes files and makes directories under the staging directory, each at its own
+// host path (a file meant for /srv/site/a.html lands in STAGING/srv/site/a.html), and
+// every later look at the file system sees the staged entries over the real ones, so each
+// step of the run reads what the steps before it produced. Nothing outside the staging
+// directory is changed, and it is removed with everything in it when the Staging ends.
+//
+// A file removed while staging reads as empty rather than missing when a real file of
+// that name exists: the interpreter removes only its own scratch files, for which the two
+// are alike.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tamblo {
+
+class Staging {
+ public:
+  Staging() = default;
+  ~Staging();  // ends the staging and removes its directory
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  // Makes the staging directory in $TMPDIR (or /tmp) and puts the staging in force for
+  // the whole process. False, with the reason in `err`, when that is impossible.
+  bool begin(std::string* err);
+
+  // The staged place of a host path.
+  std::string staged(std::string_view hostPath) const;
+
+  // Calls `visit` with every staged regular file: its host path and its staged path.
+  void forEachFile(const std::function<void(const std::string& hostPath,
+                                            const std::string& stagedPath)>& visit) const;
+
+ private:
+  std::string root_;
+  std::string workingDirectory_;  // where relative host paths start
+};
+
+// The staging in force, or null for a real run.
+const Staging* activeStaging();
+
+}  // namespace tamblo

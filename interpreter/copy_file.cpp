@@ -1,5 +1,6 @@
 #include "copy_file.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -37,11 +38,10 @@ bool readList(const std::string& path, std::vector<std::string>& names) {
   return !list.failed();
 }
 
-// Ends the entry with the line that says why, unless the run was asked to stop: then the
-// driver says where.
-bool failed(const std::string& message) {
-  if (!interrupted())
-    std::cout << message << '\n';
+// A malformed entry prints no line of its own (the section's failure says it); the
+// reason is for the check.
+bool malformed(State& state, std::string reason) {
+  state.failure = std::move(reason);
   return false;
 }
 
@@ -87,19 +87,27 @@ bool copy_file(State& state) {
   std::size_t pos = 0;
   if (!readToken(state.scriptLine, pos, state.findText))
     return true;
+  // An open quote runs to the end of the line, taking the rest of the entry with it.
+  const bool unclosed = std::count(state.scriptLine.begin(), state.scriptLine.end(), '"') % 2;
   std::string direction;
-  if (!readToken(state.scriptLine, pos, direction))
-    return false;
+  if (!readToken(state.scriptLine, pos, direction)) {
+    return malformed(state, unclosed ? "a quote in the copy entry is not closed, so it has no "
+                                       "direction: write A > B or B < A"
+                                     : "the copy entry has no direction: write A > B or B < A");
+  }
   if (direction == ">") {
     if (!readToken(state.scriptLine, pos, state.replaceText))
-      return false;
+      return malformed(state, "the copy entry has no new name after its \">\"");
   } else if (direction == "<") {
     state.replaceText = state.findText;
     if (!readToken(state.scriptLine, pos, state.findText))
-      return false;
+      return malformed(state, "the copy entry has no pattern after its \"<\"");
   } else {
-    return false;
+    return malformed(
+        state, "the copy entry's direction " + shown(direction) + " is neither \">\" nor \"<\"");
   }
+  if (unclosed)
+    state.warnings.push_back("a quote in the copy entry is not closed: it runs to the line's end");
 
   // Nothing else makes the listing's directory, and a fresh machine has none.
   makeDirectories(hostPath(kOldLists));
@@ -107,7 +115,8 @@ bool copy_file(State& state) {
   const std::string newList = std::string(kNewLists) + '\\' + kListName;
   std::string err;
   if (!cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList}, &err))
-    return failed(err);
+    return failEntry(state, err);
+  const std::string pattern = state.findText;
 
   // The new list is rewritten from the listing; one left by an earlier entry must not
   // survive a rewrite that fails, or its names would be paired with this listing.
@@ -127,9 +136,13 @@ bool copy_file(State& state) {
   std::vector<std::string> oldNames;
   std::vector<std::string> newNames;
   if (!readList(oldList, oldNames))
-    return failed("read " + oldList + " failed.");
+    return failEntry(state, "read " + oldList + " failed.");
   if (!readList(newList, newNames))
-    return failed("read " + newList + " failed.");
+    return failEntry(state, "read " + newList + " failed.");
+  if (oldNames.empty()) {
+    state.warnings.push_back("the pattern " + shown(pattern) + " matches no file in " +
+                             shown(sourcePath));
+  }
   state.sourcePath = sourcePath;
   state.targetPath = targetPath;
 
@@ -138,12 +151,12 @@ bool copy_file(State& state) {
     cmd::Copy copy{sourcePath + '\\' + oldNames[i], targetPath + '\\' + newNames[i]};
     // A new name is one name, never a path: wildcards may stand in it, separators not.
     if (!isWindowsName(newNames[i], true)) {
-      return failed("copy " + shown(copy.source) + " to " + shown(copy.destination) +
-                    " failed: " + cmd::kBadName);
+      return failEntry(state, "copy " + shown(copy.source) + " to " + shown(copy.destination) +
+                                  " failed: " + cmd::kBadName);
     }
     copies.push_back(std::move(copy));
   }
-  return cmd::run(copies, &err) || failed(err);
+  return cmd::run(copies, &err) || failEntry(state, err);
 }
 
 }  // namespace tamblo

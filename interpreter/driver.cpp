@@ -6,13 +6,18 @@
 #include <new>
 #include <string_view>
 
+#include <unistd.h>
+
+#include "check.h"
 #include "command.h"
 #include "console.h"
+#include "dry_run.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
 #include "options.h"
 #include "shown.h"
+#include "staging.h"
 #include "usage.h"
 
 namespace tamblo {
@@ -65,41 +70,53 @@ const Section& sectionOf(OperationMode mode) {
   return sections[static_cast<std::size_t>(mode)];
 }
 
-// Runs one entry line; false when it failed.
+}  // namespace
+
 bool runEntry(State& state) {
   const Section& section = sectionOf(state.operationMode);
   const bool replacement = section.operation == txt_content_replace;
+  state.failure.clear();
+  state.failureLine = 0;
+  state.warnings.clear();
   if (!replacement)
     state.directoryNames.clear();
   bool done = true;
   std::string err;
   if (!section.operation) {
-    if (!cmd::runLine(state.scriptLine, &err)) {
-      std::cout << "run " << shown(state.scriptLine) << " failed: " << err << '\n';
-      done = false;
+    if (state.kind != RunKind::run) {
+      // A dry run changes nothing it cannot see.
+      std::cout << "not run: " << shown(state.scriptLine) << '\n';
+      ++state.commandsNotRun;
+    } else if (!cmd::runLine(state.scriptLine, &err)) {
+      done = failEntry(state, "run " + shown(state.scriptLine) + " failed: " + err);
     }
   } else if (!section.operation(state)) {
     done = false;
   } else if (state.operationMode == OperationMode::txt_content_replace_txt) {
     // A run asked to stop leaves the target as it was.
     done = !interrupted() && cmd::run(cmd::Copy{kTransplantScratch, state.targetPath, false}, &err);
-    if (!done && !interrupted())
-      std::cout << err << '\n';
+    if (!done) {
+      state.failureLine = state.scriptLineNumber;
+      failEntry(state, err);
+    }
   }
   if (!replacement)
     state.directoryNames.clear();
   return done;
 }
 
-int finish(int status) {
+namespace {
+
+int finish(const State& state, int status) {
   // Every run that got this far pauses, so that a console window opened just for it
-  // stays until its output has been read.
-  cmd::run(cmd::Pause{});
+  // stays until its output has been read; a dry run is read where it was started.
+  if (state.kind == RunKind::run)
+    cmd::run(cmd::Pause{});
   return status;
 }
 
-// A run asked to stop by a signal says where, and ends without the pause: whoever sent
-// the signal wants it over.
+}  // namespace
+
 int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
   const int signal = interruption();
   std::cout << "\nStopped by " << signalName(signal) << (inEntry ? " at" : " after") << " line "
@@ -108,6 +125,8 @@ int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
   return 128 + signal;
 }
 
+namespace {
+
 // The lines of the script run one by one; the exit status.
 int runScript(State& state, const std::string& scriptPath) {
   while (!interrupted() && readScriptLine(state, state.scriptLine)) {
@@ -115,7 +134,7 @@ int runScript(State& state, const std::string& scriptPath) {
     if (!state.scriptLine.empty() && state.scriptLine[0] == '[') {
       if (!switchOperationMode(state)) {
         std::cout << "\nSwitch operation mode error, check you script file.\n";
-        return finish(kExitFailure);
+        return finish(state, kExitFailure);
       }
       continue;
     }
@@ -124,7 +143,7 @@ int runScript(State& state, const std::string& scriptPath) {
       return stopped(scriptPath, line, true);
     if (!done) {
       std::cout << sectionOf(state.operationMode).failure;
-      return finish(kExitFailure);
+      return finish(state, kExitFailure);
     }
   }
   if (interrupted())
@@ -132,9 +151,9 @@ int runScript(State& state, const std::string& scriptPath) {
   // A script that could not be read to its end did not run completely.
   if (state.scriptStream.failed()) {
     std::cout << "read " << shown(scriptPath) << " failed.\n";
-    return finish(kExitFailure);
+    return finish(state, kExitFailure);
   }
-  return finish(kExitComplete);
+  return finish(state, kExitComplete);
 }
 
 }  // namespace
@@ -190,22 +209,32 @@ int runTamblo(int argc, char** argv) {
       std::cout << (options.help ? usageText() : versionText());
       return kExitComplete;
     }
-    if (options.kind != RunKind::run) {
-      std::cerr << "tamblo: --check and --diff are being built\n";
-      return kExitUsage;
-    }
   }
 
   State state;
+  state.kind = options.kind;
   state.keepLineEnds = options.keepLineEnds;
+  // A check and a dry run write into a staging area only, from the first path looked up.
+  Staging staging;
+  std::string err;
+  if (state.kind != RunKind::run && !staging.begin(&err)) {
+    std::cerr << "tamblo: " << err << '\n';
+    return kExitFailure;
+  }
   const std::string scriptPath = options.script;
   if (!state.scriptStream.open(hostPath(scriptPath))) {
     std::cout << "open " << shown(scriptPath) << " failed.\n";
     std::cout.flush();
-    return finish(kExitFailure);
+    return finish(state, kExitFailure);
   }
   try {
-    return runScript(state, scriptPath);
+    if (state.kind == RunKind::check)
+      return checkScript(state, scriptPath);
+    const int status = runScript(state, scriptPath);
+    if (state.kind != RunKind::diff || interrupted())
+      return status;
+    const bool whole = showChanges(staging, state.commandsNotRun, isatty(1));
+    return status == kExitComplete && !whole ? kExitFailure : status;
   } catch (const std::bad_alloc&) {
     // A line longer than the memory there is: give back what it took, then say so.
     for (std::string* buffer : {&state.scriptLine, &state.findText, &state.replaceText,
@@ -215,7 +244,7 @@ int runTamblo(int argc, char** argv) {
     state.scriptStream.close();
     std::cout << "\nout of memory at line " << state.scriptLineNumber + 1 << " of "
               << shown(scriptPath) << ".\n";
-    return finish(kExitFailure);
+    return finish(state, kExitFailure);
   }
 }
 

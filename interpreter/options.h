@@ -3,14 +3,9 @@
 
 #include <string>
 
-namespace tamblo {
+#include "state.h"
 
-// What a run is asked to do with its script.
-enum class RunKind {
-  run,    // carry out every entry
-  check,  // report the problems that can be known before anything is written
-  diff,   // carry out every entry into a staging area and show what would change
-};
+namespace tamblo {
 
 struct Options {
   RunKind kind = RunKind::run;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "directory_names.h"
 #include "text_stream.h"
@@ -19,7 +20,15 @@ enum class OperationMode : std::uint8_t {
   system_command = 4,
 };
 
+// What a run is asked to do with its script.
+enum class RunKind : std::uint8_t {
+  run,    // carry out every entry
+  check,  // report the problems that can be known before anything is written
+  diff,   // carry out every entry into a staging area and show what would change
+};
+
 struct State {
+  RunKind kind = RunKind::run;
   std::string scriptLine;
   std::string findText;
   std::string replaceText;
@@ -30,6 +39,12 @@ struct State {
   TextReader scriptStream;
   std::size_t scriptLineNumber = 0;  // of the last script line read
   bool keepLineEnds = false;         // files written byte for byte, not with CR LF
+  std::size_t commandsNotRun = 0;    // by a dry run
+  // What the last entry met: why it failed, and what it did that was likely not meant
+  // (a target left as it was). The driver clears both before each entry.
+  std::string failure;
+  std::size_t failureLine = 0;  // the script line it is about; 0: the entry's first line
+  std::vector<std::string> warnings;
   // Kept across the entries of replacement sections only: any other operation may
   // change directories behind it.
   DirectoryNames directoryNames;

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -29,9 +31,26 @@ void requestDirectories(const std::string& path, DirectoryNames& names) {
 
 // Ends the console line of this call. Not flushed: a console shows each line as it
 // comes, and a file or pipe is better served in blocks; commands flush before they run.
-bool report(std::string_view message, bool result) {
+bool report(std::string_view message) {
   std::cout << message << '\n';
-  return result;
+  return true;
+}
+
+// Why a target could not be opened, in words a person acts on.
+std::string causeOf(int error) {
+  switch (error) {
+    case ENOTDIR:
+      return "a file stands where a directory must be";
+    case ENOENT:
+      return "its directory cannot be made";
+    case EACCES:
+    case EPERM:
+      return "it is read-only or its directory may not be written";
+    case EISDIR:
+      return "a directory of that name is in the way";
+    default:
+      return std::strerror(error);
+  }
 }
 
 }  // namespace
@@ -48,12 +67,12 @@ bool txt_content_replace(State& state) {
   // Nearly every script names its sources exactly: they are opened without a lookup.
   if (!reader.open(hostPathAsWritten(source)) &&
       !reader.open(hostPath(source, &state.directoryNames)))
-    return report("open " + shown(source) + " failed.", false);
+    return failEntry(state, "open " + shown(source) + " failed.",
+                     "open " + shown(source) + " failed: no such file");
   std::cout << shown(source) << ' ';
 
-  if (state.findText.empty()) {
-    return report("the text you want to replace can't be NULL.", false);
-  }
+  if (state.findText.empty())
+    return failEntry(state, kEmptyFindText);
 
   const std::string target = state.targetPath + '\\' + name;
   // Most targets go into directories that exist; the others are made, level by level,
@@ -64,13 +83,17 @@ bool txt_content_replace(State& state) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
       std::cerr << missingDriveHint(target) << '\n';
-      return report("open " + shown(target) + " failed.", false);
+      return failEntry(
+          state, "open " + shown(target) + " failed.",
+          "open " + shown(target) + " failed: drive " + target.substr(0, 2) + " is not mapped");
     }
     requestDirectories(target, state.directoryNames);
     targetFile = hostPath(target, &state.directoryNames);
     output.emplace(targetFile);
-    if (!output->open())
-      return report("open " + shown(target) + " failed.", false);
+    if (!output->open()) {
+      return failEntry(state, "open " + shown(target) + " failed.",
+                       "open " + shown(target) + " failed: " + causeOf(errno));
+    }
   }
 
   const std::optional<FileStamp> before = reader.openedStamp();
@@ -94,12 +117,13 @@ bool txt_content_replace(State& state) {
   // A source that changed under us, or could not be read to its end, gave a target
   // that is not what the script asked for: keep the old one.
   if (!readWhole || !before || after != before) {
-    return report("Replace error, sorry.", false);
+    return failEntry(state, "Replace error, sorry.",
+                     shown(source) + " could not be read whole, or changed while read");
   }
   if (!output->commit())
-    return report("write " + shown(target) + " failed.", false);
+    return failEntry(state, "write " + shown(target) + " failed.");
   state.directoryNames.added(targetFile);
-  return report("to " + shown(target) + " successed!", true);
+  return report("to " + shown(target) + " successed!");
 }
 
 }  // namespace tamblo

@@ -19,16 +19,6 @@ bool holds(std::string_view line, std::string_view marker) {
   return at != std::string_view::npos && line.substr(0, at).find('\0') == std::string_view::npos;
 }
 
-// A run asked to stop fails its entry without a message of its own: the driver says
-// where it stopped.
-bool fail(std::string_view message) {
-  if (interrupted())
-    return false;
-  std::cout << message << '\n';
-  std::cout.flush();
-  return false;
-}
-
 std::string inQuotes(std::string_view text) {
   std::string out(1, '"');
   out += shown(text);
@@ -88,25 +78,28 @@ struct Input {
 };
 
 // A read error is no end of the file: the rest of it would be lost.
-bool readToEnd(const Input& input) {
-  return !input.file.failed() || fail("read " + shown(input.path) + " failed.");
+bool readToEnd(State& state, const Input& input) {
+  return !input.file.failed() || failEntry(state, "read " + shown(input.path) + " failed.");
 }
 
 }  // namespace
 
 bool txt_content_replace_txt(State& state) {
   // The entry: this line and five more, each taken as it stands.
+  const std::size_t first = state.scriptLineNumber;
   state.findText = state.scriptLine;
   std::string sourceEndMarker, targetEndMarker;
   if (!readScriptLine(state, sourceEndMarker) || !readScriptLine(state, state.sourcePath) ||
       !readScriptLine(state, state.replaceText) || !readScriptLine(state, targetEndMarker) ||
       !readScriptLine(state, state.targetPath)) {
-    return fail("the script ends inside a txt_content_replace_txt entry.");
+    return failEntry(state, "the script ends inside a txt_content_replace_txt entry.");
   }
 
   Input source{state.sourcePath, TextReader()};
-  if (!source.file.open(hostPath(source.path)))
-    return fail("open " + shown(source.path) + " failed.");
+  if (!source.file.open(hostPath(source.path))) {
+    state.failureLine = first + 2;
+    return failEntry(state, "open " + shown(source.path) + " failed.");
+  }
   TextWriter scratch;
   makeDirectories(hostPath(kScratchDirectory));
   // A new scratch file rather than the old one emptied: some file systems write out a
@@ -114,11 +107,13 @@ bool txt_content_replace_txt(State& state) {
   const std::string scratchFile = hostPath(kTransplantScratch);
   removeFile(scratchFile);
   if (!scratch.open(scratchFile)) {
-    return fail(std::string("open ") + kTransplantScratch + " failed.");
+    return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
   }
   Input target{state.targetPath, TextReader()};
-  if (!target.file.open(hostPath(target.path)))
-    return fail("open " + shown(target.path) + " failed.");
+  if (!target.file.open(hostPath(target.path))) {
+    state.failureLine = first + 5;
+    return failEntry(state, "open " + shown(target.path) + " failed.");
+  }
 
   // File lines pass through `scriptLine`, the shared work space. A block or an old
   // block that never shows fails the entry: the copy-back would drop target lines.
@@ -126,29 +121,34 @@ bool txt_content_replace_txt(State& state) {
   if (seek(target.file, state.replaceText, line, &scratch)) {
     writeLine(scratch, line);
     if (!seek(source.file, state.findText, line, nullptr)) {
-      if (!readToEnd(source))
+      if (!readToEnd(state, source))
         return false;
-      return fail("begin marker " + inQuotes(state.findText) + " not found in " +
-                  shown(source.path) + ".");
+      return failEntry(state, "begin marker " + inQuotes(state.findText) + " not found in " +
+                                  shown(source.path) + ".");
     }
     // A block without its end marker runs to the end of the source.
     seek(source.file, sourceEndMarker, line, &scratch);
-    if (!readToEnd(source))
+    if (!readToEnd(state, source))
       return false;
     if (!seek(target.file, targetEndMarker, line, nullptr)) {
-      if (!readToEnd(target))
+      if (!readToEnd(state, target))
         return false;
-      return fail("end marker " + inQuotes(targetEndMarker) + " not found in " +
-                  shown(target.path) + " after its begin marker " + inQuotes(state.replaceText) +
-                  ".");
+      state.failureLine = first + 4;
+      return failEntry(state, "end marker " + inQuotes(targetEndMarker) + " not found in " +
+                                  shown(target.path) + " after its begin marker " +
+                                  inQuotes(state.replaceText) + ".");
     }
     writeLine(scratch, line);
     copyRest(target.file, scratch);
+  } else if (!target.file.failed() && !interrupted()) {
+    state.failureLine = first + 3;
+    state.warnings.push_back("target begin marker " + inQuotes(state.replaceText) +
+                             " not found in " + shown(target.path) + ": the target stays as it is");
   }
-  if (!readToEnd(target) || interrupted())
+  if (!readToEnd(state, target) || interrupted())
     return false;
   if (!scratch.close())
-    return fail(std::string("write ") + kTransplantScratch + " failed.");
+    return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
   return true;
 }
 

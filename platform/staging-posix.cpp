@@ -99,6 +99,11 @@ bool Staging::begin(std::string* err) {
   return true;
 }
 
+void Staging::leave() {
+  if (inForce == this)
+    inForce = nullptr;
+}
+
 std::string Staging::staged(std::string_view hostPath) const {
   if (!hostPath.empty() && hostPath[0] == '/')
     return root_ + std::string(hostPath);

@@ -11,6 +11,8 @@ bool Staging::begin(std::string* err) {
   return false;
 }
 
+void Staging::leave() {}
+
 std::string Staging::staged(std::string_view hostPath) const {
   return root_ + std::string(hostPath);
 }

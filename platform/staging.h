@@ -27,6 +27,10 @@ class Staging {
   // the whole process. False, with the reason in `err`, when that is impossible.
   bool begin(std::string* err);
 
+  // The host layer sees the real file system again; the staged files stay until the
+  // Staging ends, to be compared with the real ones.
+  void leave();
+
   // The staged place of a host path.
   std::string staged(std::string_view hostPath) const;
 

@@ -1,0 +1,98 @@
+#include "dry_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "file_diff.h"
+#include "host_path.h"
+#include "operations.h"
+
+namespace tamblo {
+
+namespace {
+
+std::string absolute(std::string path) {
+  if (!path.empty() && path[0] == '/')
+    return path;
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return std::string(cwd ? cwd.get() : ".") + (path.empty() ? "" : "/" + path);
+}
+
+bool startsWithDirectory(const std::string& path, const std::string& directory) {
+  return path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+         path[directory.size()] == '/';
+}
+
+std::string backslashed(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+void writeOut(std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  text.clear();
+}
+
+}  // namespace
+
+std::string scriptName(const std::string& hostPath) {
+  const std::string drives = absolute(drivesRoot());
+  if (startsWithDirectory(hostPath, drives)) {
+    const std::string rest = hostPath.substr(drives.size() + 1);
+    if (rest.size() >= 1 && (rest.size() == 1 || rest[1] == '/')) {
+      const char letter = static_cast<char>(rest[0] & ~0x20);
+      return std::string(1, letter) + ":" + (rest.size() > 1 ? backslashed(rest.substr(1)) : "\\");
+    }
+  }
+  const std::string here = absolute("");
+  if (startsWithDirectory(hostPath, here))
+    return backslashed(hostPath.substr(here.size() + 1));
+  return hostPath;
+}
+
+bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
+  const std::string scratch = absolute(hostPath("c:\\temp"));
+  staging.leave();
+  struct File {
+    std::string name, host, staged;
+  };
+  std::vector<File> files;
+  staging.forEachFile([&](const std::string& host, const std::string& staged) {
+    if (!startsWithDirectory(host, scratch))
+      files.push_back({scriptName(host), host, staged});
+  });
+  std::sort(files.begin(), files.end(),
+            [](const File& a, const File& b) { return a.name < b.name; });
+
+  std::cout.flush();
+  DiffOutput out;
+  out.colour = colour;
+  out.spill = writeOut;
+  std::size_t changed = 0, created = 0;
+  bool whole = true;
+  for (const File& file : files) {
+    const bool existed = ::access(file.host.c_str(), F_OK) == 0;
+    std::string err;
+    if (diffFiles(existed ? file.host : std::string(), file.staged, file.name, out, &err))
+      ++(existed ? changed : created);
+    if (!err.empty()) {
+      writeOut(out.text);
+      std::fflush(stdout);
+      std::cerr << "tamblo: diff of " << file.name << ": " << err << '\n';
+      whole = false;
+    }
+  }
+  out.text += std::to_string(changed) + (changed == 1 ? " file" : " files") + " would change, " +
+              std::to_string(created) + " would be created, " + std::to_string(commandsNotRun) +
+              (commandsNotRun == 1 ? " command" : " commands") + " not run.\n";
+  writeOut(out.text);
+  std::fflush(stdout);
+  return whole;
+}
+
+}  // namespace tamblo

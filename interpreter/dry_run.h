@@ -1,0 +1,21 @@
+// What a dry run would have changed, shown from its staging area.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "staging.h"
+
+namespace tamblo {
+
+// Prints the unified diff of every file the staging holds that differs from the file it
+// would replace (the interpreter's scratch files under c:\temp left out), by name, then
+// the summary line; coloured when `colour`. The staging is left first. False when a
+// file could not be read.
+bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour);
+
+// A host path as a script would name it: `D:\site\a.html` on a drive, a relative path
+// under the working directory, else the host path itself.
+std::string scriptName(const std::string& hostPath);
+
+}  // namespace tamblo

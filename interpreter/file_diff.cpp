@@ -1,0 +1,383 @@
+#include "file_diff.h"
+
+#include <dtl/dtl.hpp>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "descriptor.h"
+#include "shown.h"
+
+namespace tamblo {
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+constexpr std::size_t kContext = 3;
+// A stretch that differs is looked at in windows of lines growing up to this many.
+constexpr std::size_t kWidestWindow = 16384;
+// Stretches larger than this (lines before times lines after) are shown as all removed
+// and then all added: the diff library's time grows with their product.
+constexpr std::size_t kLargestStretch = std::size_t{4} << 20;
+// A hunk that grows past this many lines is shown and the next one goes on from there.
+constexpr std::size_t kLongestHunk = 65536;
+
+// A file read block by block.
+class Blocks {
+ public:
+  bool open(const std::string& path) {
+    if (path.empty())
+      return true;  // a new file: nothing was there
+    file_ = openForReading(path);
+    return file_.isOpen();
+  }
+  // The next block; empty at the end. False on a read error.
+  bool next(std::string_view& block) {
+    if (!buffer_)
+      buffer_.reset(new char[kBlock]);
+    block = {};
+    if (!file_.isOpen())
+      return true;
+    const std::ptrdiff_t n = readSome(file_.get(), buffer_.get(), kBlock);
+    if (n < 0)
+      return false;
+    block = std::string_view(buffer_.get(), static_cast<std::size_t>(n));
+    return true;
+  }
+
+ private:
+  Descriptor file_;
+  std::unique_ptr<char[]> buffer_;
+};
+
+struct LineEnds {
+  std::size_t lf = 0;    // LF alone
+  std::size_t crlf = 0;  // CR LF
+  bool endsInLineEnd = true;
+  bool empty = true;
+
+  void count(std::string_view block, char& last) {
+    for (std::size_t at = block.find('\n'); at != std::string_view::npos;
+         at = block.find('\n', at + 1)) {
+      const char before = at > 0 ? block[at - 1] : last;
+      ++(before == '\r' ? crlf : lf);
+    }
+    if (!block.empty()) {
+      last = block.back();
+      endsInLineEnd = last == '\n';
+      empty = false;
+    }
+  }
+
+  std::string style() const {
+    std::string out = lf && crlf ? "mixed" : crlf ? "CR LF" : lf ? "LF" : "none";
+    if (!empty && !endsInLineEnd)
+      out += (lf || crlf) ? ", the last line without" : "";
+    return out;
+  }
+};
+
+// Whether two files hold the same bytes; their line-end styles on the way.
+bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEnds& oldEnds,
+               LineEnds& newEnds, std::string* err) {
+  Blocks a, b;
+  if (!a.open(oldFile) || !b.open(newFile)) {
+    *err = "open " + shown(a.open(oldFile) ? newFile : oldFile) + " failed.";
+    return false;
+  }
+  bool same = !oldFile.empty();
+  std::string restA, restB;  // bytes read from one file and not yet from the other
+  char lastA = '\n', lastB = '\n';
+  for (;;) {
+    std::string_view blockA, blockB;
+    if (!a.next(blockA) || !b.next(blockB)) {
+      *err = "read " + shown(newFile) + " failed.";
+      return false;
+    }
+    if (blockA.empty() && blockB.empty())
+      return same && restA.empty() && restB.empty();
+    oldEnds.count(blockA, lastA);
+    newEnds.count(blockB, lastB);
+    if (!same)
+      continue;
+    restA += blockA;
+    restB += blockB;
+    const std::size_t n = std::min(restA.size(), restB.size());
+    same = std::memcmp(restA.data(), restB.data(), n) == 0;
+    restA.erase(0, n);
+    restB.erase(0, n);
+  }
+}
+
+// The lines of a file without their line ends, read ahead as far as asked.
+class Lines {
+ public:
+  bool open(const std::string& path) { return blocks_.open(path); }
+  // Line `i` ahead of the current one, or null past the end.
+  const std::string* at(std::size_t i) {
+    while (window_.size() <= i && fill()) {
+    }
+    return i < window_.size() ? &window_[i] : nullptr;
+  }
+  void drop(std::size_t n) {
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
+    number_ += n;
+  }
+  std::size_t number() const { return number_; }  // of the current line, from 1
+  bool failed() const { return failed_; }
+
+ private:
+  // Reads one more line into the window; false at the end.
+  bool fill() {
+    for (;;) {
+      if (const std::size_t lf = rest_.find('\n', scanned_); lf != std::string::npos) {
+        const std::size_t end = lf > start_ && rest_[lf - 1] == '\r' ? lf - 1 : lf;
+        window_.emplace_back(rest_, start_, end - start_);
+        start_ = scanned_ = lf + 1;
+        return true;
+      }
+      // Only the unfinished line is kept before reading on.
+      rest_.erase(0, start_);
+      start_ = 0;
+      scanned_ = rest_.size();
+      std::string_view block;
+      if (!ended_ && !blocks_.next(block))
+        failed_ = true;
+      if (block.empty()) {
+        ended_ = true;
+        if (rest_.empty())
+          return false;
+        window_.push_back(std::move(rest_));
+        rest_.clear();
+        return true;
+      }
+      rest_.append(block);
+    }
+  }
+
+  Blocks blocks_;
+  std::string rest_;
+  std::size_t start_ = 0, scanned_ = 0;
+  bool ended_ = false, failed_ = false;
+  std::deque<std::string> window_;
+  std::size_t number_ = 1;
+};
+
+// Collects the lines of a diff in hunks and writes each out when it is complete.
+class Hunks {
+ public:
+  explicit Hunks(DiffOutput& out) : out_(out) {}
+
+  void common(const std::string& line) {
+    if (open_) {
+      lines_.push_back({' ', line});
+      ++oldCount_;
+      ++newCount_;
+      if (++trailing_ > 2 * kContext)
+        close();
+    } else {
+      before_.push_back(line);
+      if (before_.size() > kContext)
+        before_.pop_front();
+    }
+    ++oldLine_;
+    ++newLine_;
+  }
+  void removed(const std::string& line) {
+    start();
+    lines_.push_back({'-', line});
+    ++oldCount_;
+    ++oldLine_;
+  }
+  void added(const std::string& line) {
+    start();
+    lines_.push_back({'+', line});
+    ++newCount_;
+    ++newLine_;
+  }
+  void finish() {
+    if (open_)
+      close();
+  }
+
+ private:
+  struct Line {
+    char kind;
+    std::string text;
+  };
+
+  void start() {
+    trailing_ = 0;
+    if (open_) {
+      if (lines_.size() >= kLongestHunk)
+        close(false);
+      else
+        return;
+    }
+    open_ = true;
+    oldStart_ = oldLine_ - before_.size();
+    newStart_ = newLine_ - before_.size();
+    oldCount_ = newCount_ = before_.size();
+    for (std::string& line : before_)
+      lines_.push_back({' ', std::move(line)});
+    before_.clear();
+  }
+
+  // Writes the hunk; its trailing context beyond three lines becomes the next one's lead.
+  void close(bool keepLead = true) {
+    std::size_t extra = trailing_ > kContext ? trailing_ - kContext : 0;
+    oldCount_ -= extra;
+    newCount_ -= extra;
+    const bool c = out_.colour;
+    std::string& t = out_.text;
+    t += c ? "\x1b[36m@@ -" : "@@ -";
+    range(oldStart_, oldCount_);
+    t += " +";
+    range(newStart_, newCount_);
+    t += c ? " @@\x1b[m\n" : " @@\n";
+    for (std::size_t i = 0; i + extra < lines_.size(); ++i) {
+      const Line& line = lines_[i];
+      if (c && line.kind != ' ')
+        t += line.kind == '-' ? "\x1b[31m" : "\x1b[32m";
+      t += line.kind;
+      t += line.text;
+      t += c && line.kind != ' ' ? "\x1b[m\n" : "\n";
+    }
+    before_.clear();
+    if (keepLead) {
+      for (std::size_t i = lines_.size() - std::min(extra, kContext); i < lines_.size(); ++i)
+        before_.push_back(std::move(lines_[i].text));
+    }
+    lines_.clear();
+    open_ = false;
+    trailing_ = 0;
+    if (t.size() > kBlock)
+      out_.spill(t);
+  }
+
+  void range(std::size_t start, std::size_t count) {
+    // An empty range names the line before it, as the format has it.
+    out_.text += std::to_string(count == 0 ? start - 1 : start);
+    if (count != 1)
+      out_.text += "," + std::to_string(count);
+  }
+
+  DiffOutput& out_;
+  std::deque<std::string> before_;  // the last common lines, the lead of the next hunk
+  std::vector<Line> lines_;
+  bool open_ = false;
+  std::size_t trailing_ = 0;  // common lines at the end of the open hunk
+  std::size_t oldLine_ = 1, newLine_ = 1;
+  std::size_t oldStart_ = 0, newStart_ = 0, oldCount_ = 0, newCount_ = 0;
+};
+
+// The first pair of lines, within `width` lines of each side, where the two sides meet
+// again: equal lines, best those followed by equal lines (or by the end of both), then
+// the nearest.
+bool findMeeting(Lines& a, Lines& b, std::size_t width, std::size_t& i, std::size_t& j) {
+  std::unordered_map<std::string_view, std::size_t> firstIn;
+  for (std::size_t k = 0; k < width && a.at(k); ++k)
+    firstIn.try_emplace(*a.at(k), k);
+  bool found = false, bestFollows = false;
+  for (std::size_t k = 0; k < width && b.at(k); ++k) {
+    auto it = firstIn.find(*b.at(k));
+    if (it == firstIn.end())
+      continue;
+    const std::string* nextA = a.at(it->second + 1);
+    const std::string* nextB = b.at(k + 1);
+    const bool follows = nextA && nextB ? *nextA == *nextB : !nextA && !nextB;
+    if (!found || (follows && !bestFollows) || (follows == bestFollows && it->second + k < i + j)) {
+      i = it->second;
+      j = k;
+      found = true;
+      bestFollows = follows;
+    }
+  }
+  return found;
+}
+
+// The lines before the meeting point: the diff library's shortest edit where it is small.
+void showStretch(Lines& a, Lines& b, std::size_t n, std::size_t m, Hunks& hunks) {
+  if (n * m <= kLargestStretch && n > 0 && m > 0) {
+    std::vector<std::string_view> x, y;
+    for (std::size_t k = 0; k < n; ++k)
+      x.emplace_back(*a.at(k));
+    for (std::size_t k = 0; k < m; ++k)
+      y.emplace_back(*b.at(k));
+    dtl::Diff<std::string_view, std::vector<std::string_view>> diff(x, y, true);
+    diff.compose();
+    for (const auto& [line, info] : diff.getSes().getSequence()) {
+      if (info.type == dtl::SES_DELETE)
+        hunks.removed(std::string(line));
+      else if (info.type == dtl::SES_ADD)
+        hunks.added(std::string(line));
+      else
+        hunks.common(std::string(line));
+    }
+  } else {
+    for (std::size_t k = 0; k < n; ++k)
+      hunks.removed(*a.at(k));
+    for (std::size_t k = 0; k < m; ++k)
+      hunks.added(*b.at(k));
+  }
+  a.drop(n);
+  b.drop(m);
+}
+
+}  // namespace
+
+bool diffFiles(const std::string& oldFile, const std::string& newFile, const std::string& name,
+               DiffOutput& out, std::string* err) {
+  LineEnds oldEnds, newEnds;
+  err->clear();
+  if (sameBytes(oldFile, newFile, oldEnds, newEnds, err) || !err->empty())
+    return false;
+
+  const bool c = out.colour;
+  out.text += c ? "\x1b[1m--- " : "--- ";
+  out.text += oldFile.empty() ? "/dev/null" : "a/" + name;
+  out.text += "\n+++ b/" + name + (c ? "\x1b[m\n" : "\n");
+  if (!oldFile.empty() && !oldEnds.empty && oldEnds.style() != newEnds.style())
+    out.text += "line ends: " + oldEnds.style() + " -> " + newEnds.style() + "\n";
+
+  Lines a, b;
+  a.open(oldFile);
+  b.open(newFile);
+  Hunks hunks(out);
+  for (;;) {
+    const std::string* x = a.at(0);
+    const std::string* y = b.at(0);
+    if (!x && !y)
+      break;
+    if (x && y && *x == *y) {
+      hunks.common(*x);
+      a.drop(1);
+      b.drop(1);
+      continue;
+    }
+    std::size_t i = 0, j = 0;
+    bool met = false;
+    for (std::size_t width = 8; !met && width <= kWidestWindow; width *= 8)
+      met = findMeeting(a, b, width, i, j);
+    if (!met) {
+      // No line in sight is on both sides: show what is in sight as replaced.
+      i = 0;
+      j = 0;
+      while (i < kWidestWindow && a.at(i))
+        ++i;
+      while (j < kWidestWindow && b.at(j))
+        ++j;
+    }
+    showStretch(a, b, i, j, hunks);
+  }
+  hunks.finish();
+  if (a.failed() || b.failed())
+    *err = "read failed.";
+  return true;
+}
+
+}  // namespace tamblo

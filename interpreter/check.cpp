@@ -45,7 +45,10 @@ std::optional<SectionName> sectionNamed(std::string_view line) {
 }
 
 std::string quoted(std::string_view text) {
-  return "\"" + shown(text) + "\"";
+  std::string out(1, '"');
+  out += shown(text);
+  out += '"';
+  return out;
 }
 
 bool blank(std::string_view line) {

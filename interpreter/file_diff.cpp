@@ -85,9 +85,11 @@ struct LineEnds {
 bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEnds& oldEnds,
                LineEnds& newEnds, std::string* err) {
   Blocks a, b;
-  if (!a.open(oldFile) || !b.open(newFile)) {
-    *err = "open " + shown(a.open(oldFile) ? newFile : oldFile) + " failed.";
-    return false;
+  for (auto [blocks, path] : {std::pair{&a, &oldFile}, std::pair{&b, &newFile}}) {
+    if (!blocks->open(*path)) {
+      *err = "open " + shown(*path) + " failed.";
+      return false;
+    }
   }
   bool same = !oldFile.empty();
   std::string restA, restB;  // bytes read from one file and not yet from the other
@@ -262,8 +264,10 @@ class Hunks {
   void range(std::size_t start, std::size_t count) {
     // An empty range names the line before it, as the format has it.
     out_.text += std::to_string(count == 0 ? start - 1 : start);
-    if (count != 1)
-      out_.text += "," + std::to_string(count);
+    if (count != 1) {
+      out_.text += ',';
+      out_.text += std::to_string(count);
+    }
   }
 
   DiffOutput& out_;
@@ -339,10 +343,22 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
 
   const bool c = out.colour;
   out.text += c ? "\x1b[1m--- " : "--- ";
-  out.text += oldFile.empty() ? "/dev/null" : "a/" + name;
-  out.text += "\n+++ b/" + name + (c ? "\x1b[m\n" : "\n");
-  if (!oldFile.empty() && !oldEnds.empty && oldEnds.style() != newEnds.style())
-    out.text += "line ends: " + oldEnds.style() + " -> " + newEnds.style() + "\n";
+  if (oldFile.empty()) {
+    out.text += "/dev/null";
+  } else {
+    out.text += "a/";
+    out.text += name;
+  }
+  out.text += "\n+++ b/";
+  out.text += name;
+  out.text += c ? "\x1b[m\n" : "\n";
+  if (!oldFile.empty() && !oldEnds.empty && oldEnds.style() != newEnds.style()) {
+    out.text += "line ends: ";
+    out.text += oldEnds.style();
+    out.text += " -> ";
+    out.text += newEnds.style();
+    out.text += '\n';
+  }
 
   Lines a, b;
   a.open(oldFile);

@@ -4,24 +4,24 @@
 
 namespace {
 
-constexpr MenuItem kSeparator{nullptr, 0, false};
+constexpr MenuItem kSeparator{nullptr, 0};
 
 constexpr MenuItem kFile128[] = {
-    {u"新建(&N)\tCtrl+N", ID_FILE_NEW, false},
-    {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN, false},
+    {u"新建(&N)\tCtrl+N", ID_FILE_NEW},
+    {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN},
     kSeparator,
-    {u"最近文件", ID_FILE_MRU_FILE1, true},
+    {u"最近文件", ID_FILE_MRU_FILE1},
     kSeparator,
-    {u"退出(&X)", ID_APP_EXIT, false},
+    {u"退出(&X)", ID_APP_EXIT},
 };
 
 constexpr MenuItem kView[] = {
-    {u"工具栏(&T)", ID_VIEW_TOOLBAR, false},
-    {u"状态栏(&S)", ID_VIEW_STATUS_BAR, false},
+    {u"工具栏(&T)", ID_VIEW_TOOLBAR},
+    {u"状态栏(&S)", ID_VIEW_STATUS_BAR},
 };
 
 constexpr MenuItem kHelp128[] = {
-    {u"关于 TambloGUI(&A)...", ID_APP_ABOUT, false},
+    {u"关于 TambloGUI(&A)...", ID_APP_ABOUT},
 };
 
 constexpr MenuPopup kMenu128[] = {
@@ -31,33 +31,33 @@ constexpr MenuPopup kMenu128[] = {
 };
 
 constexpr MenuItem kFile129[] = {
-    {u"新建(&N)\tCtrl+N", ID_FILE_NEW, false},  {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN, false},
-    {u"关闭(&C)", ID_FILE_CLOSE, false},        {u"保存(&S)\tCtrl+S", ID_FILE_SAVE, false},
-    {u"另存为(&A)...", ID_FILE_SAVE_AS, false}, kSeparator,
-    {u"最近文件", ID_FILE_MRU_FILE1, true},     kSeparator,
-    {u"退出(&X)", ID_APP_EXIT, false},
+    {u"新建(&N)\tCtrl+N", ID_FILE_NEW},  {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN},
+    {u"关闭(&C)", ID_FILE_CLOSE},        {u"保存(&S)\tCtrl+S", ID_FILE_SAVE},
+    {u"另存为(&A)...", ID_FILE_SAVE_AS}, kSeparator,
+    {u"最近文件", ID_FILE_MRU_FILE1},    kSeparator,
+    {u"退出(&X)", ID_APP_EXIT},
 };
 
 constexpr MenuItem kEdit[] = {
-    {u"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO, false},  kSeparator,
-    {u"剪切(&T)\tCtrl+X", ID_EDIT_CUT, false},   {u"复制(&C)\tCtrl+C", ID_EDIT_COPY, false},
-    {u"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE, false},
+    {u"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO},  kSeparator,
+    {u"剪切(&T)\tCtrl+X", ID_EDIT_CUT},   {u"复制(&C)\tCtrl+C", ID_EDIT_COPY},
+    {u"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE},
 };
 
 constexpr MenuItem kRun[] = {
-    {u"运行", ID_RUN_SCRIPT, false},
+    {u"运行", ID_RUN_SCRIPT},
 };
 
 constexpr MenuItem kWindow[] = {
-    {u"新建窗口(&N)", ID_WINDOW_NEW, false},
-    {u"层叠(&C)", ID_WINDOW_CASCADE, false},
-    {u"平铺(&T)", ID_WINDOW_TILE_HORZ, false},
-    {u"排列图标(&A)", ID_WINDOW_ARRANGE, false},
+    {u"新建窗口(&N)", ID_WINDOW_NEW},
+    {u"层叠(&C)", ID_WINDOW_CASCADE},
+    {u"平铺(&T)", ID_WINDOW_TILE_HORZ},
+    {u"排列图标(&A)", ID_WINDOW_ARRANGE},
 };
 
 constexpr MenuItem kHelp129[] = {
-    {u"语法表", ID_SYNTAX_TABLE, false},
-    {u"关于 TambloGUI(&A)...", ID_APP_ABOUT, false},
+    {u"语法表", ID_SYNTAX_TABLE},
+    {u"关于 TambloGUI(&A)...", ID_APP_ABOUT},
 };
 
 constexpr MenuPopup kMenu129[] = {

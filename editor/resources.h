@@ -7,7 +7,6 @@
 struct MenuItem {
   const char16_t* text;  // nullptr: a separator
   int command;
-  bool grayed;
 };
 
 struct MenuPopup {

@@ -11,6 +11,7 @@
 #include "interruption.h"
 #include "operations.h"
 #include "quiet_output.h"
+#include "read_line.h"
 #include "shown.h"
 
 namespace tamblo {

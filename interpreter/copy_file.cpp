@@ -10,6 +10,7 @@
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
+#include "read_line.h"
 #include "shown.h"
 
 namespace tamblo {

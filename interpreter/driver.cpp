@@ -16,6 +16,7 @@
 #include "interruption.h"
 #include "operations.h"
 #include "options.h"
+#include "read_line.h"
 #include "shown.h"
 #include "staging.h"
 #include "usage.h"
@@ -45,7 +46,7 @@ void writeBanner() {
   }
 }
 
-// Reads `count` parameter lines into the given buffers, in order.
+// Reads one parameter line into each buffer, in order; false once the script has ended.
 template <typename... Buffers>
 bool readParameters(State& state, Buffers&... buffers) {
   return (readScriptLine(state, buffers) && ...);

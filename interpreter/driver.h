@@ -1,4 +1,5 @@
-// The script driver: command line, banner, section switch, dispatch and the closing pause.
+// The script driver: banner, section switch, dispatch and the closing pause; the options
+// are read in options.h.
 #pragma once
 
 #include "state.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ascii_case.h"
 #include "text_encoding.h"
 
 namespace tamblo {
@@ -9,11 +10,7 @@ namespace tamblo {
 namespace {
 
 char otherCase(char c) {
-  if (c >= 'a' && c <= 'z')
-    return static_cast<char>(c - 32);
-  if (c >= 'A' && c <= 'Z')
-    return static_cast<char>(c + 32);
-  return c;
+  return asciiLower(c) != c ? asciiLower(c) : asciiUpper(c);
 }
 
 // Byte equality of two short runs; cheaper than a call for the few bytes after a first
@@ -34,17 +31,11 @@ constexpr std::size_t kSweepRoom = 256;
 }  // namespace
 
 bool sameChar(char a, char b, bool ignoreCase) {
-  return a == b || (ignoreCase && otherCase(a) == b && otherCase(a) != a);
+  return a == b || (ignoreCase && asciiLower(a) == asciiLower(b));
 }
 
 bool sameText(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!sameChar(a[i], b[i], ignoreCase))
-      return false;
-  }
-  return true;
+  return ignoreCase ? sameIgnoringAsciiCase(a, b) : a == b;
 }
 
 StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, bool ignoreCase,

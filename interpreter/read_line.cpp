@@ -1,4 +1,4 @@
-#include "state.h"
+#include "read_line.h"
 
 namespace tamblo {
 

@@ -50,11 +50,4 @@ struct State {
   DirectoryNames directoryNames;
 };
 
-// Reads the next line of a text stream into `line` (the LF taken off, the text cut at a
-// NUL byte). False once the stream has ended, and on every read after that.
-bool readLine(TextReader& stream, std::string& line);
-
-// The next line of the script into `line`, counted.
-bool readScriptLine(State& state, std::string& line);
-
 }  // namespace tamblo

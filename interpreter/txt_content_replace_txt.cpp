@@ -6,6 +6,7 @@
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
+#include "read_line.h"
 #include "shown.h"
 
 namespace tamblo {

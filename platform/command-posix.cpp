@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <iostream>
 #include <vector>
 
 #include "command.h"
@@ -19,14 +18,7 @@
 
 extern char** environ;
 
-namespace tamblo {
-
-void flushOutput() {
-  std::cout.flush();
-  std::fflush(stdout);
-}
-
-namespace cmd {
+namespace tamblo::cmd {
 
 namespace {
 
@@ -127,5 +119,4 @@ bool runLine(const std::string& line, std::string* err) {
   return false;
 }
 
-}  // namespace cmd
-}  // namespace tamblo
+}  // namespace tamblo::cmd

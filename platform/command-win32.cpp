@@ -1,21 +1,12 @@
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "command.h"
 #include "console.h"
 
-namespace tamblo {
-
-void flushOutput() {
-  std::cout.flush();
-  std::fflush(stdout);
-}
-
-namespace cmd {
+namespace tamblo::cmd {
 
 // Every command is a line for the command interpreter that COMSPEC names (cmd.exe when
 // it names none), started in this console with our standard handles.
@@ -38,5 +29,4 @@ void run(const Shell& shell) {
   runLine(render(shell), &ignored);
 }
 
-}  // namespace cmd
-}  // namespace tamblo
+}  // namespace tamblo::cmd

@@ -27,18 +27,6 @@ namespace tamblo::cmd {
 
 namespace {
 
-std::string_view lastComponent(std::string_view hostPath) {
-  std::size_t slash = hostPath.rfind('/');
-  return slash == hostPath.npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-std::string parentOf(std::string_view hostPath) {
-  std::size_t slash = hostPath.rfind('/');
-  if (slash == hostPath.npos)
-    return "";
-  return std::string(hostPath.substr(0, slash == 0 ? 1 : slash));
-}
-
 // A script path cut after its last separator, or after its drive.
 struct SplitPath {
   std::string_view directory;
@@ -179,12 +167,13 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   if (!found) {
     source = hostPath(copy.source);
     if (staged::statPath(source, &from) != 0)
-      return isDirectory(parentOf(source)) ? kFileNotFound : kPathNotFound;
+      return isDirectory(std::string(splitHostPath(source).directory)) ? kFileNotFound
+                                                                       : kPathNotFound;
   }
   // A directory would have the command join the files inside it; that is left undone.
   if (!S_ISREG(from.st_mode))
     return kFileNotFound;
-  std::string_view sourceName = lastComponent(source);
+  std::string_view sourceName = splitHostPath(source).name;
 
   auto [directoryPart, namePart] = splitLast(copy.destination);
   if (namePart == "." || namePart == "..") {

@@ -1,4 +1,4 @@
-// Directory creation on the host.
+// Directories on the host: made, told apart from files and listed.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,8 @@
 #include "directory_names.h"
 
+#include "ascii_case.h"
 #include "directory.h"
+#include "host_path.h"
 
 namespace tamblo {
 
@@ -9,19 +11,10 @@ namespace {
 // Past this many names the oldest listings are not worth their memory: start again.
 constexpr std::size_t kMostNames = 100000;
 
-std::string folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 }  // namespace
 
 void DirectoryNames::add(Names& names, std::string_view name) {
-  auto [at, inserted] = names.try_emplace(folded(name), name);
+  auto [at, inserted] = names.try_emplace(asciiLowered(name), name);
   if (!inserted && name < at->second)
     at->second = std::string(name);
 }
@@ -38,18 +31,12 @@ const std::string& DirectoryNames::find(const std::string& directory, std::strin
     count_ += names.size();
     it = directories_.emplace(directory, std::move(names)).first;
   }
-  auto found = it->second.find(folded(name));
+  auto found = it->second.find(asciiLowered(name));
   return found == it->second.end() ? none : found->second;
 }
 
 void DirectoryNames::added(std::string_view hostPath) {
-  const std::size_t slash = hostPath.rfind('/');
-  std::string_view directory;
-  std::string_view name = hostPath;
-  if (slash != std::string_view::npos) {
-    directory = hostPath.substr(0, slash == 0 ? 1 : slash);
-    name = hostPath.substr(slash + 1);
-  }
+  const auto [directory, name] = splitHostPath(hostPath);
   auto it = directories_.find(std::string(directory));
   if (it == directories_.end())
     return;

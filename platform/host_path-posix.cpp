@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ascii_case.h"
 #include "directory.h"
 #include "staged_files.h"
 
@@ -35,7 +36,7 @@ std::string join(const std::string& dir, std::string_view name) {
 bool findIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
   bool any = false;
   forEachEntry(dir, [&](std::string_view candidate) {
-    if (sameNameIgnoringCase(candidate, name) && (!any || candidate < found)) {
+    if (sameIgnoringAsciiCase(candidate, name) && (!any || candidate < found)) {
       found = std::string(candidate);
       any = true;
     }

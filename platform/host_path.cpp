@@ -6,11 +6,14 @@ namespace {
 
 constexpr std::string_view kNotInNames = "\\/:\"<>|";
 
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 }  // namespace
+
+HostPathParts splitHostPath(std::string_view hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string_view::npos)
+    return {{}, hostPath};
+  return {hostPath.substr(0, slash == 0 ? 1 : slash), hostPath.substr(slash + 1)};
+}
 
 bool isWindowsName(std::string_view name, bool wildcards) {
   if (name.empty() || name == "." || name == "..")
@@ -19,16 +22,6 @@ bool isWindowsName(std::string_view name, bool wildcards) {
     if (static_cast<unsigned char>(c) < 0x20 || kNotInNames.find(c) != std::string_view::npos)
       return false;
     if (!wildcards && (c == '*' || c == '?'))
-      return false;
-  }
-  return true;
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i]))
       return false;
   }
   return true;

@@ -35,12 +35,17 @@ std::string missingDriveHint(std::string_view path);
 // the user's data directory). POSIX only.
 std::string drivesRoot();
 
+// A host path cut at its last `/`: the directory before it (`/` for a name at the root,
+// empty for a bare name) and the name after it.
+struct HostPathParts {
+  std::string_view directory;
+  std::string_view name;
+};
+HostPathParts splitHostPath(std::string_view hostPath);
+
 // Whether Windows could hold `name` as one file name: not empty, not `.` or `..`, and
 // free of control bytes and of `\ / : " < > |` and, unless `wildcards`, of `* ?`.
 // Names that fail are never listed or copied, and never taken for a path.
 bool isWindowsName(std::string_view name, bool wildcards = false);
-
-// ASCII case-insensitive equality of two names; other bytes compare exactly.
-bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace tamblo

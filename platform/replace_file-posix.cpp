@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "host_path.h"
 #include "staged_files.h"
 #include "staging.h"
 
@@ -23,16 +24,13 @@ std::string temporaryName(const std::string& target) {
   std::string suffix = ".tamblo-";
   for (int i = 0; i < 8; ++i)
     suffix += kDigits[random() % 36];
-  std::size_t slash = target.rfind('/');
-  std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  return target.substr(0, nameAt) + "." + target.substr(nameAt) + suffix;
+  const std::string_view name = splitHostPath(target).name;
+  return target.substr(0, target.size() - name.size()) + "." + std::string(name) + suffix;
 }
 
 std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const std::string_view directory = splitHostPath(path).directory;
+  return directory.empty() ? "." : std::string(directory);
 }
 
 // Gives the file without a name behind `fd` the name `path`; fails when it is taken.
@@ -54,14 +52,6 @@ bool linkAnonymous(int fd, const std::string& path) {
 }
 
 }  // namespace
-
-ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
-
-ReplacementFile::~ReplacementFile() {
-  closeTemporary();
-  if (!temporary_.empty())
-    ::unlink(temporary_.c_str());
-}
 
 bool ReplacementFile::open() {
   if (target_.empty() || target_.back() == '/') {
@@ -141,12 +131,6 @@ bool ReplacementFile::closeTemporary() {
     return false;
   fd_ = -1;
   return writer_.isOpen() ? writer_.close() : ::close(fd) == 0;
-}
-
-TextWriter& ReplacementFile::writer() {
-  if (!writer_.isOpen() && fd_ >= 0)
-    writer_.attach(Descriptor(fd_));
-  return writer_;
 }
 
 bool ReplacementFile::commit() {

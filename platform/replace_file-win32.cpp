@@ -32,14 +32,6 @@ int createNew(const std::string& path) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
-
-ReplacementFile::~ReplacementFile() {
-  closeTemporary();
-  if (!temporary_.empty())
-    ::DeleteFileA(temporary_.c_str());
-}
-
 bool ReplacementFile::open() {
   if (target_.empty() || target_.back() == '\\' || target_.back() == '/')
     return false;
@@ -83,12 +75,6 @@ bool ReplacementFile::closeTemporary() {
     return false;
   fd_ = -1;
   return writer_.isOpen() ? writer_.close() : ::_close(fd) == 0;
-}
-
-TextWriter& ReplacementFile::writer() {
-  if (!writer_.isOpen() && fd_ >= 0)
-    writer_.attach(Descriptor(fd_));
-  return writer_;
 }
 
 bool ReplacementFile::commit() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "host_path.h"
 #include "staged_files.h"
 #include "staging.h"
 
@@ -17,13 +18,6 @@ namespace tamblo {
 namespace {
 
 const Staging* inForce = nullptr;
-
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Every missing directory of `path` below `from`, which exists.
 bool makeDirectoriesBelow(const std::string& from, const std::string& path) {
@@ -58,7 +52,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 // Whether a new entry may be made in the directory of `path` as a real run would find
 // it; its staged directory is then made. errno says why not.
 bool readyDirectoryOf(const Staging& staging, const std::string& path) {
-  const std::string parent = parentOf(path);
+  const std::string parent(splitHostPath(path).directory);
   struct stat st;
   if (staged::statPath(parent, &st) != 0)
     return false;
@@ -69,7 +63,7 @@ bool readyDirectoryOf(const Staging& staging, const std::string& path) {
   const std::string stagedParent = staging.staged(parent);
   if (::stat(stagedParent.c_str(), &st) == 0)
     return true;
-  if (::access(parent.c_str(), W_OK) != 0)
+  if (::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0)
     return false;
   return makeDirectoriesBelow(staging.staged("/"), stagedParent);
 }
@@ -85,9 +79,10 @@ Staging::~Staging() {
 
 bool Staging::begin(std::string* err) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamblo-dry-run-XXXXXX";
+  const std::string directory = tmp && *tmp ? tmp : "/tmp";
+  std::string pattern = directory + "/tamblo-dry-run-XXXXXX";
   if (!::mkdtemp(pattern.data())) {
-    *err = "make a staging directory in " + parentOf(pattern) + " failed: " + std::strerror(errno);
+    *err = "make a staging directory in " + directory + " failed: " + std::strerror(errno);
     return false;
   }
   root_ = std::move(pattern);

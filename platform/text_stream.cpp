@@ -121,12 +121,6 @@ std::string_view TextReader::peek() {
   return {textData_ + textBegin_, textEnd_ - textBegin_};
 }
 
-int TextReader::get() {
-  if (textBegin_ == textEnd_ && !decodeMore())
-    return -1;
-  return static_cast<unsigned char>(textData_[textBegin_++]);
-}
-
 bool TextReader::readLine(std::string& line) {
   bool any = false;
   for (;;) {

@@ -38,9 +38,6 @@ class TextReader {
   std::string_view peek();
   void consume(std::size_t count) { textBegin_ += count; }
 
-  // One decoded byte, or -1 once the text has ended.
-  int get();
-
   // Appends the text up to the next LF (taken off, not stored) or the end. False when the
   // text had already ended, so nothing at all was read.
   bool readLine(std::string& line);

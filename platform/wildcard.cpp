@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "ascii_case.h"
+
 namespace tamblo::wildcard {
 
 namespace {
-
-char asciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 // A listing pattern as the file system sees it: `*` before a `.` stops at the name's
 // last dot, `?` never takes a dot and takes nothing at a dot or the end, and a `.`

@@ -13,6 +13,12 @@
 // with the `drives/` trees on test drives: host_drives.h). The tree
 // after the run must be before/ + after/ + the script, nothing more; the interpreter's
 // scratch directory drives/c/temp is ignored unless after/ has files there.
+//
+// Cases that start from the same files share them: instead of `before/`, a file `fixture`
+// names a directory under tests/fixtures that stands for it. Cases that differ in one
+// script line only are one case: its script holds `{line}` where that line goes, and a file
+// `lines` holds the variants, one a line, blanks kept; the case runs once for each, with the
+// same expectations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +42,11 @@ namespace fs = std::filesystem;
 using Tree = std::map<std::string, std::string>;  // relative path -> bytes
 
 const fs::path kCases = TAMBLO_CASES_DIR;
+const fs::path kFixtures = TAMBLO_FIXTURES_DIR;
 const fs::path kProgram = TAMBLO_PROGRAM;
 const std::string kScratch = "drives/c/temp/";
+// The script line that a case with `lines` replaces with each of them.
+const std::string kLinePlaceholder = "{line}";
 
 #ifdef _WIN32
 constexpr const char* kHost = "windows";
@@ -104,13 +113,34 @@ std::string withoutCopyCounts(const std::string& text) {
   return out;
 }
 
+// The tree a case starts from: its own `before/`, or the fixture it names.
+fs::path beforeTree(const fs::path& dir) {
+  if (fs::exists(dir / "fixture"))
+    return kFixtures / lines(readFile(dir / "fixture")).at(0);
+  return dir / "before";
+}
+
+// The case's script, once for each of its `lines` when it has them.
+std::vector<std::string> scripts(const fs::path& dir) {
+  const std::string script = readFile(dir / "script.tmb");
+  if (!fs::exists(dir / "lines"))
+    return {script};
+  const std::size_t at = script.find(kLinePlaceholder);
+  if (at == std::string::npos)
+    return {};
+  std::vector<std::string> out;
+  for (const std::string& line : lines(readFile(dir / "lines")))
+    out.push_back(std::string(script).replace(at, kLinePlaceholder.size(), line));
+  return out;
+}
+
 // The first name in the case's trees that no Windows file can have, or "": one with a
 // character such as `"` or `*`, or ending in a blank or a dot.
 std::string nameWindowsRefuses(const fs::path& dir) {
-  for (const char* tree : {"before", "after"}) {
-    if (!fs::exists(dir / tree))
+  for (const fs::path& tree : {beforeTree(dir), dir / "after"}) {
+    if (!fs::exists(tree))
       continue;
-    for (const auto& entry : fs::recursive_directory_iterator(dir / tree)) {
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
       std::string name = entry.path().filename().string();
       bool refused =
           name.back() == ' ' || name.back() == '.' ||
@@ -149,21 +179,13 @@ std::string printable(const std::string& bytes) {
   return out;
 }
 
-class Case : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Case, Runs) {
-  const fs::path dir = kCases / GetParam();
-  if (runningUnderWine() && fs::exists(dir / "skip-wine")) {
-    GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
-  }
-  if (std::string_view(kHost) == "windows") {
-    if (std::string name = nameWindowsRefuses(dir); !name.empty())
-      GTEST_SKIP() << "the case has a file name that Windows does not allow: " << name;
-  }
+// One run of the case in `dir` with `script`, checked against what the case expects.
+void runCase(const fs::path& dir, const std::string& script) {
+  const fs::path before = beforeTree(dir);
   TempDir work;
-  if (fs::exists(dir / "before"))
-    fs::copy(dir / "before", work.path(), fs::copy_options::recursive);
-  fs::copy_file(dir / "script.tmb", work.path() / "script.tmb");
+  if (fs::exists(before))
+    fs::copy(before, work.path(), fs::copy_options::recursive);
+  writeFile(work.path() / "script.tmb", script);
   std::vector<fs::path> readOnly;
   if (fs::exists(dir / "read-only")) {
     for (const std::string& line : lines(readFile(dir / "read-only")))
@@ -216,8 +238,8 @@ TEST_P(Case, Runs) {
                                         << printable(run.output) << "\nexpected:\n"
                                         << printable(expectedOutput);
 
-  Tree expected = readTree(dir / "before");
-  expected["script.tmb"] = readFile(dir / "script.tmb");
+  Tree expected = readTree(before);
+  expected["script.tmb"] = script;
   for (auto& [path, bytes] : readTree(hostFile(dir, "after")))
     expected[path] = bytes;
   bool checkScratch = std::any_of(expected.begin(), expected.end(),
@@ -238,6 +260,33 @@ TEST_P(Case, Runs) {
   for (const auto& [path, bytes] : expected) {
     if (!actual.count(path))
       ADD_FAILURE() << "missing file " << path;
+  }
+}
+
+class Case : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Case, Runs) {
+  const fs::path dir = kCases / GetParam();
+  if (runningUnderWine() && fs::exists(dir / "skip-wine")) {
+    GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
+  }
+  if (std::string_view(kHost) == "windows") {
+    if (std::string name = nameWindowsRefuses(dir); !name.empty())
+      GTEST_SKIP() << "the case has a file name that Windows does not allow: " << name;
+  }
+  ASSERT_FALSE(fs::exists(dir / "fixture") && fs::exists(dir / "before"))
+      << "a case starts from its before/ or from a fixture, not both";
+  if (fs::exists(dir / "fixture"))
+    ASSERT_TRUE(fs::is_directory(beforeTree(dir))) << "no fixture " << beforeTree(dir);
+  const std::vector<std::string> runs = scripts(dir);
+  ASSERT_FALSE(runs.empty()) << "`lines` needs lines and a script that holds " << kLinePlaceholder;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(fs::exists(dir / "lines") ? "line " + std::to_string(i + 1) + " of `lines`: " +
+                                                 printable(lines(readFile(dir / "lines"))[i])
+                                           : std::string("the script"));
+    runCase(dir, runs[i]);
+    if (HasFatalFailure() || IsSkipped())
+      return;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "state.h"
+#include "read_line.h"
 #include "temp_dir.h"
 
 namespace {

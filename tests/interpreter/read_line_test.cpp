@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "state.h"
+#include "read_line.h"
 #include "temp_dir.h"
 
 namespace tamblo {

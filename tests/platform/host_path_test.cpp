@@ -140,12 +140,5 @@ TEST(HostPathDefaults, DrivesLiveUnderTheUserDataDirectory) {
   EXPECT_EQ(drivesRoot(), home.str() + "/.local/share/tamblo/drives");
 }
 
-TEST(SameNameIgnoringCase, FoldsAsciiLettersOnly) {
-  EXPECT_TRUE(sameNameIgnoringCase("Notes.TXT", "notes.txt"));
-  EXPECT_FALSE(sameNameIgnoringCase("a@", "a`"));
-  EXPECT_FALSE(sameNameIgnoringCase("\xe4", "\xc4"));
-  EXPECT_FALSE(sameNameIgnoringCase("ab", "abc"));
-}
-
 }  // namespace
 }  // namespace tamblo

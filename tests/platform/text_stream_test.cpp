@@ -87,7 +87,7 @@ TEST(TextReader, ReadsLinesWithoutLengthLimit) {
   line.clear();
   EXPECT_FALSE(reader.readLine(line));
   EXPECT_FALSE(reader.readLine(line));  // stays ended
-  EXPECT_EQ(reader.get(), -1);
+  EXPECT_TRUE(reader.peek().empty());
 }
 
 TEST(TextReader, RefusesMissingFilesAndDirectories) {

@@ -68,4 +68,17 @@ unshare -m sh -eu -c '
   run listing.tmb "^write c:.temp.old.myCopyTemp.txt failed: There is not enough space on the disk.\$"
   [ -z "$(ls -A src/copies)" ] || fail "copied from a list cut short: $(ls src/copies | wc -l) files"
   echo "listing: failed on a full drive c, nothing copied"
+
+  # A dry run whose staging area fills up fails as the real run would, and leaves nothing.
+  umount drives/c
+  rm -rf full/dst && mkdir full/dst staging
+  mount -t tmpfs -o size=64k tmpfs staging
+  printf "[txt_content_replace]\na\nb\nsrc\nfull\\\\dst\na.txt\n" > replace.tmb
+  status=0
+  TMPDIR="$PWD/staging" "$tamblo" --diff replace.tmb < /dev/null > out.txt 2>&1 || status=$?
+  [ "$status" = 1 ] || fail "--diff: exit status $status, expected 1"
+  grep -q "^src.a.txt write full.dst.a.txt failed.\$" out.txt || fail "--diff: no failure line"
+  [ -z "$(ls -A staging)" ] || fail "--diff left its staging area"
+  [ -z "$(ls -A full/dst)" ] || fail "--diff wrote the target"
+  echo "dry run: failed on a full staging area, nothing left"
 ' sh "$tamblo" "$work"

@@ -3,6 +3,7 @@
 #   need TOOL:PACKAGE ...       install the Debian packages of missing tools
 #   bench JOB NAME UNITS UNIT COMMAND [CLEANUP]
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
+#   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
 #   summary                     the table, then one line per goal
 
 results=$(mktemp)
@@ -70,6 +71,10 @@ summary() {
       if ($peer eq "rss") {
         my $max = 0; $max = $_ > $max ? $_ : $max for map { $_->{tamblo} // 0 } values %rss;
         printf "goal: %s: %.1f MiB, %s\n", $text, $max / 1024, $max / 1024 < $min ? "held" : "short";
+        next;
+      }
+      if ($peer eq "time") {
+        printf "goal: %s: %.3f s, %s\n", $text, $t{$job}{tamblo}, $t{$job}{tamblo} <= $min ? "held" : "short";
         next;
       }
       my $ratio = $t{$job}{tamblo} ? $t{$job}{$peer} / $t{$job}{tamblo} : 0;

@@ -38,22 +38,31 @@ void writeOut(std::string& text) {
   text.clear();
 }
 
-}  // namespace
+// Host paths as a script would name them: `D:\site\a.html` on a drive, a relative path
+// under the working directory, else the host path itself.
+class ScriptNames {
+ public:
+  ScriptNames() : drives_(absolute(drivesRoot())), here_(absolute("")) {}
 
-std::string scriptName(const std::string& hostPath) {
-  const std::string drives = absolute(drivesRoot());
-  if (startsWithDirectory(hostPath, drives)) {
-    const std::string rest = hostPath.substr(drives.size() + 1);
-    if (rest.size() >= 1 && (rest.size() == 1 || rest[1] == '/')) {
-      const char letter = static_cast<char>(rest[0] & ~0x20);
-      return std::string(1, letter) + ":" + (rest.size() > 1 ? backslashed(rest.substr(1)) : "\\");
+  std::string operator()(const std::string& hostPath) const {
+    if (startsWithDirectory(hostPath, drives_)) {
+      const std::string rest = hostPath.substr(drives_.size() + 1);
+      if (rest.size() == 1 || rest[1] == '/') {
+        const char letter = static_cast<char>(rest[0] & ~0x20);
+        return std::string(1, letter) + ":" +
+               (rest.size() > 1 ? backslashed(rest.substr(1)) : "\\");
+      }
     }
+    if (startsWithDirectory(hostPath, here_))
+      return backslashed(hostPath.substr(here_.size() + 1));
+    return hostPath;
   }
-  const std::string here = absolute("");
-  if (startsWithDirectory(hostPath, here))
-    return backslashed(hostPath.substr(here.size() + 1));
-  return hostPath;
-}
+
+ private:
+  std::string drives_, here_;
+};
+
+}  // namespace
 
 bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
   const std::string scratch = absolute(hostPath("c:\\temp"));
@@ -62,6 +71,7 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
     std::string name, host, staged;
   };
   std::vector<File> files;
+  const ScriptNames scriptName;
   staging.forEachFile([&](const std::string& host, const std::string& staged) {
     if (!startsWithDirectory(host, scratch))
       files.push_back({scriptName(host), host, staged});

@@ -20,6 +20,8 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr std::size_t kContext = 3;
 // A stretch that differs is looked at in windows of lines growing up to this many.
 constexpr std::size_t kWidestWindow = 16384;
+// How far the two sides are first followed line by line, side by side.
+constexpr std::size_t kNearby = 64;
 // Stretches larger than this (lines before times lines after) are shown as all removed
 // and then all added: the diff library's time grows with their product.
 constexpr std::size_t kLargestStretch = std::size_t{4} << 20;
@@ -279,6 +281,13 @@ class Hunks {
   std::size_t oldStart_ = 0, newStart_ = 0, oldCount_ = 0, newCount_ = 0;
 };
 
+// Whether line `k` ahead is the same on both sides, the end of both counting as the same.
+bool equalAt(Lines& a, Lines& b, std::size_t k) {
+  const std::string* x = a.at(k);
+  const std::string* y = b.at(k);
+  return x && y ? *x == *y : !x && !y;
+}
+
 // The first pair of lines, within `width` lines of each side, where the two sides meet
 // again: equal lines, best those followed by equal lines (or by the end of both), then
 // the nearest.
@@ -332,13 +341,81 @@ void showStretch(Lines& a, Lines& b, std::size_t n, std::size_t m, Hunks& hunks)
   b.drop(m);
 }
 
+// A new file: every line added, streamed straight from its blocks in hunks of bounded size.
+bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) {
+  Blocks blocks;
+  if (!blocks.open(newFile)) {
+    *err = "open " + shown(newFile) + " failed.";
+    return false;
+  }
+  const bool c = out.colour;
+  std::string body, partial;
+  std::size_t first = 1, count = 0;
+  auto endHunk = [&] {
+    if (count == 0)
+      return;
+    out.text += c ? "\x1b[36m@@ -0,0 +" : "@@ -0,0 +";
+    out.text += std::to_string(first);
+    if (count != 1) {
+      out.text += ',';
+      out.text += std::to_string(count);
+    }
+    out.text += c ? " @@\x1b[m\n" : " @@\n";
+    if (body.size() < kBlock) {
+      out.text += body;
+      body.clear();
+      if (out.text.size() > kBlock)
+        out.spill(out.text);
+    } else {
+      // Large lines go out as they are, not copied behind the header.
+      out.spill(out.text);
+      out.spill(body);
+    }
+    first += count;
+    count = 0;
+  };
+  auto addLine = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    body += c ? "\x1b[32m+" : "+";
+    body += line;
+    body += c ? "\x1b[m\n" : "\n";
+    if (++count == kLongestHunk)
+      endHunk();
+  };
+  for (;;) {
+    std::string_view block;
+    if (!blocks.next(block)) {
+      *err = "read " + shown(newFile) + " failed.";
+      return false;
+    }
+    if (block.empty())
+      break;
+    for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
+      if (partial.empty()) {
+        addLine(block.substr(0, lf));
+      } else {
+        partial += block.substr(0, lf);
+        addLine(partial);
+        partial.clear();
+      }
+      block.remove_prefix(lf + 1);
+    }
+    partial += block;
+  }
+  if (!partial.empty())
+    addLine(partial);
+  endHunk();
+  return true;
+}
+
 }  // namespace
 
 bool diffFiles(const std::string& oldFile, const std::string& newFile, const std::string& name,
                DiffOutput& out, std::string* err) {
   LineEnds oldEnds, newEnds;
   err->clear();
-  if (sameBytes(oldFile, newFile, oldEnds, newEnds, err) || !err->empty())
+  if (!oldFile.empty() && (sameBytes(oldFile, newFile, oldEnds, newEnds, err) || !err->empty()))
     return false;
 
   const bool c = out.colour;
@@ -359,6 +436,8 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
     out.text += newEnds.style();
     out.text += '\n';
   }
+  if (oldFile.empty())
+    return showNewFile(newFile, out, err);
 
   Lines a, b;
   a.open(oldFile);
@@ -376,7 +455,18 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
       continue;
     }
     std::size_t i = 0, j = 0;
+    // A replacement changes lines in place: the two sides most often meet again at the
+    // same distance, which needs no search.
     bool met = false;
+    for (std::size_t k = 1; x && y && !met && k <= kNearby; ++k) {
+      const std::string* x = a.at(k);
+      const std::string* y = b.at(k);
+      met = x && y ? *x == *y && equalAt(a, b, k + 1) : !x && !y;
+      if (met)
+        i = j = k;
+      else if (!x || !y)
+        break;
+    }
     for (std::size_t width = 8; !met && width <= kWidestWindow; width *= 8)
       met = findMeeting(a, b, width, i, j);
     if (!met) {

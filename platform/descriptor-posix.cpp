@@ -20,7 +20,7 @@ Descriptor openForReading(const std::string& hostPath) {
 
 Descriptor createForWriting(const std::string& hostPath) {
   std::string path = hostPath;
-  if (!staged::forWriting(path))
+  if (!staged::forWriting(path, false))
     return Descriptor();
   return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }

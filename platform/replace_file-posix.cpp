@@ -59,16 +59,9 @@ bool ReplacementFile::open() {
     return false;
   }
   struct stat existing;
-  if (activeStaging()) {
-    // A dry run writes in its staging area, after the checks a real run would meet.
-    if (staged::statPath(target_, &existing) == 0 && S_ISREG(existing.st_mode) &&
-        (existing.st_mode & 0222) == 0) {
-      errno = EACCES;
-      return false;
-    }
-    if (!staged::forWriting(target_))
-      return false;
-  }
+  // A dry run writes in its staging area, after the checks a real run would meet.
+  if (activeStaging() && !staged::forWriting(target_, true))
+    return false;
   exists_ = ::lstat(target_.c_str(), &existing) == 0;
   if (exists_ && S_ISLNK(existing.st_mode)) {
     // Replace what a symbolic link points at, not the link.

@@ -15,9 +15,10 @@ int statPath(const std::string& path, struct stat* st);
 // The path to open for reading: the staged file where there is one.
 std::string forReading(const std::string& path);
 // Readies `path` for a new file: while staging, checks that its directory exists and
-// may be written, makes the staged directory and turns `path` into the staged place.
-// False, with errno set, when a real run could not create the file there.
-bool forWriting(std::string& path);
+// may be written (and, when asked, that it is not a read-only file), makes the staged
+// directory and turns `path` into the staged place. False, with errno set, when a real
+// run could not create the file there.
+bool forWriting(std::string& path, bool refuseReadOnly);
 // mkdir(); an existing entry counts as made.
 bool makeDirectory(const std::string& path);
 bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit);

@@ -17,19 +17,28 @@ namespace tamblo {
 
 namespace {
 
-const Staging* inForce = nullptr;
+Staging* inForce = nullptr;
 
-// Every missing directory of `path` below `from`, which exists.
-bool makeDirectoriesBelow(const std::string& from, const std::string& path) {
-  for (std::size_t slash = path.find('/', from.size() + 1); slash != std::string::npos;
+// Every missing directory of the staged path `path`, each recorded.
+bool makeStagedDirectories(Staging& staging, const std::string& path) {
+  const std::size_t from = staging.staged("/").size();
+  for (std::size_t slash = path.find('/', from); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
-    if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+    const std::string directory = path.substr(0, slash);
+    if (staging.holds(directory))
+      continue;
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
       return false;
+    staging.made(directory);
   }
-  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return false;
+  staging.made(path);
+  return true;
 }
 
-bool listDirectory(const std::string& path, const std::function<void(std::string_view)>& visit) {
+bool listDirectory(const std::string& path,
+                   const std::function<void(std::string_view, unsigned char)>& visit) {
   struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
   };
@@ -39,7 +48,7 @@ bool listDirectory(const std::string& path, const std::function<void(std::string
   while (const dirent* entry = ::readdir(d.get())) {
     std::string_view name(entry->d_name);
     if (name != "." && name != "..")
-      visit(name);
+      visit(name, entry->d_type);
   }
   return true;
 }
@@ -51,21 +60,23 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 
 // Whether a new entry may be made in the directory of `path` as a real run would find
 // it; its staged directory is then made. errno says why not.
-bool readyDirectoryOf(const Staging& staging, const std::string& path) {
+bool readyDirectoryOf(Staging& staging, const std::string& path) {
   const std::string parent(splitHostPath(path).directory);
+  const std::string stagedParent = staging.staged(parent);
   struct stat st;
-  if (staged::statPath(parent, &st) != 0)
+  if (staging.holds(stagedParent) && ::stat(stagedParent.c_str(), &st) == 0) {
+    errno = ENOTDIR;
+    return S_ISDIR(st.st_mode);
+  }
+  if (::stat(parent.empty() ? "." : parent.c_str(), &st) != 0)
     return false;
   if (!S_ISDIR(st.st_mode)) {
     errno = ENOTDIR;
     return false;
   }
-  const std::string stagedParent = staging.staged(parent);
-  if (::stat(stagedParent.c_str(), &st) == 0)
-    return true;
   if (::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0)
     return false;
-  return makeDirectoriesBelow(staging.staged("/"), stagedParent);
+  return makeStagedDirectories(staging, stagedParent);
 }
 
 }  // namespace
@@ -114,15 +125,15 @@ void Staging::forEachFile(
     const std::function<void(const std::string&, const std::string&)>& visit) const {
   std::function<void(const std::string&)> walk = [&](const std::string& host) {
     const std::string here = root_ + host;
-    listDirectory(here, [&](std::string_view name) {
+    listDirectory(here, [&](std::string_view name, unsigned char type) {
       const std::string hostChild = (host == "/" ? "" : host) + "/" + std::string(name);
       const std::string stagedChild = root_ + hostChild;
       struct stat st;
-      if (::lstat(stagedChild.c_str(), &st) != 0)
-        return;
-      if (S_ISDIR(st.st_mode))
+      if (type == DT_UNKNOWN && ::lstat(stagedChild.c_str(), &st) == 0)
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      if (type == DT_DIR)
         walk(hostChild);
-      else if (S_ISREG(st.st_mode))
+      else if (type == DT_REG)
         visit(hostChild, stagedChild);
     });
   };
@@ -135,39 +146,58 @@ const Staging* activeStaging() {
 
 namespace staged {
 
+namespace {
+
+// The staged place of `path` when something was made there.
+bool stagedPlace(const std::string& path, std::string& place) {
+  if (!inForce)
+    return false;
+  place = inForce->staged(path);
+  return inForce->holds(place);
+}
+
+}  // namespace
+
 int lstatPath(const std::string& path, struct stat* st) {
-  if (inForce && ::lstat(inForce->staged(path).c_str(), st) == 0)
+  std::string staged;
+  if (stagedPlace(path, staged) && ::lstat(staged.c_str(), st) == 0)
     return 0;
   return ::lstat(path.empty() ? "." : path.c_str(), st);
 }
 
 int statPath(const std::string& path, struct stat* st) {
-  if (inForce && ::stat(inForce->staged(path).c_str(), st) == 0)
+  std::string staged;
+  if (stagedPlace(path, staged) && ::stat(staged.c_str(), st) == 0)
     return 0;
   return ::stat(path.empty() ? "." : path.c_str(), st);
 }
 
 std::string forReading(const std::string& path) {
+  std::string staged;
   struct stat st;
-  if (inForce) {
-    std::string staged = inForce->staged(path);
-    if (::lstat(staged.c_str(), &st) == 0)
-      return staged;
-  }
+  if (stagedPlace(path, staged) && ::lstat(staged.c_str(), &st) == 0)
+    return staged;
   return path;
 }
 
-bool forWriting(std::string& path) {
+bool forWriting(std::string& path, bool refuseReadOnly) {
   if (!inForce)
     return true;
   struct stat st;
-  if (statPath(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
+  if (statPath(path, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    if (refuseReadOnly && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
   }
   if (!readyDirectoryOf(*inForce, path))
     return false;
   path = inForce->staged(path);
+  inForce->made(path);
   return true;
 }
 
@@ -177,22 +207,21 @@ bool makeDirectory(const std::string& path) {
   struct stat st;
   if (lstatPath(path, &st) == 0)
     return true;
-  return readyDirectoryOf(*inForce, path) &&
-         makeDirectoriesBelow(inForce->staged("/"), inForce->staged(path));
+  return readyDirectoryOf(*inForce, path) && makeStagedDirectories(*inForce, inForce->staged(path));
 }
 
 bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit) {
-  const std::string staged = inForce ? inForce->staged(path) : std::string();
+  std::string staged;
   struct stat st;
-  if (!inForce || ::stat(staged.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return listDirectory(path, visit);
+  if (!stagedPlace(path, staged) || ::stat(staged.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return listDirectory(path, [&](std::string_view name, unsigned char) { visit(name); });
   // Both the real and the staged entries, each name once.
   std::unordered_set<std::string> seen;
-  listDirectory(path, [&](std::string_view name) {
+  listDirectory(path, [&](std::string_view name, unsigned char) {
     seen.emplace(name);
     visit(name);
   });
-  return listDirectory(staged, [&](std::string_view name) {
+  return listDirectory(staged, [&](std::string_view name, unsigned char) {
     if (!seen.contains(std::string(name)))
       visit(name);
   });
@@ -208,7 +237,7 @@ bool removeFile(const std::string& path) {
     return true;
   // The real file cannot go: an empty one stands in for it.
   std::string place = path;
-  if (!forWriting(place))
+  if (!forWriting(place, false))
     return false;
   const int fd = ::open(place.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd >= 0 && ::close(fd) == 0;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace tamblo {
 
@@ -34,6 +35,11 @@ class Staging {
   // The staged place of a host path.
   std::string staged(std::string_view hostPath) const;
 
+  // The host layer's record of what it made in the staging area (staged paths), so that
+  // looking for a staged entry costs no system call where nothing was made.
+  void made(const std::string& stagedPath) { made_.insert(stagedPath); }
+  bool holds(const std::string& stagedPath) const { return made_.contains(stagedPath); }
+
   // Calls `visit` with every staged regular file: its host path and its staged path.
   void forEachFile(const std::function<void(const std::string& hostPath,
                                             const std::string& stagedPath)>& visit) const;
@@ -41,6 +47,7 @@ class Staging {
  private:
   std::string root_;
   std::string workingDirectory_;  // where relative host paths start
+  std::unordered_set<std::string> made_;
 };
 
 // The staging in force, or null for a real run.

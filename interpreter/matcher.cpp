@@ -55,6 +55,7 @@ StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, boo
       first_(pattern_[0]),
       firstOther_(ignoreCase ? otherCase(first_) : first_),
       plainReplacement_(replacement_.find('\n') == std::string::npos),
+      kept_(out.lineEnds() == LineEnds::kept),
       out_(out) {}
 
 inline bool StreamReplacer::restMatches(const char* at) const {
@@ -64,7 +65,45 @@ inline bool StreamReplacer::restMatches(const char* at) const {
   return sameBytes(at + 1, pattern_.data() + 1, rest);
 }
 
+std::size_t StreamReplacer::nextFirst(std::string_view text, std::size_t at,
+                                      std::size_t limit) const {
+  if (at >= limit)
+    return at;
+  const char* const begin = text.data();
+  if (first_ == firstOther_) {
+    const void* hit = std::memchr(begin + at, first_, limit - at);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - begin) : limit;
+  }
+  while (at < limit && begin[at] != first_ && begin[at] != firstOther_)
+    ++at;
+  return at;
+}
+
+std::size_t StreamReplacer::scanKept(std::string_view text, std::size_t done, std::size_t limit) {
+  const std::size_t m = pattern_.size();
+  std::size_t written = done;  // the bytes before it have gone out
+  std::size_t at = nextFirst(text, done, limit);
+  for (; at < limit; at = nextFirst(text, at, limit)) {
+    if (text.size() - at < m)
+      break;
+    if (!restMatches(text.data() + at)) {
+      ++at;
+      continue;
+    }
+    out_.write(text.substr(written, at - written));
+    out_.write(replacement_);
+    at += m;
+    written = at;
+    ++replacements_;
+  }
+  if (at > written)
+    out_.write(text.substr(written, at - written));
+  return at;
+}
+
 std::size_t StreamReplacer::scan(std::string_view text, std::size_t done, std::size_t limit) {
+  if (kept_)
+    return scanKept(text, done, limit);
   const char* from = text.data() + done;
   const char* const stop = text.data() + limit;
   const char* const end = text.data() + text.size();

@@ -35,6 +35,12 @@ struct State {
   DirectoryNames directoryNames;
 };
 
+// How the run reads and writes the files of its entries; the script is always read as
+// CR LF text.
+inline LineEnds fileLineEnds(const State& state) {
+  return state.keepLineEnds ? LineEnds::kept : LineEnds::crlf;
+}
+
 // Reads the next line of a text stream into `line` (the LF taken off, the text cut at a
 // NUL byte). False once the stream has ended, and on every read after that.
 bool readLine(TextReader& stream, std::string& line);

@@ -52,7 +52,8 @@ bool linkAnonymous(int fd, const std::string& path) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
+ReplacementFile::ReplacementFile(std::string targetHostPath, LineEnds ends)
+    : target_(std::move(targetHostPath)), writer_(ends) {}
 
 ReplacementFile::~ReplacementFile() {
   closeTemporary();

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text_encoding.h"
 
 namespace tamblo {
@@ -74,6 +78,18 @@ std::size_t StreamReplacer::nextFirst(std::string_view text, std::size_t at,
     const void* hit = std::memchr(begin + at, first_, limit - at);
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - begin) : limit;
   }
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, as the CR LF sweep does: letters are common first bytes.
+  const __m128i wantA = _mm_set1_epi8(first_);
+  const __m128i wantB = _mm_set1_epi8(firstOther_);
+  for (; limit - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
+    if (mask != 0)
+      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
   while (at < limit && begin[at] != first_ && begin[at] != firstOther_)
     ++at;
   return at;
@@ -90,8 +106,18 @@ std::size_t StreamReplacer::scanKept(std::string_view text, std::size_t done, st
       ++at;
       continue;
     }
-    out_.write(text.substr(written, at - written));
-    out_.write(replacement_);
+    // Mostly a line's worth and a few bytes: one copy into the buffer, no calls.
+    const std::size_t stretch = at - written;
+    const std::size_t r = replacement_.size();
+    std::span<char> room = out_.room(std::min(stretch + r, kSweepRoom));
+    if (room.size() >= stretch + r) {
+      std::memcpy(room.data(), text.data() + written, stretch);
+      std::memcpy(room.data() + stretch, replacement_.data(), r);
+      out_.commit(room.data() + stretch + r);
+    } else {
+      out_.write(text.substr(written, stretch));
+      out_.write(replacement_);
+    }
     at += m;
     written = at;
     ++replacements_;

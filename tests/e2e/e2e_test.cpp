@@ -117,7 +117,8 @@ std::string nameWindowsRefuses(const fs::path& dir) {
       bool refused =
           name.back() == ' ' || name.back() == '.' ||
           std::any_of(name.begin(), name.end(), [](unsigned char c) {
-            return c < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+            return c < 0x20 || std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) !=
+                                   std::string_view::npos;
           });
       if (refused)
         return name;

@@ -202,13 +202,13 @@ TEST(TextWriter, AFailedWriteShowsBeforeTheClose) {
   // and nothing more is written: a full disk stops a large output early.
   TempDir dir;
   const std::string path = (dir.path() / "out").string();
-  TextWriter writer(64 * 1024);
+  TextWriter writer(std::size_t{64} * 1024);
   ASSERT_TRUE(writer.open(path));
   int pieces = 0;
   {
-    test::FileSizeLimit limit(256 * 1024);
+    test::FileSizeLimit limit(rlim_t{256} * 1024);
     for (; pieces < 64 && writer.ok(); ++pieces)
-      writer.write(std::string(64 * 1024, 'x'));
+      writer.write(std::string(std::size_t{64} * 1024, 'x'));
     EXPECT_FALSE(writer.close());
   }
   EXPECT_LT(pieces, 10);

@@ -51,6 +51,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   std::vector<std::string> argStrings{program.string()};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argStrings.size() + 1);
   for (std::string& arg : argStrings)
     argv.push_back(arg.data());
   argv.push_back(nullptr);

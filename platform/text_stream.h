@@ -1,6 +1,7 @@
 // Text files as the interpreter reads and writes them, with the same bytes on every host:
 // by default reading turns CR LF into LF, keeps a lone CR and ends at the first 0x1A;
-// writing turns LF into CR LF. Both work in large blocks.
+// writing turns LF into CR LF. With kept line ends both pass the bytes as they are. Both
+// work in large blocks.
 #pragma once
 
 #include <cstddef>

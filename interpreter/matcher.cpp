@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "ascii_case.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text_encoding.h"
 
 namespace tamblo {
@@ -46,6 +50,7 @@ StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, boo
       first_(pattern_[0]),
       firstOther_(ignoreCase ? otherCase(first_) : first_),
       plainReplacement_(replacement_.find('\n') == std::string::npos),
+      kept_(out.lineEnds() == LineEnds::kept),
       out_(out) {}
 
 inline bool StreamReplacer::restMatches(const char* at) const {
@@ -55,7 +60,67 @@ inline bool StreamReplacer::restMatches(const char* at) const {
   return sameBytes(at + 1, pattern_.data() + 1, rest);
 }
 
+std::size_t StreamReplacer::nextFirst(std::string_view text, std::size_t at,
+                                      std::size_t limit) const {
+  if (at >= limit)
+    return at;
+  const char* const begin = text.data();
+  if (first_ == firstOther_) {
+    const void* hit = std::memchr(begin + at, first_, limit - at);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - begin) : limit;
+  }
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, as the CR LF sweep does: letters are common first bytes.
+  const __m128i wantA = _mm_set1_epi8(first_);
+  const __m128i wantB = _mm_set1_epi8(firstOther_);
+  for (; limit - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
+    if (mask != 0)
+      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (at < limit && begin[at] != first_ && begin[at] != firstOther_)
+    ++at;
+  return at;
+}
+
+std::size_t StreamReplacer::scanKept(std::string_view text, std::size_t done, std::size_t limit) {
+  const std::size_t m = pattern_.size();
+  std::size_t written = done;  // the bytes before it have gone out
+  std::size_t at = nextFirst(text, done, limit);
+  for (; at < limit; at = nextFirst(text, at, limit)) {
+    if (text.size() - at < m)
+      break;
+    if (!restMatches(text.data() + at)) {
+      ++at;
+      continue;
+    }
+    // Mostly a line's worth and a few bytes: one copy into the buffer, no calls.
+    const std::size_t stretch = at - written;
+    const std::size_t r = replacement_.size();
+    std::span<char> room = out_.room(std::min(stretch + r, kSweepRoom));
+    if (room.size() >= stretch + r) {
+      std::memcpy(room.data(), text.data() + written, stretch);
+      std::memcpy(room.data() + stretch, replacement_.data(), r);
+      out_.commit(room.data() + stretch + r);
+    } else {
+      out_.write(text.substr(written, stretch));
+      out_.write(replacement_);
+    }
+    at += m;
+    written = at;
+    ++replacements_;
+  }
+  if (at > written)
+    out_.write(text.substr(written, at - written));
+  return at;
+}
+
 std::size_t StreamReplacer::scan(std::string_view text, std::size_t done, std::size_t limit) {
+  if (kept_)
+    return scanKept(text, done, limit);
   const char* from = text.data() + done;
   const char* const stop = text.data() + limit;
   const char* const end = text.data() + text.size();

@@ -17,7 +17,7 @@ bool sameText(std::string_view a, std::string_view b, bool ignoreCase);
 // Replaces every non-overlapping occurrence of a pattern, left to right, in text that
 // arrives in pieces of any size, and writes the result as text. Memory stays at one piece
 // plus a carry of fewer bytes than the pattern, held back because it may begin an
-// occurrence that the next piece completes.
+// occurrence that the next piece completes. Line ends go out as `out` writes them.
 class StreamReplacer {
  public:
   // `pattern` must not be empty.
@@ -36,6 +36,11 @@ class StreamReplacer {
   // returns where it stopped: at `limit` or after an occurrence that ends beyond it, or
   // earlier at a possible occurrence that the end of `text` leaves undecided.
   std::size_t scan(std::string_view text, std::size_t done, std::size_t limit);
+  // The same for a writer that keeps line ends: the bytes between occurrences go out as
+  // they are, in one piece each.
+  std::size_t scanKept(std::string_view text, std::size_t done, std::size_t limit);
+  // Where the next byte that may begin an occurrence lies in [at, limit), or `limit`.
+  std::size_t nextFirst(std::string_view text, std::size_t at, std::size_t limit) const;
   // Replaces in `text` from `done` on and keeps an undecided tail as the carry.
   void process(std::string_view text, std::size_t done);
 
@@ -45,6 +50,7 @@ class StreamReplacer {
   char first_;
   char firstOther_;        // the first byte in its other case, or itself
   bool plainReplacement_;  // holds no LF
+  bool kept_;              // `out_` keeps line ends
   TextWriter& out_;
   std::string carry_;
   std::size_t replacements_ = 0;

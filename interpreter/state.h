@@ -50,4 +50,10 @@ struct State {
   DirectoryNames directoryNames;
 };
 
+// How the run reads and writes the files of its entries; the script is always read as
+// CR LF text.
+inline LineEnds fileLineEnds(const State& state) {
+  return state.keepLineEnds ? LineEnds::kept : LineEnds::crlf;
+}
+
 }  // namespace tamblo

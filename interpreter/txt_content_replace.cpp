@@ -63,7 +63,7 @@ bool txt_content_replace(State& state) {
   const std::string name(entry);
 
   const std::string source = state.sourcePath + '\\' + name;
-  TextReader reader;
+  TextReader reader(fileLineEnds(state));
   // Nearly every script names its sources exactly: they are opened without a lookup.
   if (!reader.open(hostPathAsWritten(source)) &&
       !reader.open(hostPath(source, &state.directoryNames)))
@@ -78,7 +78,7 @@ bool txt_content_replace(State& state) {
   // Most targets go into directories that exist; the others are made, level by level,
   // when the first try finds them missing.
   std::string targetFile = hostPath(target, &state.directoryNames);
-  std::optional<ReplacementFile> output(std::in_place, targetFile);
+  std::optional<ReplacementFile> output(std::in_place, targetFile, fileLineEnds(state));
   if (!output->open()) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
@@ -89,7 +89,7 @@ bool txt_content_replace(State& state) {
     }
     requestDirectories(target, state.directoryNames);
     targetFile = hostPath(target, &state.directoryNames);
-    output.emplace(targetFile);
+    output.emplace(targetFile, fileLineEnds(state));
     if (!output->open()) {
       return failEntry(state, "open " + shown(target) + " failed.",
                        "open " + shown(target) + " failed: " + causeOf(errno));

@@ -27,27 +27,62 @@ std::string inQuotes(std::string_view text) {
   return out;
 }
 
-void writeLine(TextWriter& scratch, std::string_view line) {
-  scratch.writeLine(line);
-}
+// The scratch file. With CR LF every line ends in one, a last line without a line end
+// included; kept line ends stay as they were, so a file's last line may go without one,
+// until a line written after it (a block from a source that has none) gives it an LF.
+class Scratch {
+ public:
+  explicit Scratch(LineEnds ends) : file_(ends) {}
+  TextWriter& file() { return file_; }
 
-// The rest of a file, line ends written as every line's are, a last line without one
-// included.
-void copyRest(TextReader& file, TextWriter& scratch) {
+  // Text of whole lines, or the rest of a file.
+  void write(std::string_view text) {
+    if (text.empty())
+      return;
+    endOpenLine();
+    file_.write(text);
+  }
+  // A line read alone; `ended` when an LF followed it.
+  void writeLine(std::string_view line, bool ended) {
+    endOpenLine();
+    if (ended || file_.lineEnds() == LineEnds::crlf) {
+      file_.writeLine(line);
+    } else {
+      file_.write(line);
+      lineOpen_ = true;
+    }
+  }
+
+ private:
+  void endOpenLine() {
+    if (lineOpen_)
+      file_.write("\n");
+    lineOpen_ = false;
+  }
+
+  TextWriter file_;
+  bool lineOpen_ = false;
+};
+
+// The rest of a file: with CR LF, line ends written as every line's are, a last line
+// without one included; kept line ends as they are.
+void copyRest(TextReader& file, Scratch& scratch) {
   char last = '\n';
   for (std::string_view block = file.block(); !block.empty() && !interrupted();
        block = file.block()) {
     scratch.write(block);
     last = block.back();
   }
-  if (last != '\n')
+  if (last != '\n' && scratch.file().lineEnds() == LineEnds::crlf)
     scratch.write("\n");
 }
 
-// Reads `file` up to the next line that holds `marker` and leaves that line in `line`;
-// the lines passed over go to `passed` when given. False at the end of the file.
-// File lines are carried whole: no length limit and NUL bytes kept, unlike script lines.
-bool seek(TextReader& file, std::string_view marker, std::string& line, TextWriter* passed) {
+// Reads `file` up to the next line that holds `marker` and leaves that line in `line`,
+// `ended` when an LF followed it; the lines passed over go to `passed` when given. False
+// at the end of the file. File lines are carried whole: no length limit and NUL bytes
+// kept, unlike script lines.
+bool seek(TextReader& file, std::string_view marker, std::string& line, bool& ended,
+          Scratch* passed) {
   while (!interrupted()) {
     // Whole lines of the buffered text that cannot hold the marker are passed in one
     // piece; the line where it may be, or one that goes on past the buffer, is read alone.
@@ -63,12 +98,12 @@ bool seek(TextReader& file, std::string_view marker, std::string& line, TextWrit
     file.consume(pass);
 
     line.clear();
-    if (!file.readLine(line))
+    if (!file.readLine(line, &ended))
       return false;
     if (holds(line, marker))
       return true;
     if (passed)
-      writeLine(*passed, line);
+      passed->writeLine(line, ended);
   }
   return false;
 }
@@ -96,21 +131,22 @@ bool txt_content_replace_txt(State& state) {
     return failEntry(state, "the script ends inside a txt_content_replace_txt entry.");
   }
 
-  Input source{state.sourcePath, TextReader()};
+  const LineEnds ends = fileLineEnds(state);
+  Input source{state.sourcePath, TextReader(ends)};
   if (!source.file.open(hostPath(source.path))) {
     state.failureLine = first + 2;
     return failEntry(state, "open " + shown(source.path) + " failed.");
   }
-  TextWriter scratch;
+  Scratch scratch(ends);
   makeDirectories(hostPath(kScratchDirectory));
   // A new scratch file rather than the old one emptied: some file systems write out a
   // file emptied and rewritten as soon as it is closed, which a scratch file never needs.
   const std::string scratchFile = hostPath(kTransplantScratch);
   removeFile(scratchFile);
-  if (!scratch.open(scratchFile)) {
+  if (!scratch.file().open(scratchFile)) {
     return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
   }
-  Input target{state.targetPath, TextReader()};
+  Input target{state.targetPath, TextReader(ends)};
   if (!target.file.open(hostPath(target.path))) {
     state.failureLine = first + 5;
     return failEntry(state, "open " + shown(target.path) + " failed.");
@@ -119,19 +155,20 @@ bool txt_content_replace_txt(State& state) {
   // File lines pass through `scriptLine`, the shared work space. A block or an old
   // block that never shows fails the entry: the copy-back would drop target lines.
   std::string& line = state.scriptLine;
-  if (seek(target.file, state.replaceText, line, &scratch)) {
-    writeLine(scratch, line);
-    if (!seek(source.file, state.findText, line, nullptr)) {
+  bool ended = false;
+  if (seek(target.file, state.replaceText, line, ended, &scratch)) {
+    scratch.writeLine(line, ended);
+    if (!seek(source.file, state.findText, line, ended, nullptr)) {
       if (!readToEnd(state, source))
         return false;
       return failEntry(state, "begin marker " + inQuotes(state.findText) + " not found in " +
                                   shown(source.path) + ".");
     }
     // A block without its end marker runs to the end of the source.
-    seek(source.file, sourceEndMarker, line, &scratch);
+    seek(source.file, sourceEndMarker, line, ended, &scratch);
     if (!readToEnd(state, source))
       return false;
-    if (!seek(target.file, targetEndMarker, line, nullptr)) {
+    if (!seek(target.file, targetEndMarker, line, ended, nullptr)) {
       if (!readToEnd(state, target))
         return false;
       state.failureLine = first + 4;
@@ -139,7 +176,7 @@ bool txt_content_replace_txt(State& state) {
                                   shown(target.path) + " after its begin marker " +
                                   inQuotes(state.replaceText) + ".");
     }
-    writeLine(scratch, line);
+    scratch.writeLine(line, ended);
     copyRest(target.file, scratch);
   } else if (!target.file.failed() && !interrupted()) {
     state.failureLine = first + 3;
@@ -148,7 +185,7 @@ bool txt_content_replace_txt(State& state) {
   }
   if (!readToEnd(state, target) || interrupted())
     return false;
-  if (!scratch.close())
+  if (!scratch.file().close())
     return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
   return true;
 }

@@ -5,7 +5,8 @@
 
 namespace tamblo {
 
-ReplacementFile::ReplacementFile(std::string targetHostPath) : target_(std::move(targetHostPath)) {}
+ReplacementFile::ReplacementFile(std::string targetHostPath, LineEnds ends)
+    : target_(std::move(targetHostPath)), writer_(ends) {}
 
 ReplacementFile::~ReplacementFile() {
   closeTemporary();

@@ -14,7 +14,8 @@ namespace tamblo {
 
 class ReplacementFile {
  public:
-  explicit ReplacementFile(std::string targetHostPath);
+  // `ends` is how writer() writes; byte-for-byte copies go to descriptor().
+  explicit ReplacementFile(std::string targetHostPath, LineEnds ends = LineEnds::crlf);
   ~ReplacementFile();  // removes a temporary that was not committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

@@ -14,10 +14,11 @@ constexpr char kEndOfText = 0x1A;
 
 }  // namespace
 
-TextReader::TextReader(std::size_t blockSize)
-    : blockSize_(blockSize < 2 ? 2 : blockSize),
+TextReader::TextReader(std::size_t blockSize, LineEnds ends)
+    : ends_(ends),
+      blockSize_(blockSize < 2 ? 2 : blockSize),
       raw_(new char[blockSize_]),
-      text_(new char[blockSize_]) {}
+      text_(ends == LineEnds::crlf ? new char[blockSize_] : nullptr) {}
 
 bool TextReader::open(const std::string& hostPath) {
   close();
@@ -44,10 +45,26 @@ void TextReader::close() {
   error_ = false;
 }
 
+bool TextReader::readMore() {
+  if (rawDone_)
+    return false;
+  const std::ptrdiff_t got = readSome(file_.get(), raw_.get(), blockSize_);
+  if (got <= 0) {
+    rawDone_ = true;
+    error_ = got < 0;
+    return false;
+  }
+  textData_ = raw_.get();
+  textEnd_ = static_cast<std::size_t>(got);
+  return true;
+}
+
 bool TextReader::decodeMore() {
   textBegin_ = textEnd_ = 0;
   if (!file_.isOpen())
     return false;
+  if (ends_ == LineEnds::kept)
+    return readMore();
   for (;;) {
     std::size_t pending = rawEnd_ - rawBegin_;
     // A CR at the very end of the raw block needs the next byte to know what it is.
@@ -121,8 +138,10 @@ std::string_view TextReader::peek() {
   return {textData_ + textBegin_, textEnd_ - textBegin_};
 }
 
-bool TextReader::readLine(std::string& line) {
+bool TextReader::readLine(std::string& line, bool* ended) {
   bool any = false;
+  if (ended)
+    *ended = false;
   for (;;) {
     if (textBegin_ == textEnd_ && !decodeMore())
       return any;
@@ -132,6 +151,8 @@ bool TextReader::readLine(std::string& line) {
     if (const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left))) {
       line.append(from, static_cast<std::size_t>(lf - from));
       textBegin_ += static_cast<std::size_t>(lf - from) + 1;
+      if (ended)
+        *ended = true;
       return true;
     }
     line.append(from, left);
@@ -139,7 +160,8 @@ bool TextReader::readLine(std::string& line) {
   }
 }
 
-TextWriter::TextWriter(std::size_t blockSize) : blockSize_(blockSize < 2 ? 2 : blockSize) {}
+TextWriter::TextWriter(std::size_t blockSize, LineEnds ends)
+    : ends_(ends), blockSize_(blockSize < 2 ? 2 : blockSize) {}
 
 TextWriter::~TextWriter() {
   close();
@@ -218,6 +240,10 @@ void TextWriter::append(const char* data, std::size_t size) {
 }
 
 void TextWriter::write(std::string_view text) {
+  if (ends_ == LineEnds::kept) {
+    append(text.data(), text.size());
+    return;
+  }
   const char* from = text.data();
   const char* const end = from + text.size();
   while (from < end) {
@@ -242,7 +268,10 @@ std::span<char> TextWriter::room(std::size_t wanted) {
 
 void TextWriter::writeLine(std::string_view line) {
   append(line.data(), line.size());
-  append("\r\n", 2);
+  if (ends_ == LineEnds::kept)
+    append("\n", 1);
+  else
+    append("\r\n", 2);
 }
 
 bool TextWriter::flush() {

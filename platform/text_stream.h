@@ -1,9 +1,11 @@
 // Text files as the interpreter reads and writes them, with the same bytes on every host:
-// reading turns CR LF into LF, keeps a lone CR and ends at the first 0x1A; writing turns
-// LF into CR LF. Both work in large blocks.
+// by default reading turns CR LF into LF, keeps a lone CR and ends at the first 0x1A;
+// writing turns LF into CR LF. With kept line ends both pass the bytes as they are. Both
+// work in large blocks.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,11 +18,18 @@
 
 namespace tamblo {
 
+// How a text stream treats line ends.
+enum class LineEnds : std::uint8_t {
+  crlf,  // as on Windows: CR LF read as LF, the text ends at 0x1A, LF written as CR LF
+  kept,  // byte for byte both ways, 0x1A an ordinary byte
+};
+
 class TextReader {
  public:
   static constexpr std::size_t kDefaultBlock = std::size_t{64} * 1024;
 
-  explicit TextReader(std::size_t blockSize = kDefaultBlock);
+  explicit TextReader(std::size_t blockSize = kDefaultBlock, LineEnds ends = LineEnds::crlf);
+  explicit TextReader(LineEnds ends) : TextReader(kDefaultBlock, ends) {}
 
   // Opens an existing regular file (host path) for reading. Never creates one.
   bool open(const std::string& hostPath);
@@ -39,20 +48,24 @@ class TextReader {
   void consume(std::size_t count) { textBegin_ += count; }
 
   // Appends the text up to the next LF (taken off, not stored) or the end. False when the
-  // text had already ended, so nothing at all was read.
-  bool readLine(std::string& line);
+  // text had already ended, so nothing at all was read. `ended`, when given, tells whether
+  // an LF ended the line: the last line of a text may have none.
+  bool readLine(std::string& line, bool* ended = nullptr);
 
   // A read error, as opposed to the end of the text.
   bool failed() const { return error_; }
 
  private:
   bool decodeMore();
+  // The next block of bytes as they are, for LineEnds::kept.
+  bool readMore();
 
   Descriptor file_;
+  LineEnds ends_;
   std::size_t blockSize_;
   std::unique_ptr<char[]> raw_;
   std::size_t rawBegin_ = 0, rawEnd_ = 0;
-  std::unique_ptr<char[]> text_;
+  std::unique_ptr<char[]> text_;    // none with LineEnds::kept
   const char* textData_ = nullptr;  // text_, or raw_ itself when a block needed no change
   std::size_t textBegin_ = 0, textEnd_ = 0;
   bool rawDone_ = false;  // no more raw bytes: end of file, 0x1A or an error
@@ -65,7 +78,8 @@ class TextWriter {
   // Large enough that the system's cost per write is small against the copying.
   static constexpr std::size_t kDefaultBlock = std::size_t{512} * 1024;
 
-  explicit TextWriter(std::size_t blockSize = kDefaultBlock);
+  explicit TextWriter(std::size_t blockSize = kDefaultBlock, LineEnds ends = LineEnds::crlf);
+  explicit TextWriter(LineEnds ends) : TextWriter(kDefaultBlock, ends) {}
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -75,14 +89,16 @@ class TextWriter {
   // Takes over an already open file.
   void attach(Descriptor file);
   bool isOpen() const { return file_.isOpen(); }
+  LineEnds lineEnds() const { return ends_; }
 
+  // The text, every LF as CR LF unless the line ends are kept.
   void write(std::string_view text);
   void put(char c) { write(std::string_view(&c, 1)); }
   // The free end of the buffer, written out first when it holds fewer than `wanted`
   // bytes (at most the block size). Write into it, then commit() what was written.
   std::span<char> room(std::size_t wanted);
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
-  // One line that holds no LF, then its line end.
+  // One line that holds no LF, then its line end: CR LF, or LF when the line ends are kept.
   void writeLine(std::string_view line);
   // Writes out what is buffered; false once any write has failed.
   bool flush();
@@ -103,6 +119,7 @@ class TextWriter {
   void append(const char* data, std::size_t size);
 
   Descriptor file_;
+  LineEnds ends_;
   std::size_t blockSize_;
   std::unique_ptr<char[]> buffer_;  // made on the first write: many writers never write
   std::size_t used_ = 0;

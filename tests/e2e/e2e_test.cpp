@@ -7,7 +7,8 @@
 // lines, `{work}` standing for the work directory) and `read-only` (paths of files under
 // before/, one per line, that the run finds without write permission). `stdout`, `status`, `env`
 // and `after/` may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces
-// the common one. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
+// the common one. An optional `stderr` is the exact standard error; without it the run's
+// standard error is passed on to ours. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
 // cmd.exe is not the real one; the case is skipped there. The run happens in a fresh work
 // directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on Windows,
 // with the `drives/` trees on test drives: host_drives.h). The tree
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -228,7 +230,16 @@ void runCase(const fs::path& dir, const std::string& script) {
   EXPECT_EQ(std::to_string(run.status), expectedStatus);
 #ifdef _WIN32
   run.output = replaceAll(run.output, "\r\n", "\n");
+  run.errors = replaceAll(run.errors, "\r\n", "\n");
 #endif
+  if (fs::exists(dir / "stderr")) {
+    const std::string expectedErrors = readFile(dir / "stderr");
+    EXPECT_EQ(run.errors, expectedErrors) << "standard error:\n"
+                                          << printable(run.errors) << "\nexpected:\n"
+                                          << printable(expectedErrors);
+  } else {
+    std::cerr << run.errors;
+  }
   std::string expectedOutput = readFile(hostFile(dir, "stdout"));
   if (runningUnderWine()) {
     // Wine's pause prompt differs, and its copy prints no count lines.

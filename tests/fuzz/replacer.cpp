@@ -1,6 +1,6 @@
 // The stream replacer fed in pieces of random sizes, against a plain replace-all of the
 // whole text: left to right, non-overlapping, ASCII letters folded when ignoring case;
-// the text writer then writes every LF as CR LF.
+// the text writer then writes every LF as CR LF, or keeps the line ends.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,14 +48,16 @@ std::string replaceAll(std::string_view text, std::string_view find, std::string
 }  // namespace
 
 // Input: an options byte (bit 0: ignore case; the rest picks the writer's block), a byte
-// that seeds the piece sizes, then find text, replacement and text apart by 0x1F.
+// whose top bit keeps line ends and whose rest seeds the piece sizes, then find text, replacement
+// and text apart by 0x1F.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2)
     return 0;
   const bool ignoreCase = (data[0] & 1) != 0;
   const std::size_t writerBlock =
       data[0] >= 0xe0 ? TextWriter::kDefaultBlock : 2 + (data[0] >> 1) * 3;
-  std::uint32_t seed = data[1];
+  const LineEnds ends = (data[1] & 0x80) != 0 ? LineEnds::kept : LineEnds::crlf;
+  std::uint32_t seed = data[1] & 0x7f;
   const std::vector<std::string_view> texts =
       fuzz::fields(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2), 3);
   const std::string_view find = texts[0], replacement = texts[1], text = texts[2];
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = dir.path() / "out";
   std::size_t replacements = 0;
   {
-    TextWriter writer(writerBlock);
+    TextWriter writer(writerBlock, ends);
     fuzz::expect(writer.open(file.string()), "the output opens");
     StreamReplacer replacer(std::string(find), std::string(replacement), ignoreCase, writer);
     // Pieces from empty to a few times the find text, so that occurrences cross them.
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t expectedCount = 0;
   const std::string expected = replaceAll(text, find, replacement, ignoreCase, expectedCount);
-  fuzz::expectEqual(test::readFile(file), fuzz::widened(expected), "replaced text");
+  fuzz::expectEqual(test::readFile(file),
+                    ends == LineEnds::kept ? expected : fuzz::widened(expected), "replaced text");
   fuzz::expect(replacements == expectedCount, "the count of replacements");
   return 0;
 }

@@ -15,7 +15,9 @@ namespace {
 // and under Wine a directory or a file made and removed costs milliseconds.
 class WrittenText {
  public:
-  explicit WrittenText(std::size_t block = TextWriter::kDefaultBlock) : writer(block) {
+  explicit WrittenText(std::size_t block = TextWriter::kDefaultBlock,
+                       LineEnds ends = LineEnds::crlf)
+      : writer(block, ends) {
     EXPECT_TRUE(writer.open(path_));
   }
   ~WrittenText() { --alive_; }
@@ -38,8 +40,10 @@ class WrittenText {
   TextWriter writer;
 };
 
-// Line feeds as the text writer writes them.
-std::string widened(const std::string& text) {
+// Line feeds as a text writer of these line ends writes them.
+std::string written(const std::string& text, LineEnds ends = LineEnds::crlf) {
+  if (ends == LineEnds::kept)
+    return text;
   std::string out;
   for (char c : text) {
     if (c == '\n')
@@ -52,8 +56,9 @@ std::string widened(const std::string& text) {
 // Runs the replacer over `text` cut into pieces of `pieceSize` bytes.
 std::string replaceInPieces(const std::string& text, const std::string& find,
                             const std::string& replace, bool ignoreCase, std::size_t pieceSize,
-                            std::size_t writerBlock = TextWriter::kDefaultBlock) {
-  WrittenText out(writerBlock);
+                            std::size_t writerBlock = TextWriter::kDefaultBlock,
+                            LineEnds ends = LineEnds::crlf) {
+  WrittenText out(writerBlock, ends);
   StreamReplacer replacer(find, replace, ignoreCase, out.writer);
   for (std::size_t at = 0; at < text.size(); at += pieceSize) {
     replacer.feed(std::string_view(text).substr(at, pieceSize));
@@ -106,12 +111,19 @@ TEST(StreamReplacer, ReplacesEveryOccurrenceAtAnyPieceSize) {
       {"", "abc", "X", false, ""},
       {"abab", "abab", "", false, ""},
       {"ABAB-abab", "bA", "-", true, "A-B-a-b"},
+      {"a\r\nb\x1a"
+       "b\r",
+       "B", "X\r\n", true, "a\r\nX\r\n\x1aX\r\n\r"},
   };
   for (const ReplaceCase& c : cases) {
-    for (std::size_t piece = 1; piece <= c.text.size() + 1; ++piece) {
-      EXPECT_EQ(replaceInPieces(c.text, c.find, c.replace, c.ignoreCase, piece),
-                widened(c.expected))
-          << c.text << " / " << c.find << " in pieces of " << piece;
+    for (const LineEnds ends : {LineEnds::crlf, LineEnds::kept}) {
+      for (std::size_t piece = 1; piece <= c.text.size() + 1; ++piece) {
+        EXPECT_EQ(replaceInPieces(c.text, c.find, c.replace, c.ignoreCase, piece,
+                                  TextWriter::kDefaultBlock, ends),
+                  written(c.expected, ends))
+            << c.text << " / " << c.find << " in pieces of " << piece << " kept "
+            << (ends == LineEnds::kept);
+      }
     }
   }
 }
@@ -127,16 +139,17 @@ TEST(StreamReplacer, AgreesWithPlainReplaceAllOnRandomText) {
   // Long texts take the writer's sixteen-byte stride; tiny writer buffers fill mid-piece.
   for (int round = 0; round < 3000; ++round) {
     const bool ignoreCase = round % 2 == 1;
+    const LineEnds ends = round % 4 < 2 ? LineEnds::crlf : LineEnds::kept;
     std::string find = randomText(4, "abAB\n");
     if (find.empty())
       find = "a";
     const std::string text = randomText(round % 3 == 0 ? 300 : 40, "abAB\n");
     const std::size_t piece = 1 + random() % (round % 3 == 0 ? 80 : 9);
     const std::size_t writerBlock = round % 5 == 0 ? 2 + random() % 40 : TextWriter::kDefaultBlock;
-    ASSERT_EQ(replaceInPieces(text, find, "<\n>", ignoreCase, piece, writerBlock),
-              widened(replaceAllReference(text, find, "<\n>", ignoreCase)))
+    ASSERT_EQ(replaceInPieces(text, find, "<\n>", ignoreCase, piece, writerBlock, ends),
+              written(replaceAllReference(text, find, "<\n>", ignoreCase), ends))
         << text << " / " << find << " case " << ignoreCase << " pieces " << piece << " block "
-        << writerBlock;
+        << writerBlock << " kept " << (ends == LineEnds::kept);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +20,7 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
+#ifndef _WIN32
 // A source that changes while it is read: a pipe whose writer is still writing when the
 // reader has already taken the source's stamp. The first write is larger than a pipe
 // holds, so it cannot end before the reader has started reading.
@@ -50,6 +53,37 @@ TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
   EXPECT_EQ(output, state.sourcePath + "\\a.txt Replace error, sorry.\n");
   EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
   EXPECT_EQ(test::entryCount(dir.path() / "dst"), 1u);
+}
+#endif
+
+// By default the target is CR LF text, cut at 0x1A; kept line ends change only the
+// replaced bytes, whatever the line ends around them.
+TEST(TxtContentReplace, WritesCrLfUnlessLineEndsAreKept) {
+  const std::string source("a foo\nb foo\r\nfoo\rc\x1a foo\n");
+  struct LineEndsCase {
+    bool keep;
+    std::string target;
+  };
+  const LineEndsCase cases[] = {
+      {false, "a bar\r\nb bar\r\nbar\rc"},
+      {true, "a bar\nb bar\r\nbar\rc\x1a bar\n"},
+  };
+  for (const LineEndsCase& c : cases) {
+    TempDir dir;
+    writeFile(dir.path() / "src" / "a.txt", source);
+    fs::create_directories(dir.path() / "dst");
+    State state;
+    state.keepLineEnds = c.keep;
+    state.findText = "foo";
+    state.replaceText = "bar";
+    state.sourcePath = (dir.path() / "src").string();
+    state.targetPath = (dir.path() / "dst").string();
+    state.scriptLine = "a.txt";
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(txt_content_replace(state));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(" successed!"), std::string::npos);
+    EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), c.target) << c.keep;
+  }
 }
 
 }  // namespace

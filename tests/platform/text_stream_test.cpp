@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 #include "wine.h"
@@ -20,8 +21,8 @@ using test::runningUnderWine;
 using test::TempDir;
 using test::writeFile;
 
-std::string decodeAll(const std::string& path, std::size_t block) {
-  TextReader reader(block);
+std::string decodeAll(const std::string& path, std::size_t block, LineEnds ends) {
+  TextReader reader(block, ends);
   EXPECT_TRUE(reader.open(path));
   std::string out;
   for (std::string_view piece = reader.block(); !piece.empty(); piece = reader.block()) {
@@ -36,6 +37,7 @@ struct DecodeCase {
   std::string text;
 };
 
+// Kept line ends read every case's bytes as they are.
 TEST(TextReader, DecodesAtEveryBlockSize) {
   const DecodeCase cases[] = {
       {"crlf pairs", std::string("one\r\ntwo\r\n"), "one\ntwo\n"},
@@ -63,8 +65,10 @@ TEST(TextReader, DecodesAtEveryBlockSize) {
     writeFile(dir.path() / "f", c.raw);
     // Tiny blocks put every CR LF pair across a block edge at least once.
     for (std::size_t block : {2u, 3u, 4u, 7u, 64u * 1024u}) {
-      EXPECT_EQ(decodeAll((dir.path() / "f").string(), block), c.text)
+      EXPECT_EQ(decodeAll((dir.path() / "f").string(), block, LineEnds::crlf), c.text)
           << c.name << ", block " << block;
+      EXPECT_EQ(decodeAll((dir.path() / "f").string(), block, LineEnds::kept), c.raw)
+          << c.name << ", kept, block " << block;
     }
   }
 }
@@ -90,6 +94,36 @@ TEST(TextReader, ReadsLinesWithoutLengthLimit) {
   EXPECT_TRUE(reader.peek().empty());
 }
 
+TEST(TextReader, TellsWhichLinesHadTheirLineFeed) {
+  struct LinesCase {
+    LineEnds ends;
+    std::vector<std::string> lines;
+  };
+  const std::string raw = "a\r\nb\x1a\r\n\nc";
+  const LinesCase cases[] = {
+      {LineEnds::crlf, {"a", "b"}},
+      {LineEnds::kept, {"a\r", "b\x1a\r", "", "c"}},
+  };
+  TempDir dir;
+  writeFile(dir.path() / "f", raw);
+  for (const LinesCase& c : cases) {
+    TextReader reader(3, c.ends);
+    ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+    // "b" ends at 0x1A when read as CR LF text: a last line without its line feed.
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      std::string line;
+      bool ended = false;
+      ASSERT_TRUE(reader.readLine(line, &ended)) << i;
+      EXPECT_EQ(line, c.lines[i]) << i;
+      EXPECT_EQ(ended, i + 1 < c.lines.size()) << i;
+    }
+    std::string line;
+    bool ended = true;
+    EXPECT_FALSE(reader.readLine(line, &ended));
+    EXPECT_FALSE(ended);
+  }
+}
+
 TEST(TextReader, RefusesMissingFilesAndDirectories) {
   TempDir dir;
   TextReader reader;
@@ -99,17 +133,28 @@ TEST(TextReader, RefusesMissingFilesAndDirectories) {
   EXPECT_FALSE(reader.open(""));
 }
 
-TEST(TextWriter, WritesLineFeedsAsCrLf) {
+TEST(TextWriter, WritesLineFeedsAsCrLfUnlessKept) {
+  struct WriteCase {
+    LineEnds ends;
+    std::string bytes;
+  };
+  const WriteCase cases[] = {
+      {LineEnds::crlf, std::string("one\r\ntwo\r\r\nthree\r\n\0\xff\r\x1a", 22) + "four\r\n"},
+      {LineEnds::kept, std::string("one\ntwo\r\nthree\n\0\xff\r\x1a", 19) + "four\n"},
+  };
   TempDir dir;
   const std::string path = (dir.path() / "out").string();
-  for (std::size_t block : {2u, 5u, 64u * 1024u}) {
-    TextWriter writer(block);
-    ASSERT_TRUE(writer.open(path));
-    writer.write("one\ntwo\r\nthree");
-    writer.put('\n');
-    writer.write(std::string("\0\xff\r", 3));
-    ASSERT_TRUE(writer.close());
-    EXPECT_EQ(readFile(path), std::string("one\r\ntwo\r\r\nthree\r\n\0\xff\r", 21)) << block;
+  for (const WriteCase& c : cases) {
+    for (std::size_t block : {2u, 5u, 64u * 1024u}) {
+      TextWriter writer(block, c.ends);
+      ASSERT_TRUE(writer.open(path));
+      writer.write("one\ntwo\r\nthree");
+      writer.put('\n');
+      writer.write(std::string("\0\xff\r\x1a", 4));
+      writer.writeLine("four");
+      ASSERT_TRUE(writer.close());
+      EXPECT_EQ(readFile(path), c.bytes) << block;
+    }
   }
 }
 
@@ -157,13 +202,13 @@ TEST(TextWriter, AFailedWriteShowsBeforeTheClose) {
   // and nothing more is written: a full disk stops a large output early.
   TempDir dir;
   const std::string path = (dir.path() / "out").string();
-  TextWriter writer(64 * 1024);
+  TextWriter writer(std::size_t{64} * 1024);
   ASSERT_TRUE(writer.open(path));
   int pieces = 0;
   {
-    test::FileSizeLimit limit(256 * 1024);
+    test::FileSizeLimit limit(rlim_t{256} * 1024);
     for (; pieces < 64 && writer.ok(); ++pieces)
-      writer.write(std::string(64 * 1024, 'x'));
+      writer.write(std::string(std::size_t{64} * 1024, 'x'));
     EXPECT_FALSE(writer.close());
   }
   EXPECT_LT(pieces, 10);

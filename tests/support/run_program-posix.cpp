@@ -39,8 +39,11 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   TempDir scratch;
   writeFile(scratch.path() / "stdin", input);
   Fd in(::open((scratch.path() / "stdin").c_str(), O_RDONLY | O_CLOEXEC));
+  // Standard error goes to a file too: read after the end, it cannot block the program.
+  const std::filesystem::path errorsFile = scratch.path() / "stderr";
+  Fd errors(::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   int pipeFds[2];
-  if (in.get() < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
+  if (in.get() < 0 || errors.get() < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
     return {};
   Fd readEnd(pipeFds[0]);
   Fd writeEnd(pipeFds[1]);
@@ -48,6 +51,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   std::vector<std::string> argStrings{program.string()};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argStrings.size() + 1);
   for (std::string& arg : argStrings)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -65,7 +69,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
       }
     }
     if (::chdir(workDir.c_str()) != 0 || ::dup2(in.get(), STDIN_FILENO) < 0 ||
-        ::dup2(writeEnd.get(), STDOUT_FILENO) < 0) {
+        ::dup2(writeEnd.get(), STDOUT_FILENO) < 0 || ::dup2(errors.get(), STDERR_FILENO) < 0) {
       ::_exit(127);
     }
     ::execv(argv[0], argv.data());
@@ -90,6 +94,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   }
   if (WIFEXITED(status))
     run.status = WEXITSTATUS(status);
+  run.errors = readFile(errorsFile);
   return run;
 }
 

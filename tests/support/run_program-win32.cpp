@@ -93,12 +93,15 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
   Handle in(::CreateFileA((scratch.path() / "stdin").string().c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  Handle readEnd, writeEnd, errors;
-  if (in.get() == INVALID_HANDLE_VALUE ||
+  // Standard error goes to a file too: read after the end, it cannot block the program.
+  const std::filesystem::path errorsFile = scratch.path() / "stderr";
+  Handle errors(::CreateFileA(errorsFile.string().c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle readEnd, writeEnd;
+  if (in.get() == INVALID_HANDLE_VALUE || errors.get() == INVALID_HANDLE_VALUE ||
       !::CreatePipe(readEnd.out(), writeEnd.out(), nullptr, 0) ||
-      !::SetHandleInformation(writeEnd.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) ||
-      !::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_ERROR_HANDLE),
-                         ::GetCurrentProcess(), errors.out(), 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+      !::SetHandleInformation(writeEnd.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
     return {};
   }
 
@@ -134,6 +137,8 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
       ::GetExitCodeProcess(child.get(), &code)) {
     run.status = static_cast<int>(code);
   }
+  errors.reset();
+  run.errors = readFile(errorsFile);
   return run;
 }
 

@@ -1,5 +1,6 @@
 // Runs a built program the way a user would: in a directory, with extra environment
-// variables, with given bytes on its standard input, its standard output captured.
+// variables, with given bytes on its standard input, its standard output and error
+// captured.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,7 @@ namespace tamblo::test {
 struct ProgramRun {
   int status = -1;     // exit status, or -1 when the program could not run or was killed
   std::string output;  // standard output, byte for byte
+  std::string errors;  // standard error, byte for byte
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;

@@ -1,0 +1,76 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamblo {
+namespace {
+
+// Parses `args` (the program's name left out) as main() would hand them over.
+bool parse(std::vector<std::string> args, const char* lineEnds, Options& options,
+           std::string* err) {
+  args.insert(args.begin(), "tamblo");
+  std::vector<char*> argv;
+  argv.reserve(args.size());
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), lineEnds, options, err);
+}
+
+TEST(Options, KeepLineEndsByOptionOrEnvironment) {
+  struct KeepCase {
+    std::vector<std::string> args;
+    const char* lineEnds;  // TAMBLO_LINE_ENDS, null when unset
+    bool keep;
+    std::string script;
+  };
+  const KeepCase cases[] = {
+      {{"--keep-line-ends", "a.tmb"}, nullptr, true, "a.tmb"},
+      {{"--keep-line-ends", "--", "-b.tmb"}, nullptr, true, "-b.tmb"},
+      {{"--", "a.tmb"}, "keep", true, "a.tmb"},
+      {{"--", "a.tmb"}, "crlf", false, "a.tmb"},
+      {{"--", "a.tmb"}, "", false, "a.tmb"},
+      {{"--", "a.tmb"}, nullptr, false, "a.tmb"},
+  };
+  for (const KeepCase& c : cases) {
+    Options options;
+    std::string err;
+    ASSERT_TRUE(parse(c.args, c.lineEnds, options, &err)) << c.args[0] << ": " << err;
+    EXPECT_EQ(options.keepLineEnds, c.keep) << c.args[1];
+    EXPECT_EQ(options.script, c.script);
+  }
+}
+
+TEST(Options, AWrongCommandLineIsOneLine) {
+  struct WrongCase {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const WrongCase cases[] = {
+      {{"--frobnicate", "a.tmb"}, "tamblo: unknown option '--frobnicate' (see tamblo --help)"},
+      {{"-x"}, "tamblo: unknown option '-x' (see tamblo --help)"},
+      {{"--keep-line-ends"}, "tamblo: no script given (see tamblo --help)"},
+      {{"--keep-line-ends", "a.tmb", "b.tmb"}, "tamblo: one script only (see tamblo --help)"},
+  };
+  for (const WrongCase& c : cases) {
+    Options options;
+    std::string err;
+    EXPECT_FALSE(parse(c.args, nullptr, options, &err)) << c.args[0];
+    EXPECT_EQ(err, c.err);
+  }
+}
+
+TEST(Options, HelpAndVersionNeedNoScript) {
+  for (const char* arg : {"-h", "--help", "--version"}) {
+    Options options;
+    std::string err;
+    EXPECT_TRUE(parse({arg}, nullptr, options, &err)) << arg;
+    EXPECT_EQ(options.help, std::string(arg) != "--version") << arg;
+    EXPECT_EQ(options.version, std::string(arg) == "--version") << arg;
+  }
+}
+
+}  // namespace
+}  // namespace tamblo

@@ -27,11 +27,11 @@ followed by its parameter lines, then by its entry lines:
 
 Options:
   --check            report every problem that can be known before anything
-                     is written (SCRIPT:LINE: error|warning: TEXT); write
-                     nothing
+                     is written (SCRIPT:LINE: error|warning: TEXT), files
+                     read as the entries above leave them; write nothing
   --diff, --dry-run  carry out the script into a staging area, run no command
                      line, and print a unified diff of every file that would
-                     change
+                     be created or changed, then how many
   --keep-line-ends   write files byte for byte apart from the replacements,
                      without the CR LF line ends written by default
   -h, --help         print this help
@@ -41,12 +41,14 @@ Environment:
   TAMBLO_DRIVES      the directory that drive letters map into (X: is
                      $TAMBLO_DRIVES/x); default ~/.local/share/tamblo/drives
   TAMBLO_LINE_ENDS   "keep" does what --keep-line-ends does
+  TMPDIR             where --check and --diff keep their staging area
+                     (default /tmp), removed when they end
   COMSPEC            the command interpreter of [system_command] lines
                      ($COMSPEC /c LINE); unset, /bin/sh -c LINE
 
 Exit status:
-  0      complete (--check: no problem found)
-  1      an entry failed (--check: problems found)
+  0      complete (--check: no error, warnings at most)
+  1      an entry failed (--check: errors found)
   2      a wrong command line
   128+N  stopped by signal N
 )";

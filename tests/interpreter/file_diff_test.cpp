@@ -134,6 +134,22 @@ TEST(FileDiff, LineEndsAloneAreOneHeaderLine) {
             "--- a/f.txt\n+++ b/f.txt\nline ends: mixed -> CR LF\n@@ -1,2 +1,2 @@\n a\n-b\n+B\n");
 }
 
+TEST(FileDiff, ColouredForATerminal) {
+  test::TempDir dir;
+  const std::string old = "a\nb\n";
+  test::writeFile(dir.path() / "old", old);
+  test::writeFile(dir.path() / "new", "a\nc\n");
+  DiffOutput out;
+  out.colour = true;
+  out.spill = [](std::string&) {};
+  std::string err;
+  ASSERT_TRUE(diffFiles((dir.path() / "old").string(), (dir.path() / "new").string(), "f.txt",
+                        out, &err));
+  EXPECT_EQ(out.text,
+            "\x1b[1m--- a/f.txt\n+++ b/f.txt\x1b[m\n\x1b[36m@@ -1,2 +1,2 @@\x1b[m\n a\n"
+            "\x1b[31m-b\x1b[m\n\x1b[32m+c\x1b[m\n");
+}
+
 TEST(FileDiff, NewFileIsAllAdded) {
   test::TempDir dir;
   EXPECT_EQ(diffOf(dir, nullptr, "x\r\ny\r\n").text,

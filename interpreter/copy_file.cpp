@@ -123,16 +123,22 @@ bool copy_file(State& state) {
   // survive a rewrite that fails, or its names would be paired with this listing.
   stripPattern(state.findText);
   removeFile(hostPath(newList));
-  const std::string sourcePath = state.sourcePath;
-  const std::string targetPath = state.targetPath;
-  state.sourcePath = kOldLists;
-  state.targetPath = kNewLists;
-  state.scriptLine = kListName;
-  state.ignoreCase = true;
-  // A pattern that strips to nothing renames nothing, and so copies nothing; any other
-  // failure (a full disk) would copy a part of the files and call it done.
-  if (!txt_content_replace(state) && (!state.findText.empty() || interrupted()))
-    return false;
+  // The new names are the listed ones with the pattern's fixed text replaced, every
+  // letter in either case. A pattern that strips to nothing renames nothing, and so
+  // copies nothing; any other failure (a full disk) would copy a part of the files and
+  // call it done.
+  const FileReplacement renaming{std::string(kOldLists) + '\\' + kListName,
+                                 std::string(kNewLists) + '\\' + kListName,
+                                 state.findText,
+                                 state.replaceText,
+                                 true,
+                                 fileLineEnds(state)};
+  Failure failure;
+  if (!replaceFile(renaming, state.directoryNames, &failure)) {
+    if (!state.findText.empty() || interrupted())
+      return failEntry(state, failure.message, failure.reason);
+    std::cout << failure.message << '\n';  // said, and the entry goes on
+  }
 
   std::vector<std::string> oldNames;
   std::vector<std::string> newNames;
@@ -140,13 +146,12 @@ bool copy_file(State& state) {
     return failEntry(state, "read " + oldList + " failed.");
   if (!readList(newList, newNames))
     return failEntry(state, "read " + newList + " failed.");
+  const std::string& sourcePath = state.sourcePath;
+  const std::string& targetPath = state.targetPath;
   if (oldNames.empty()) {
     state.warnings.push_back("the pattern " + shown(pattern) + " matches no file in " +
                              shown(sourcePath));
   }
-  state.sourcePath = sourcePath;
-  state.targetPath = targetPath;
-
   std::vector<cmd::Copy> copies;
   for (std::size_t i = 0; i < oldNames.size() && i < newNames.size(); ++i) {
     cmd::Copy copy{sourcePath + '\\' + oldNames[i], targetPath + '\\' + newNames[i]};

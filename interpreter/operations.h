@@ -16,6 +16,28 @@ bool copy_file(State& state);
 // check reports. A run asked to stop prints nothing: the driver says where it stopped.
 bool failEntry(State& state, std::string_view message, std::string_view reason = {});
 
+// One file of a replacement: `source` copied to `target` (script paths) with every
+// occurrence of `findText` replaced by `replaceText`.
+struct FileReplacement {
+  std::string source;
+  std::string target;
+  std::string_view findText;
+  std::string_view replaceText;
+  bool ignoreCase = false;
+  LineEnds lineEnds = LineEnds::crlf;
+};
+
+// Why a step failed: its console line, and what a check reports (empty: the same).
+struct Failure {
+  std::string message;
+  std::string reason;
+};
+
+// Carries out one file replacement with its console lines ("SOURCE " and "to TARGET
+// successed!"); false, with the failure's line not yet printed, when it failed or the run
+// was asked to stop. Directories read to find names are kept in `names`.
+bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* failure);
+
 // The failure of a replacement entry whose find text is empty.
 inline constexpr const char* kEmptyFindText = "the text you want to replace can't be NULL.";
 

@@ -55,60 +55,58 @@ std::string causeOf(int error) {
 
 }  // namespace
 
-bool txt_content_replace(State& state) {
-  std::string_view entry = state.scriptLine;
-  entry.remove_prefix(std::min(entry.find_first_not_of(" \t"), entry.size()));
-  if (entry.empty())
-    return true;
-  const std::string name(entry);
-
-  const std::string source = state.sourcePath + '\\' + name;
-  TextReader reader(fileLineEnds(state));
+bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* failure) {
+  auto fail = [failure](std::string message, std::string reason = {}) {
+    *failure = {std::move(message), std::move(reason)};
+    return false;
+  };
+  const std::string& source = job.source;
+  TextReader reader(job.lineEnds);
   // Nearly every script names its sources exactly: they are opened without a lookup.
-  if (!reader.open(hostPathAsWritten(source)) &&
-      !reader.open(hostPath(source, &state.directoryNames)))
-    return failEntry(state, "open " + shown(source) + " failed.",
-                     "open " + shown(source) + " failed: no such file");
+  if (!reader.open(hostPathAsWritten(source)) && !reader.open(hostPath(source, &names)))
+    return fail("open " + shown(source) + " failed.",
+                "open " + shown(source) + " failed: no such file");
   std::cout << shown(source) << ' ';
 
-  if (state.findText.empty())
-    return failEntry(state, kEmptyFindText);
+  if (job.findText.empty())
+    return fail(kEmptyFindText);
 
-  const std::string target = state.targetPath + '\\' + name;
+  const std::string& target = job.target;
   // Most targets go into directories that exist; the others are made, level by level,
   // when the first try finds them missing.
-  std::string targetFile = hostPath(target, &state.directoryNames);
-  std::optional<ReplacementFile> output(std::in_place, targetFile, fileLineEnds(state));
+  std::string targetFile = hostPath(target, &names);
+  std::optional<ReplacementFile> output(std::in_place, targetFile, job.lineEnds);
   if (!output->open()) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
       std::cerr << missingDriveHint(target) << '\n';
-      return failEntry(
-          state, "open " + shown(target) + " failed.",
+      return fail(
+          "open " + shown(target) + " failed.",
           "open " + shown(target) + " failed: drive " + target.substr(0, 2) + " is not mapped");
     }
-    requestDirectories(target, state.directoryNames);
-    targetFile = hostPath(target, &state.directoryNames);
-    output.emplace(targetFile, fileLineEnds(state));
+    requestDirectories(target, names);
+    targetFile = hostPath(target, &names);
+    output.emplace(targetFile, job.lineEnds);
     if (!output->open()) {
-      return failEntry(state, "open " + shown(target) + " failed.",
-                       "open " + shown(target) + " failed: " + causeOf(errno));
+      return fail("open " + shown(target) + " failed.",
+                  "open " + shown(target) + " failed: " + causeOf(output->error()));
     }
   }
 
   const std::optional<FileStamp> before = reader.openedStamp();
   TextWriter& writer = output->writer();
-  StreamReplacer replacer(state.findText, state.replaceText, state.ignoreCase, writer);
+  StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
+                          writer);
   // A target that can no longer be written (a full disk) is given up at once.
   for (std::string_view block = reader.block(); !block.empty() && writer.ok();
        block = reader.block()) {
     // A run asked to stop drops the target it was writing.
     if (interrupted())
-      return false;
+      return fail({});
     replacer.feed(block);
   }
   if (interrupted())
-    return false;
+    return fail({});
   replacer.finish();
   const bool readWhole = !reader.failed();
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
@@ -116,14 +114,32 @@ bool txt_content_replace(State& state) {
 
   // A source that changed under us, or could not be read to its end, gave a target
   // that is not what the script asked for: keep the old one.
-  if (!readWhole || !before || after != before) {
-    return failEntry(state, "Replace error, sorry.",
-                     shown(source) + " could not be read whole, or changed while read");
+  if (!readWhole || !before || after != before)
+    return fail("Replace error, sorry.",
+                shown(source) + " could not be read whole, or changed while read");
+  if (!output->commit()) {
+    return fail("write " + shown(target) + " failed.",
+                "write " + shown(target) + " failed: " + std::strerror(output->error()));
   }
-  if (!output->commit())
-    return failEntry(state, "write " + shown(target) + " failed.");
-  state.directoryNames.added(targetFile);
+  names.added(targetFile);
   return report("to " + shown(target) + " successed!");
+}
+
+bool txt_content_replace(State& state) {
+  std::string_view entry = state.scriptLine;
+  entry.remove_prefix(std::min(entry.find_first_not_of(" \t"), entry.size()));
+  if (entry.empty())
+    return true;
+  const std::string name(entry);
+  const FileReplacement job{state.sourcePath + '\\' + name,
+                            state.targetPath + '\\' + name,
+                            state.findText,
+                            state.replaceText,
+                            state.ignoreCase,
+                            fileLineEnds(state)};
+  Failure failure;
+  return replaceFile(job, state.directoryNames, &failure) ||
+         failEntry(state, failure.message, failure.reason);
 }
 
 }  // namespace tamblo

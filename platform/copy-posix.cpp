@@ -97,13 +97,13 @@ std::string writeCopy(const std::string& source, const struct stat& from,
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   ReplacementFile out(target);
   if (!out.open())
-    return messageFor(errno);
+    return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor(), from.st_size))
     return messageFor(errno);
   const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
   ::futimens(out.descriptor(), times);
   if (!out.commit())
-    return messageFor(errno);
+    return messageFor(out.error());
   return {};
 }
 

@@ -53,7 +53,7 @@ bool linkAnonymous(int fd, const std::string& path) {
 
 }  // namespace
 
-bool ReplacementFile::open() {
+bool ReplacementFile::openTemporary() {
   if (target_.empty() || target_.back() == '/') {
     errno = EISDIR;
     return false;
@@ -126,7 +126,7 @@ bool ReplacementFile::closeTemporary() {
   return writer_.isOpen() ? writer_.close() : ::close(fd) == 0;
 }
 
-bool ReplacementFile::commit() {
+bool ReplacementFile::replaceTarget() {
   if (fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
     return false;
   if (temporary_.empty()) {

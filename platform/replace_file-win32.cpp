@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -30,15 +31,35 @@ int createNew(const std::string& path) {
   return fd;
 }
 
+// The errno value nearest to the system's last error, for error().
+int lastError() {
+  switch (::GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    default:
+      return EIO;
+  }
+}
+
 }  // namespace
 
-bool ReplacementFile::open() {
-  if (target_.empty() || target_.back() == '\\' || target_.back() == '/')
+bool ReplacementFile::openTemporary() {
+  if (target_.empty() || target_.back() == '\\' || target_.back() == '/') {
+    errno = EISDIR;
     return false;
+  }
   // A directory is never replaced, and a read-only file is not replaced either.
   DWORD attributes = ::GetFileAttributesA(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    errno = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES;
     return false;
   }
   exists_ = attributes != INVALID_FILE_ATTRIBUTES;
@@ -65,6 +86,7 @@ bool ReplacementFile::openNamed() {
     if (::GetLastError() != ERROR_FILE_EXISTS)
       break;
   }
+  errno = lastError();
   held_ = HeldTemporary();
   return false;
 }
@@ -77,7 +99,7 @@ bool ReplacementFile::closeTemporary() {
   return writer_.isOpen() ? writer_.close() : ::_close(fd) == 0;
 }
 
-bool ReplacementFile::commit() {
+bool ReplacementFile::replaceTarget() {
   if (temporary_.empty() || fd_ < 0)
     return false;
   if (!closeTemporary())
@@ -87,6 +109,7 @@ bool ReplacementFile::commit() {
     ::SetFileAttributesA(temporary_.c_str(), attributes & kKeptAttributes);
   if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    errno = lastError();
     return false;
   }
   temporary_.clear();

@@ -1,5 +1,6 @@
 #include "replace_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +14,23 @@ ReplacementFile::~ReplacementFile() {
   // A named temporary that was never committed; one without a name is gone with its file.
   if (!temporary_.empty())
     std::remove(temporary_.c_str());
+}
+
+// The reason is taken where the failure happened: the write of the content, else the
+// system call that failed last.
+bool ReplacementFile::open() {
+  if (openTemporary())
+    return true;
+  error_ = errno ? errno : EIO;
+  return false;
+}
+
+bool ReplacementFile::commit() {
+  errno = 0;
+  if (replaceTarget())
+    return true;
+  error_ = writer_.error() ? writer_.error() : errno ? errno : EIO;
+  return false;
 }
 
 TextWriter& ReplacementFile::writer() {

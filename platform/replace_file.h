@@ -22,7 +22,7 @@ class ReplacementFile {
 
   // Creates the temporary in the target's directory, with an existing target's
   // permission bits (and owner, where we may give it away); false, with the reason in
-  // errno, when that is impossible, the target is a directory or it may not be written
+  // error(), when that is impossible, the target is a directory or it may not be written
   // (a file without write permission for anybody: read-only).
   bool open();
   // The temporary as a system file descriptor, for byte-for-byte copies.
@@ -30,12 +30,16 @@ class ReplacementFile {
   // The temporary as a text file.
   TextWriter& writer();
   // Puts the temporary in the target's place (what a symbolic link points at). False,
-  // with the target untouched, when anything failed.
+  // with the target untouched and the reason in error(), when anything failed.
   bool commit();
+  // Why open() or commit() failed: an errno value.
+  int error() const { return error_; }
 
  private:
   bool openNamed();
   bool closeTemporary();
+  bool openTemporary();
+  bool replaceTarget();
 
   std::string target_;
   std::string temporary_;  // empty for a file without a name
@@ -43,6 +47,7 @@ class ReplacementFile {
   bool exists_ = false;  // a target to replace, rather than a new file
   int fd_ = -1;
   TextWriter writer_;
+  int error_ = 0;
 };
 
 }  // namespace tamblo

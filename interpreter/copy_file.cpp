@@ -134,7 +134,7 @@ bool copy_file(State& state) {
                                  true,
                                  fileLineEnds(state)};
   Failure failure;
-  if (!replaceFile(renaming, state.directoryNames, &failure)) {
+  if (!replaceFile(renaming, state.hostPaths, &failure)) {
     if (!state.findText.empty() || interrupted())
       return failEntry(state, failure.message, failure.reason);
     std::cout << failure.message << '\n';  // said, and the entry goes on

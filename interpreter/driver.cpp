@@ -79,8 +79,6 @@ bool runEntry(State& state) {
   state.failure.clear();
   state.failureLine = 0;
   state.warnings.clear();
-  if (!replacement)
-    state.directoryNames.clear();
   bool done = true;
   std::string err;
   if (!section.operation) {
@@ -101,8 +99,10 @@ bool runEntry(State& state) {
       failEntry(state, err);
     }
   }
+  // Only the replacements keep what they learn of directories up to date; anything else
+  // may have changed them behind it.
   if (!replacement)
-    state.directoryNames.clear();
+    state.hostPaths.forget();
   return done;
 }
 

@@ -35,8 +35,8 @@ struct Failure {
 
 // Carries out one file replacement with its console lines ("SOURCE " and "to TARGET
 // successed!"); false, with the failure's line not yet printed, when it failed or the run
-// was asked to stop. Directories read to find names are kept in `names`.
-bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* failure);
+// was asked to stop. Paths are found through `paths`, which learns of what it creates.
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure);
 
 // The failure of a replacement entry whose find text is empty.
 inline constexpr const char* kEmptyFindText = "the text you want to replace can't be NULL.";

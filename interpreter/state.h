@@ -1,12 +1,13 @@
 // The one state object of a run: the line buffers, the mode and the case flag that the
-// driver and the operations share, and what the replacements learnt of directories.
+// driver and the operations share, what the last entry met, and the host paths service
+// with what the replacements learnt of directories.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "directory_names.h"
+#include "host_paths.h"
 #include "text_stream.h"
 
 namespace tamblo {
@@ -45,9 +46,9 @@ struct State {
   std::string failure;
   std::size_t failureLine = 0;  // the script line it is about; 0: the entry's first line
   std::vector<std::string> warnings;
-  // Kept across the entries of replacement sections only: any other operation may
-  // change directories behind it.
-  DirectoryNames directoryNames;
+  // What was learnt of directories, forgotten after every entry that is not a
+  // replacement: any other operation may change directories behind it.
+  HostPaths hostPaths;
 };
 
 // How the run reads and writes the files of its entries; the script is always read as

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <optional>
 
-#include "directory.h"
 #include "file_stamp.h"
 #include "host_path.h"
 #include "interruption.h"
@@ -15,19 +14,6 @@
 namespace tamblo {
 
 namespace {
-
-// Requests each directory above the file, shortest first; the outcomes do not matter,
-// since a directory still missing makes the target's open fail.
-void requestDirectories(const std::string& path, DirectoryNames& names) {
-  for (std::size_t at = path.find_first_of("\\/"); at != std::string::npos;
-       at = path.find_first_of("\\/", at + 1)) {
-    if (at == 0)
-      continue;
-    const std::string directory = hostPath(path.substr(0, at), &names);
-    if (!names.knows(directory) && makeDirectory(directory))
-      names.added(directory);
-  }
-}
 
 // Ends the console line of this call. Not flushed: a console shows each line as it
 // comes, and a file or pipe is better served in blocks; commands flush before they run.
@@ -55,7 +41,7 @@ std::string causeOf(int error) {
 
 }  // namespace
 
-bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* failure) {
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure) {
   auto fail = [failure](std::string message, std::string reason = {}) {
     *failure = {std::move(message), std::move(reason)};
     return false;
@@ -63,7 +49,7 @@ bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* fai
   const std::string& source = job.source;
   TextReader reader(job.lineEnds);
   // Nearly every script names its sources exactly: they are opened without a lookup.
-  if (!reader.open(hostPathAsWritten(source)) && !reader.open(hostPath(source, &names)))
+  if (!reader.open(hostPathAsWritten(source)) && !reader.open(paths.find(source)))
     return fail("open " + shown(source) + " failed.",
                 "open " + shown(source) + " failed: no such file");
   std::cout << shown(source) << ' ';
@@ -74,7 +60,7 @@ bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* fai
   const std::string& target = job.target;
   // Most targets go into directories that exist; the others are made, level by level,
   // when the first try finds them missing.
-  std::string targetFile = hostPath(target, &names);
+  std::string targetFile = paths.find(target);
   std::optional<ReplacementFile> output(std::in_place, targetFile, job.lineEnds);
   if (!output->open()) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
@@ -84,8 +70,8 @@ bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* fai
           "open " + shown(target) + " failed.",
           "open " + shown(target) + " failed: drive " + target.substr(0, 2) + " is not mapped");
     }
-    requestDirectories(target, names);
-    targetFile = hostPath(target, &names);
+    paths.makeDirectoriesAbove(target);
+    targetFile = paths.find(target);
     output.emplace(targetFile, job.lineEnds);
     if (!output->open()) {
       return fail("open " + shown(target) + " failed.",
@@ -121,7 +107,7 @@ bool replaceFile(const FileReplacement& job, DirectoryNames& names, Failure* fai
     return fail("write " + shown(target) + " failed.",
                 "write " + shown(target) + " failed: " + std::strerror(output->error()));
   }
-  names.added(targetFile);
+  paths.created(targetFile);
   return report("to " + shown(target) + " successed!");
 }
 
@@ -138,7 +124,7 @@ bool txt_content_replace(State& state) {
                             state.ignoreCase,
                             fileLineEnds(state)};
   Failure failure;
-  return replaceFile(job, state.directoryNames, &failure) ||
+  return replaceFile(job, state.hostPaths, &failure) ||
          failEntry(state, failure.message, failure.reason);
 }
 

@@ -1,0 +1,23 @@
+#include "host_paths.h"
+
+#include "directory.h"
+#include "host_path.h"
+
+namespace tamblo {
+
+std::string HostPaths::find(std::string_view scriptPath) {
+  return hostPath(scriptPath, &names_);
+}
+
+void HostPaths::makeDirectoriesAbove(const std::string& scriptPath) {
+  for (std::size_t at = scriptPath.find_first_of("\\/"); at != std::string::npos;
+       at = scriptPath.find_first_of("\\/", at + 1)) {
+    if (at == 0)
+      continue;
+    const std::string directory = find(std::string_view(scriptPath).substr(0, at));
+    if (!names_.knows(directory) && makeDirectory(directory))
+      names_.added(directory);
+  }
+}
+
+}  // namespace tamblo

@@ -1,0 +1,30 @@
+// Script paths turned into host paths by one owner, who keeps what it learnt of the
+// directories it read so that many names in one directory cost one reading of it. What
+// is kept holds while only this owner changes those directories: it makes the directories
+// it needs and is told of the files it creates; forget() drops everything, for when
+// anything else (a command, another operation) may have changed them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "directory_names.h"
+
+namespace tamblo {
+
+class HostPaths {
+ public:
+  // The host path of a script path, as hostPath() finds it.
+  std::string find(std::string_view scriptPath);
+  // Makes every missing directory above the file `scriptPath` names, shortest first. The
+  // outcomes do not matter: a directory still missing makes the file's creation fail.
+  void makeDirectoriesAbove(const std::string& scriptPath);
+  // A file was just created at `hostPath`.
+  void created(std::string_view hostPath) { names_.added(hostPath); }
+  void forget() { names_.clear(); }
+
+ private:
+  DirectoryNames names_;
+};
+
+}  // namespace tamblo

@@ -8,14 +8,11 @@
 #
 #   bench/copy-bench.sh [path/to/tamblo]     (BENCH_DIR, BENCH_RUNS to tune)
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
-dir=${BENCH_DIR:-/var/tmp/tamblo-bench}
 default_runs=10  # quick jobs: more runs steady the medians
-. "$here/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
 need perl:perl sed:sed python3:python3 mcp:mmv hyperfine:hyperfine /usr/bin/time:time
-[ -x "$tamblo" ] || { echo "no tamblo at $tamblo: build first" >&2; exit 1; }
+need_tamblo
 mkdir -p "$dir" && cd "$dir"
 export TAMBLO_DRIVES="$dir/drives"
 

@@ -1,15 +1,27 @@
-# Shared by the benchmarks: peers installed when missing, timing with hyperfine, peak RSS
-# with GNU time, and the summary with ratios and goals. Source it, then call
+# Shared by the benchmarks: the tamblo to measure (the script's first argument, else
+# build/bin/tamblo) and the data directory, peers installed when missing, timing with
+# hyperfine, peak RSS with GNU time, and the summary with ratios and goals. Source it,
+# then call
 #   need TOOL:PACKAGE ...       install the Debian packages of missing tools
 #   bench JOB NAME UNITS UNIT COMMAND [CLEANUP]
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
 #   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
 #   summary                     the table, then one line per goal
 
+here=$(cd "$(dirname "$0")" && pwd)
+tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
+dir=${BENCH_DIR:-/var/tmp/tamblo-bench}
+mib=${BENCH_MIB:-512}
+
 results=$(mktemp)
 goals=$(mktemp)
 trap 'rm -f "$results" "$goals" "${results}.json"' EXIT
 runs=${BENCH_RUNS:-${default_runs:-3}}
+
+# Stops the benchmark when there is no tamblo to measure.
+need_tamblo() {
+  [ -x "$tamblo" ] || { echo "no tamblo at $tamblo: build first" >&2; exit 1; }
+}
 
 need() {
   missing=""

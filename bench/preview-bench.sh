@@ -9,14 +9,10 @@
 #
 #   bench/preview-bench.sh [path/to/tamblo]     (BENCH_DIR, BENCH_MIB, BENCH_RUNS to tune)
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
-dir=${BENCH_DIR:-/var/tmp/tamblo-bench}
-mib=${BENCH_MIB:-512}
-. "$here/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
 need hyperfine:hyperfine /usr/bin/time:time
-[ -x "$tamblo" ] || { echo "no tamblo at $tamblo: build first" >&2; exit 1; }
+need_tamblo
 if [ "$(cat "$dir/big/size" 2>/dev/null)" != "$mib" ] || [ ! -f "$dir/tree/script.tmb" ]; then
   echo "no benchmark data in $dir: run bench/replace-bench.sh first" >&2
   exit 1

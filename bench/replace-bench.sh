@@ -9,14 +9,10 @@
 #
 #   bench/replace-bench.sh [path/to/tamblo]     (BENCH_DIR, BENCH_MIB, BENCH_RUNS to tune)
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
-dir=${BENCH_DIR:-/var/tmp/tamblo-bench}
-mib=${BENCH_MIB:-512}
-. "$here/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
 need sed:sed perl:perl rg:ripgrep sd:sd hyperfine:hyperfine /usr/bin/time:time
-[ -x "$tamblo" ] || { echo "no tamblo at $tamblo: build first" >&2; exit 1; }
+need_tamblo
 mkdir -p "$dir" && cd "$dir"
 export TAMBLO_DRIVES="$dir/drives"
 

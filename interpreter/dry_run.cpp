@@ -42,10 +42,15 @@ void writeOut(std::string& text) {
 // under the working directory, else the host path itself.
 class ScriptNames {
  public:
+#ifdef _WIN32
+  // Windows paths are the script's own.
+  ScriptNames() : here_(absolute("")) {}
+#else
   ScriptNames() : drives_(absolute(drivesRoot())), here_(absolute("")) {}
+#endif
 
   std::string operator()(const std::string& hostPath) const {
-    if (startsWithDirectory(hostPath, drives_)) {
+    if (!drives_.empty() && startsWithDirectory(hostPath, drives_)) {
       const std::string rest = hostPath.substr(drives_.size() + 1);
       if (rest.size() == 1 || rest[1] == '/') {
         const char letter = static_cast<char>(rest[0] & ~0x20);

@@ -170,13 +170,10 @@ void CMainFrame::createActions() {
   }
 
   // The strip holds one image per button, in button order.
-  const QImage strip = ToolbarStrip();
   int image = 0;
   for (int command : ToolbarButtons()) {
     if (command != 0) {
-      const QImage button =
-          strip.copy(kToolbarImageWidth * image++, 0, kToolbarImageWidth, kToolbarImageHeight);
-      actions_.value(command)->setIcon(QIcon(QPixmap::fromImage(button)));
+      actions_.value(command)->setIcon(ToolbarImage(image++));
     }
   }
 }

@@ -37,6 +37,15 @@ QString WriteScript(const QString& name, const QByteArray& bytes) {
   return path;
 }
 
+QStringList RegistrationFiles() {
+  return {
+      "mime/packages/TambloGUI.Document.xml",
+      "applications/TambloGUI.desktop",
+      "icons/hicolor/32x32/apps/TambloGUI.png",
+      "icons/hicolor/16x16/mimetypes/application-x-tamblogui-document.png",
+  };
+}
+
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started) {
   auto app = std::make_unique<CTambloGUIApp>();
   const bool ok = app->InitInstance(arguments);

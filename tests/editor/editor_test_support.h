@@ -20,6 +20,9 @@ void ResetUserDirs();
 // Writes `bytes` to TestHome()/files/`name` and returns the full path.
 QString WriteScript(const QString& name, const QByteArray& bytes = {});
 
+// Files of the shell registration, relative to the user's data directory.
+QStringList RegistrationFiles();
+
 // Creates the application object and runs its start sequence with `arguments`.
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);
 

@@ -73,15 +73,18 @@ void OnNextModal(std::function<void(QWidget*)> answer) {
   timer->start();
 }
 
+QString MenuEntry(const QString& text, int command) {
+  return QStringLiteral("%1=%2").arg(text).arg(command);
+}
+
 QStringList MenuItems(const QMenu* menu) {
   QStringList items;
   for (const QAction* action : menu->actions()) {
     if (!action->isVisible()) {
       continue;
     }
-    items.append(action->isSeparator()
-                     ? QStringLiteral("-")
-                     : QStringLiteral("%1=%2").arg(action->text()).arg(action->data().toInt()));
+    items.append(action->isSeparator() ? QStringLiteral("-")
+                                       : MenuEntry(action->text(), action->data().toInt()));
   }
   return items;
 }

@@ -29,5 +29,7 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
 // Calls `answer` with the next modal dialog as soon as it is shown.
 void OnNextModal(std::function<void(QWidget*)> answer);
 
-// The visible items of a popup as "text=command", separators as "-".
+// The visible items of a popup as "text=command", separators as "-"; MenuEntry makes
+// one such item.
+QString MenuEntry(const QString& text, int command);
 QStringList MenuItems(const QMenu* menu);

@@ -37,7 +37,7 @@ CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
   setStatusBar(statusBar_);
   connect(toolBar_, &FrameToolBar::promptlessButtonHovered, statusBar_,
           &FrameStatusBar::blankIdleMessage);
-  // Hidden from its area's context menu too.
+  // The bars' context menu can hide the toolbar too: the check mark follows it.
   connect(toolBar_, &QToolBar::visibilityChanged, this,
           [this] { commandAction(ID_VIEW_TOOLBAR)->setChecked(!toolBar_->isHidden()); });
 
@@ -144,7 +144,7 @@ void CMainFrame::placeFrame(CChildFrame* frame) {
   const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) +
                    style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
   const int steps = step > 0 ? area.height() / (3 * step) : 0;
-  const int index = (mdi_->subWindowList().size() - 1) % (steps + 1);
+  const int index = static_cast<int>(mdi_->subWindowList().size() - 1) % (steps + 1);
   const QSize size = (area - QSize(steps * step, steps * step)).expandedTo(QSize(1, 1));
   frame->setGeometry(QRect(QPoint(index * step, index * step), size));
 }

@@ -80,7 +80,7 @@ QStringList Captions(const CMainFrame* frame) {
 
 // What the status bar's message pane shows: a prompt, else its idle text.
 QString StatusText(const CMainFrame* frame) {
-  const QString message = frame->statusBar()->currentMessage();
+  QString message = frame->statusBar()->currentMessage();
   if (!message.isEmpty()) {
     return message;
   }

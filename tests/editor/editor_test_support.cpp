@@ -11,7 +11,7 @@
 #include "app.h"
 
 QString TestHome() {
-  const QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
+  QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
   if (home.isEmpty()) {
     qFatal("TAMBLO_TEST_HOME is not set; run the test through ctest");
   }
@@ -29,7 +29,7 @@ void ResetUserDirs() {
 }
 
 QString WriteScript(const QString& name, const QByteArray& bytes) {
-  const QString path = TestHome() + QStringLiteral("/files/") + name;
+  QString path = TestHome() + QStringLiteral("/files/") + name;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
     qFatal("cannot write %s", qPrintable(path));
@@ -55,7 +55,7 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
   return app;
 }
 
-void OnNextModal(std::function<void(QWidget*)> answer) {
+void OnNextModal(const std::function<void(QWidget*)>& answer) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
   int triesLeft = 1000;

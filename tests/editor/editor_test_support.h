@@ -27,7 +27,7 @@ QStringList RegistrationFiles();
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);
 
 // Calls `answer` with the next modal dialog as soon as it is shown.
-void OnNextModal(std::function<void(QWidget*)> answer);
+void OnNextModal(const std::function<void(QWidget*)>& answer);
 
 // The visible items of a popup as "text=command", separators as "-"; MenuEntry makes
 // one such item.

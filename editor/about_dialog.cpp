@@ -50,7 +50,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
   rule->setGeometry(units.rect(84, 105, 146, 1).adjusted(0, 0, 0, 1));
 
   auto* picture = new QLabel(this);
-  const QPixmap pixmap = QPixmap::fromImage(AboutPicture());
+  const QPixmap pixmap = AboutPicture();
   picture->setPixmap(pixmap);
   picture->setGeometry(QRect(units.rect(3, 2, 0, 0).topLeft(), pixmap.size()));
 

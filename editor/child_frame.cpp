@@ -40,15 +40,24 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CChildFrame::isLastOfDocument() const {
-  const QMdiArea* area = mdiArea();
-  if (!area) {
-    return true;
-  }
-  for (QMdiSubWindow* window : area->subWindowList()) {
-    auto* other = qobject_cast<CChildFrame*>(window);
-    if (other && other != this && !other->isClosing() && other->doc() == doc()) {
+  for (const CChildFrame* other : LiveFrames(mdiArea())) {
+    if (other != this && other->doc() == doc()) {
       return false;
     }
   }
   return true;
+}
+
+QList<CChildFrame*> LiveFrames(const QMdiArea* area) {
+  QList<CChildFrame*> frames;
+  if (!area) {
+    return frames;
+  }
+  for (QMdiSubWindow* window : area->subWindowList(QMdiArea::CreationOrder)) {
+    auto* frame = qobject_cast<CChildFrame*>(window);
+    if (frame && !frame->isClosing()) {
+      frames.append(frame);
+    }
+  }
+  return frames;
 }

@@ -5,6 +5,7 @@
 
 class CTambloGUIDoc;
 class CTambloGUIView;
+class QMdiArea;
 
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
@@ -31,3 +32,6 @@ class CChildFrame : public QMdiSubWindow {
   bool prompted_ = false;
   bool closing_ = false;
 };
+
+// The script windows of `area` in the order they were made, without those closing.
+QList<CChildFrame*> LiveFrames(const QMdiArea* area);

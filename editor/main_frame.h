@@ -1,5 +1,6 @@
-// The main window: MDI area of script windows, menus 128/129, toolbar 128, status
-// bar, and the routing of every command to the active view, its document or itself.
+// The main window: the MDI area of script windows and their documents, with menus
+// 128/129, toolbar 128 and the status bar. Each command is an action of its own with
+// its own slot (frame_commands.cpp); the menus follow the windows (frame_menus.cpp).
 #pragma once
 
 #include <QHash>
@@ -11,7 +12,8 @@ class CChildFrame;
 class CHelpWindow;
 class CTambloGUIDoc;
 class CTambloGUIView;
-class QLabel;
+class FrameStatusBar;
+class FrameToolBar;
 class QMdiArea;
 class QMenu;
 class QMimeData;
@@ -24,6 +26,13 @@ class CMainFrame : public QMainWindow {
   explicit CMainFrame(RecentFileList* recentFiles, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
+  // The action of `command` (commands.h), as the menus and the toolbar show it.
+  QAction* commandAction(int command) const;
+  QMdiArea* mdiArea() const { return mdi_; }
+  QToolBar* toolBar() const;
+  CTambloGUIView* activeView() const;
+
+ public slots:
   // File New: an empty document "TambN" in a window of its own.
   CTambloGUIDoc* OnFileNew();
   // Opens `path`, or activates its window when it is open already; null when the
@@ -31,11 +40,6 @@ class CMainFrame : public QMainWindow {
   CTambloGUIDoc* OpenDocumentFile(const QString& path);
   // Shows the help file beside the editor; does nothing when it cannot be read.
   void OnSyntaxTable();
-
-  QAction* commandAction(int command) const;
-  QMdiArea* mdiArea() const { return mdi_; }
-  QToolBar* toolBar() const { return toolBar_; }
-  CTambloGUIView* activeView() const;
 
  signals:
   void aboutRequested();
@@ -46,46 +50,66 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
-  void createActions();
-  void createMenus();
-  void createToolBar();
-  void createStatusBar();
-
-  void onCommand(int command, bool checked);
+ private slots:
   void onFileOpen();
-  void onSave(bool as);
-  void onNewWindow();
-  void arrangeIcons();
+  void onFileClose();
+  void onFileSave();
+  void onFileSaveAs();
+  void onFilePrint();
   void openRecentFile(int index);
+  void onEditUndo();
+  void onEditCut();
+  void onEditCopy();
+  void onEditPaste();
+  void onRunScript();
+  void onWindowNew();
+  void onWindowArrange();
+  void onViewToolBar(bool shown);
+  void onViewStatusBar(bool shown);
+
+ private:
+  // frame_commands.cpp
+  void createActions();
+  QAction* addCommand(int command);
+  void watchActiveView();
+  void updatePaste();
+
+  // frame_menus.cpp
+  void createMenus();
+  void updateMenu();
+  void updateRecentFiles();
+  void updateWindowList();
+
+  void onActiveFrameChanged();
   void closeDocument(CTambloGUIDoc* doc);
   void onFrameClosed(CChildFrame* frame);
-
   CChildFrame* createFrame(CTambloGUIDoc* doc);
   void placeFrame(CChildFrame* frame);
   QList<CChildFrame*> framesOf(const CTambloGUIDoc* doc) const;
   QList<CTambloGUIDoc*> documents() const;
   bool openDroppedFiles(const QMimeData* data, bool open);
-
-  void updateMenu();
-  void updateCommands();
   void updateTitle();
   void updateCaptions(const CTambloGUIDoc* doc);
-  void updateRecentFiles();
-  void updateIndicators();
-  void updateWindowList();
 
   RecentFileList* recent_;
   QMdiArea* mdi_;
-  QToolBar* toolBar_ = nullptr;
-  QHash<int, QAction*> actions_;
+  FrameToolBar* toolBar_ = nullptr;
+  FrameStatusBar* statusBar_ = nullptr;
+
+  QHash<int, QAction*> actions_;  // by command number, for the resources' menus
+  QList<QAction*> viewActions_;   // enabled while a script window is active
+  QAction* undoAct_ = nullptr;
+  QAction* cutAct_ = nullptr;
+  QAction* copyAct_ = nullptr;
+  QAction* pasteAct_ = nullptr;
+  QList<QMetaObject::Connection> viewLinks_;  // to the active view's signals
+
   QList<QMenu*> menu128_;
   QList<QMenu*> menu129_;
   int shownMenu_ = 0;
   QMenu* windowMenu_ = nullptr;
   QList<QAction*> windowList_;
-  QLabel* message_ = nullptr;  // the prompt pane, "就绪" while idle
-  QList<QLabel*> indicators_;
+
   int untitledCount_ = 0;
   std::unique_ptr<CHelpWindow> help_;
 };

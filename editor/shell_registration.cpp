@@ -1,12 +1,13 @@
 #include "shell_registration.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <vector>
 
 #include "commands.h"
 #include "pictures.h"
@@ -29,20 +30,9 @@ QString IconPath(int size, const QString& kind, const QString& name) {
       .arg(kind, name);
 }
 
-QByteArray MimePackage() {
-  return QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-             "  <mime-type type=\"%1\">\n"
-             "    <comment>%2</comment>\n"
-             "    <sub-class-of type=\"text/plain\"/>\n"
-             "    <icon name=\"%3\"/>\n"
-             "    <glob pattern=\"*%4\"/>\n"
-             "  </mime-type>\n"
-             "</mime-info>\n")
-      .arg(ScriptMimeType(), DocString(DocField::RegFileTypeName), IconName(),
-           DocString(DocField::FilterExt))
-      .toUtf8();
+QByteArray ResourceBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The program of an Exec line: quoted, with the quoting's escapes, then the
@@ -61,28 +51,18 @@ QString DesktopExecQuoted(const QString& executable) {
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The installed desktop entry, with the program named by its full path: a user's
+// registration must work whether or not the editor is on the PATH.
 QByteArray DesktopEntry(const QString& executable) {
-  return QStringLiteral(
-             "[Desktop Entry]\n"
-             "Type=Application\n"
-             "Name=%1\n"
-             "Comment=%2\n"
-             "Exec=%3 %f\n"
-             "Icon=%1\n"
-             "Terminal=false\n"
-             "MimeType=%4;\n"
-             "Categories=Development;TextEditor;\n")
-      .arg(LoadString(AFX_IDS_APP_TITLE), DocString(DocField::RegFileTypeName),
-           DesktopExecQuoted(executable), ScriptMimeType())
-      .toUtf8();
-}
-
-QByteArray Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  QStringList lines = QString::fromUtf8(ResourceBytes(QStringLiteral(":/res/TambloGUI.desktop")))
+                          .split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (line.startsWith(QLatin1String("Exec="))) {
+      line = QStringLiteral("Exec=") + DesktopExecQuoted(executable) + QLatin1Char(' ') +
+             line.section(QLatin1Char(' '), 1);
+    }
+  }
+  return lines.join(QLatin1Char('\n')).toUtf8();
 }
 
 enum class Written { Unchanged, Changed, Failed };
@@ -119,33 +99,41 @@ void RefreshDatabases() {
   }
 }
 
-// Whether a MIME type other than ours claims "*.tmb" in the compiled databases of
-// the user and the system ("weight:type:glob" lines of mime/globs2).
+// Whether a MIME type other than ours claims "*.tmb" in the user's or the system's
+// database.
 bool TakenByAnotherType() {
-  const QString glob = QLatin1Char('*') + DocString(DocField::FilterExt);
-  const QStringList databases =
-      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"));
-  for (const QString& path : databases) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-      continue;
-    }
-    while (!file.atEnd()) {
-      const QList<QByteArray> fields = file.readLine().trimmed().split(':');
-      if (fields.size() >= 3 &&
-          QString::fromUtf8(fields[2]).compare(glob, Qt::CaseInsensitive) == 0 &&
-          QString::fromUtf8(fields[1]) != ScriptMimeType()) {
-        return true;
-      }
+  const QString name = QStringLiteral("a") + DocString(DocField::FilterExt);
+  for (const QMimeType& type : QMimeDatabase().mimeTypesForFileName(name)) {
+    if (type.name() != ScriptMimeType()) {
+      return true;
     }
   }
   return false;
 }
 
+// A file of the registration and the resource it copies.
 struct UserFile {
   QString path;
-  QByteArray bytes;
+  QString resource;
 };
+
+std::vector<UserFile> UserFiles() {
+  const QString app = LoadString(AFX_IDS_APP_TITLE);
+  std::vector<UserFile> files;
+  for (int size : {32, 16}) {
+    files.push_back({IconPath(size, QStringLiteral("apps"), app), IconFile(IDR_MAINFRAME, size)});
+    files.push_back(
+        {IconPath(size, QStringLiteral("mimetypes"), IconName()), IconFile(IDR_TAMBTYPE, size)});
+  }
+  files.push_back({UserMimePackagePath(), QStringLiteral(":/res/TambloGUI.Document.xml")});
+  files.push_back({UserDesktopEntryPath(), QStringLiteral(":/res/TambloGUI.desktop")});
+  return files;
+}
+
+QByteArray Contents(const UserFile& file, const QString& executable) {
+  return file.path == UserDesktopEntryPath() ? DesktopEntry(executable)
+                                             : ResourceBytes(file.resource);
+}
 
 }  // namespace
 
@@ -166,19 +154,9 @@ bool RegisterShellFileTypes(const QString& executable) {
   if (TakenByAnotherType()) {
     return false;
   }
-  const UserFile files[] = {
-      {IconPath(32, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
-       Png(IconImage(IDR_MAINFRAME, 32))},
-      {IconPath(16, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
-       Png(IconImage(IDR_MAINFRAME, 16))},
-      {IconPath(32, QStringLiteral("mimetypes"), IconName()), Png(IconImage(IDR_TAMBTYPE, 32))},
-      {IconPath(16, QStringLiteral("mimetypes"), IconName()), Png(IconImage(IDR_TAMBTYPE, 16))},
-      {UserMimePackagePath(), MimePackage()},
-      {UserDesktopEntryPath(), DesktopEntry(executable)},
-  };
   bool changed = false;
-  for (const UserFile& file : files) {
-    const Written result = WriteIfDifferent(file.path, file.bytes);
+  for (const UserFile& file : UserFiles()) {
+    const Written result = WriteIfDifferent(file.path, Contents(file, executable));
     if (result == Written::Failed) {
       return false;  // the rest of the registration is left out quietly
     }
@@ -191,17 +169,9 @@ bool RegisterShellFileTypes(const QString& executable) {
 }
 
 void UnregisterShellFileTypes() {
-  const QString paths[] = {
-      IconPath(32, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
-      IconPath(16, QStringLiteral("apps"), LoadString(AFX_IDS_APP_TITLE)),
-      IconPath(32, QStringLiteral("mimetypes"), IconName()),
-      IconPath(16, QStringLiteral("mimetypes"), IconName()),
-      UserMimePackagePath(),
-      UserDesktopEntryPath(),
-  };
   bool removed = false;
-  for (const QString& path : paths) {
-    removed = QFile::remove(path) || removed;
+  for (const UserFile& file : UserFiles()) {
+    removed = QFile::remove(file.path) || removed;
   }
   if (removed) {
     RefreshDatabases();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPainter>
 #include <QScreen>
 
 #include "pictures.h"
@@ -36,12 +35,12 @@ bool ClosesSplash(QEvent::Type type) {
 CSplashWindow::CSplashWindow(QWidget* owner)
     // Above the main window for its time: window managers put the main window, shown
     // after us, on top otherwise.
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                         Qt::WindowStaysOnTopHint),
-      picture_(SplashPicture()) {
+    : QSplashScreen(owner ? owner->screen() : nullptr, SplashPicture(),
+                    Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint) {
+  setParent(owner, windowFlags());  // goes with the main window
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);  // keys go to the program, which we filter
-  setFixedSize(picture_.size());
+  setFixedSize(size());
   // At start the main window is not shown yet: centre on the screen it will use.
   const QScreen* screen = owner ? owner->screen() : nullptr;
   if (screen) {
@@ -120,9 +119,4 @@ void CSplashWindow::CloseSplash() {
       owner->activateWindow();  // where the keyboard was before the splash took it
     }
   }
-}
-
-void CSplashWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
 }

@@ -2,11 +2,10 @@
 // first key or button press anywhere in the program, which it swallows.
 #pragma once
 
-#include <QImage>
+#include <QSplashScreen>
 #include <QTimer>
-#include <QWidget>
 
-class CSplashWindow : public QWidget {
+class CSplashWindow : public QSplashScreen {
   Q_OBJECT
  public:
   ~CSplashWindow() override;
@@ -25,13 +24,9 @@ class CSplashWindow : public QWidget {
 
   static constexpr int kDisplayMilliseconds = 2750;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   explicit CSplashWindow(QWidget* owner);
 
-  QImage picture_;
   QTimer timer_;
   bool closed_ = false;
 };

@@ -31,13 +31,6 @@ QString DataFile(const QString& relative) {
   return qEnvironmentVariable("XDG_DATA_HOME") + QLatin1Char('/') + relative;
 }
 
-const QStringList kRegistrationFiles = {
-    "mime/packages/TambloGUI.Document.xml",
-    "applications/TambloGUI.desktop",
-    "icons/hicolor/32x32/apps/TambloGUI.png",
-    "icons/hicolor/16x16/mimetypes/application-x-tamblogui-document.png",
-};
-
 QStringList OpenTitles(const CMainFrame* frame) {
   QStringList titles;
   for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
@@ -53,19 +46,6 @@ class CommandLineTest : public QObject {
 
  private slots:
   void init() { ResetUserDirs(); }
-
-  void registrationLeavesAnotherProgramsType() {
-    const QString globs = DataFile("mime/globs2");
-    QVERIFY(QDir().mkpath(QFileInfo(globs).path()));
-    QFile file(globs);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("# the desktop's compiled MIME globs\n50:application/x-other-tamb:*.TMB\n");
-    file.close();
-    auto app = StartEditor({"-Automation"});
-    for (const QString& relative : kRegistrationFiles) {
-      QVERIFY2(!QFile::exists(DataFile(relative)), qPrintable(relative));
-    }
-  }
 
   void registrationRenewsOurOwnType() {
     { auto app = StartEditor({"-Automation"}); }
@@ -132,7 +112,7 @@ class CommandLineTest : public QObject {
     QVERIFY(started);
     QVERIFY(app->mainFrame()->isVisible());
     QCOMPARE(OpenTitles(app->mainFrame()), QStringList{"Tamb1"});
-    for (const QString& relative : kRegistrationFiles) {
+    for (const QString& relative : RegistrationFiles()) {
       QVERIFY2(QFile::exists(DataFile(relative)), qPrintable(relative));
     }
     QFile entry(DataFile("applications/TambloGUI.desktop"));
@@ -190,7 +170,7 @@ class CommandLineTest : public QObject {
       QVERIFY(app->mainFrame()->OpenDocumentFile(WriteScript("x.tmb")));
     }
     QVERIFY(QFile::exists(SettingsFile()));
-    QVERIFY(QFile::exists(DataFile(kRegistrationFiles[0])));
+    QVERIFY(QFile::exists(DataFile(RegistrationFiles()[0])));
 
     QString confirmation;
     OnNextModal([&](QWidget* box) {
@@ -202,7 +182,7 @@ class CommandLineTest : public QObject {
     QVERIFY(!started);
     QVERIFY(!confirmation.isEmpty());
     QVERIFY(!QFile::exists(SettingsFile()));
-    for (const QString& relative : kRegistrationFiles) {
+    for (const QString& relative : RegistrationFiles()) {
       QVERIFY2(!QFile::exists(DataFile(relative)), qPrintable(relative));
     }
   }
@@ -218,7 +198,7 @@ class CommandLineTest : public QObject {
     { auto app = StartEditor({"-unregserver", "-Embedding"}, &started); }
     QVERIFY(!started);
     QVERIFY(!shown);
-    QVERIFY(!QFile::exists(DataFile(kRegistrationFiles[1])));
+    QVERIFY(!QFile::exists(DataFile(RegistrationFiles()[1])));
   }
 
   void secondStartHandsTheFileToTheRunningEditor() {

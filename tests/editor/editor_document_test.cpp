@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "commands.h"
 #include "dialog_answers.h"
 #include "editor_directory.h"
 #include "editor_test_support.h"
@@ -47,7 +48,7 @@ class DocumentFrameTest : public QObject {
     typeText(view, QStringLiteral("x\n"));
 
     DialogAnswers answers{DialogAnswers::click(QMessageBox::StandardButton(button))};
-    frame_->commandAction(57602)->trigger();  // File Close
+    frame_->commandAction(ID_FILE_CLOSE)->trigger();
     QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(answers.messages(), QStringList{QStringLiteral("将改动保存到 site.tmb？")});
     QTRY_COMPARE(frame_->mdiArea()->subWindowList().isEmpty(), closed);
@@ -69,7 +70,7 @@ class DocumentFrameTest : public QObject {
     view->moveCursor(QTextCursor::End);
     typeText(view, QStringLiteral("echo new\n"));
     DialogAnswers answers{DialogAnswers::click(QMessageBox::Yes)};
-    frame_->commandAction(32771)->trigger();  // Run
+    frame_->commandAction(ID_RUN_SCRIPT)->trigger();
     QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(readBytes(path_), QByteArray("[system_command]\r\necho old\r\necho new\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);

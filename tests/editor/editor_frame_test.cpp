@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "commands.h"
 #include "document.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
@@ -24,24 +25,30 @@ namespace {
 // Menu 129 as the user sees it: popup title, then "text=command" per item.
 const QList<QPair<QString, QStringList>> kScriptMenu = {
     {"文件(&F)",
-     {"新建(&N)\tCtrl+N=57600", "打开(&O)...\tCtrl+O=57601", "关闭(&C)=57602",
-      "保存(&S)\tCtrl+S=57603", "另存为(&A)...=57604", "-", "最近文件=57616", "-",
-      "退出(&X)=57665"}},
+     {MenuEntry("新建(&N)\tCtrl+N", ID_FILE_NEW), MenuEntry("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
+      MenuEntry("关闭(&C)", ID_FILE_CLOSE), MenuEntry("保存(&S)\tCtrl+S", ID_FILE_SAVE),
+      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), "-", MenuEntry("最近文件", ID_FILE_MRU_FILE1),
+      "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
     {"编辑(&E)",
-     {"撤消(&U)\tCtrl+Z=57643", "-", "剪切(&T)\tCtrl+X=57635", "复制(&C)\tCtrl+C=57634",
-      "粘贴(&P)\tCtrl+V=57637"}},
-    {"查看(&V)", {"工具栏(&T)=59392", "状态栏(&S)=59393"}},
-    {"运行", {"运行=32771"}},
-    {"窗口(&W)", {"新建窗口(&N)=57648", "层叠(&C)=57650", "平铺(&T)=57651", "排列图标(&A)=57649"}},
-    {"帮助(&H)", {"语法表=32773", "关于 TambloGUI(&A)...=57664"}},
+     {MenuEntry("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO), "-", MenuEntry("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
+      MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY), MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE)}},
+    {"查看(&V)",
+     {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR)}},
+    {"运行", {MenuEntry("运行", ID_RUN_SCRIPT)}},
+    {"窗口(&W)",
+     {MenuEntry("新建窗口(&N)", ID_WINDOW_NEW), MenuEntry("层叠(&C)", ID_WINDOW_CASCADE),
+      MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE)}},
+    {"帮助(&H)",
+     {MenuEntry("语法表", ID_SYNTAX_TABLE), MenuEntry("关于 TambloGUI(&A)...", ID_APP_ABOUT)}},
 };
 
 const QList<QPair<QString, QStringList>> kMainFrameMenu = {
     {"文件(&F)",
-     {"新建(&N)\tCtrl+N=57600", "打开(&O)...\tCtrl+O=57601", "-", "最近文件=57616", "-",
-      "退出(&X)=57665"}},
-    {"查看(&V)", {"工具栏(&T)=59392", "状态栏(&S)=59393"}},
-    {"帮助(&H)", {"关于 TambloGUI(&A)...=57664"}},
+     {MenuEntry("新建(&N)\tCtrl+N", ID_FILE_NEW), MenuEntry("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
+      "-", MenuEntry("最近文件", ID_FILE_MRU_FILE1), "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
+    {"查看(&V)",
+     {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR)}},
+    {"帮助(&H)", {MenuEntry("关于 TambloGUI(&A)...", ID_APP_ABOUT)}},
 };
 
 QList<QPair<QString, QStringList>> ShownMenus(const CMainFrame* frame) {
@@ -73,11 +80,11 @@ QStringList Captions(const CMainFrame* frame) {
 
 // What the status bar's message pane shows: a prompt, else its idle text.
 QString StatusText(const CMainFrame* frame) {
-  const QString message = frame->statusBar()->currentMessage();
+  QString message = frame->statusBar()->currentMessage();
   if (!message.isEmpty()) {
     return message;
   }
-  const QLabel* idle = frame->statusBar()->findChild<QLabel*>("57345");
+  const QLabel* idle = frame->statusBar()->findChild<QLabel*>(QString::number(AFX_IDS_IDLEMESSAGE));
   return idle->isVisible() ? idle->text() : QString();
 }
 
@@ -102,44 +109,46 @@ class FrameTest : public QObject {
   }
 
   void lastWindowClosedShowsMainFrameMenuAndGrays() {
-    Trigger(frame_, 57602);  // File Close on the untouched Tamb1: no prompt
+    Trigger(frame_, ID_FILE_CLOSE);  // on the untouched Tamb1: no prompt
     QTRY_VERIFY(frame_->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(ShownMenus(frame_), kMainFrameMenu);
     QCOMPARE(frame_->windowTitle(), QStringLiteral("TambloGUI"));
     // Grayed: what needs a script window, and the recent-file placeholder.
-    for (int command : {57603, 57607, 57635, 57634, 57637, 32771, 57616}) {
+    for (int command : {ID_FILE_SAVE, ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                        ID_RUN_SCRIPT, ID_FILE_MRU_FILE1}) {
       QVERIFY2(!frame_->commandAction(command)->isEnabled(), qPrintable(QString::number(command)));
     }
-    for (int command : {57600, 57601, 57664, 57665, 32773, 59392, 59393}) {
+    for (int command : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT, ID_APP_EXIT, ID_SYNTAX_TABLE,
+                        ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
       QVERIFY2(frame_->commandAction(command)->isEnabled(), qPrintable(QString::number(command)));
     }
-    QVERIFY(!Button(frame_, 57603)->isEnabled());
-    QVERIFY(!Button(frame_, 32771)->isEnabled());
-    QVERIFY(Button(frame_, 32773)->isEnabled());
-    QVERIFY(Button(frame_, 57664)->isEnabled());
+    QVERIFY(!Button(frame_, ID_FILE_SAVE)->isEnabled());
+    QVERIFY(!Button(frame_, ID_RUN_SCRIPT)->isEnabled());
+    QVERIFY(Button(frame_, ID_SYNTAX_TABLE)->isEnabled());
+    QVERIFY(Button(frame_, ID_APP_ABOUT)->isEnabled());
 
-    Trigger(frame_, 57600);
+    Trigger(frame_, ID_FILE_NEW);
     QCOMPARE(Captions(frame_), QStringList{"Tamb2"});
     QCOMPARE(ShownMenus(frame_), kScriptMenu);
-    QVERIFY(Button(frame_, 57603)->isEnabled());
+    QVERIFY(Button(frame_, ID_FILE_SAVE)->isEnabled());
   }
 
   void editCommandsFollowTheView() {
     CTambloGUIView* view = frame_->activeView();
     QVERIFY(view);
-    for (int command : {57643, 57635, 57634}) {
+    for (int command : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY}) {
       QVERIFY(!frame_->commandAction(command)->isEnabled());
     }
     QTest::keyClicks(view, QStringLiteral("abc"));
-    QVERIFY(frame_->commandAction(57643)->isEnabled());
-    QVERIFY(!frame_->commandAction(57634)->isEnabled());
+    QVERIFY(frame_->commandAction(ID_EDIT_UNDO)->isEnabled());
+    QVERIFY(!frame_->commandAction(ID_EDIT_COPY)->isEnabled());
     view->selectAll();
-    QVERIFY(frame_->commandAction(57635)->isEnabled());
-    QVERIFY(frame_->commandAction(57634)->isEnabled());
-    Trigger(frame_, 57635);
+    QVERIFY(frame_->commandAction(ID_EDIT_CUT)->isEnabled());
+    QVERIFY(frame_->commandAction(ID_EDIT_COPY)->isEnabled());
+    Trigger(frame_, ID_EDIT_CUT);
     QCOMPARE(view->toPlainText(), QString());
-    QVERIFY(frame_->commandAction(57637)->isEnabled());
-    Trigger(frame_, 57637);
+    QVERIFY(frame_->commandAction(ID_EDIT_PASTE)->isEnabled());
+    Trigger(frame_, ID_EDIT_PASTE);
     QCOMPARE(view->toPlainText(), QStringLiteral("abc"));
   }
 
@@ -147,25 +156,25 @@ class FrameTest : public QObject {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("New") << 57600 << "建立新文档"
+    QTest::newRow("New") << ID_FILE_NEW << "建立新文档"
                          << "新建";
-    QTest::newRow("Open") << 57601 << "打开一个现有文档"
+    QTest::newRow("Open") << ID_FILE_OPEN << "打开一个现有文档"
                           << "打开";
-    QTest::newRow("Save") << 57603 << "保存活动文档"
+    QTest::newRow("Save") << ID_FILE_SAVE << "保存活动文档"
                           << "保存";
-    QTest::newRow("Print") << 57607 << ""
+    QTest::newRow("Print") << ID_FILE_PRINT << ""
                            << "";
-    QTest::newRow("Cut") << 57635 << "剪切被选对象并将其置于剪贴板上"
+    QTest::newRow("Cut") << ID_EDIT_CUT << "剪切被选对象并将其置于剪贴板上"
                          << "剪切";
-    QTest::newRow("Copy") << 57634 << "复制被选对象并将其置于剪贴板上"
+    QTest::newRow("Copy") << ID_EDIT_COPY << "复制被选对象并将其置于剪贴板上"
                           << "复制";
-    QTest::newRow("Paste") << 57637 << "插入剪贴板内容"
+    QTest::newRow("Paste") << ID_EDIT_PASTE << "插入剪贴板内容"
                            << "粘贴";
-    QTest::newRow("Run") << 32771 << "运行脚本"
+    QTest::newRow("Run") << ID_RUN_SCRIPT << "运行脚本"
                          << "";
-    QTest::newRow("Syntax table") << 32773 << "语法表"
+    QTest::newRow("Syntax table") << ID_SYNTAX_TABLE << "语法表"
                                   << "";
-    QTest::newRow("About") << 57664 << "显示程序信息，版本号和版权"
+    QTest::newRow("About") << ID_APP_ABOUT << "显示程序信息，版本号和版权"
                            << "关于";
   }
 
@@ -186,7 +195,8 @@ class FrameTest : public QObject {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     QCOMPARE(frame_->statusBar()->currentMessage(), QString());
-    QVERIFY(frame_->statusBar()->findChild<QLabel*>("57345")->isVisible());
+    QVERIFY(
+        frame_->statusBar()->findChild<QLabel*>(QString::number(AFX_IDS_IDLEMESSAGE))->isVisible());
     QCOMPARE(StatusText(frame_), QStringLiteral("就绪"));
 
     QToolTip::hideText();
@@ -197,14 +207,13 @@ class FrameTest : public QObject {
   }
 
   void toolbarButtonsInOrderWithSeparators() {
-    QStringList order;
+    QList<int> order;  // 0 for a separator
     for (const QAction* action : frame_->toolBar()->actions()) {
-      order.append(action->isSeparator() ? QStringLiteral("|")
-                                         : QString::number(action->data().toInt()));
+      order.append(action->isSeparator() ? 0 : action->data().toInt());
     }
-    QCOMPARE(
-        order,
-        QString("57600 57601 57603 57607 | 57635 57634 57637 | 32771 | 32773 57664").split(' '));
+    QCOMPARE(order, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, 0,
+                                ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_RUN_SCRIPT, 0,
+                                ID_SYNTAX_TABLE, ID_APP_ABOUT}));
   }
 
   void toolbarImagesAreTenDistinctPictures() {
@@ -228,14 +237,15 @@ class FrameTest : public QObject {
 
   void statusBarPanes() {
     QStatusBar* bar = frame_->statusBar();
-    QLabel* message = bar->findChild<QLabel*>("57345");
+    QLabel* message = bar->findChild<QLabel*>(QString::number(AFX_IDS_IDLEMESSAGE));
     QVERIFY(message);
     QCOMPARE(message->text(), QStringLiteral("就绪"));
     int x = message->geometry().right();
-    for (const char* name : {"59137", "59138", "59139"}) {
+    for (int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
+      const QString name = QString::number(id);
       QLabel* pane = bar->findChild<QLabel*>(name);
-      QVERIFY2(pane, name);
-      QVERIFY2(pane->geometry().left() > x, name);  // in this order, left to right
+      QVERIFY2(pane, qPrintable(name));
+      QVERIFY2(pane->geometry().left() > x, qPrintable(name));  // in this order, left to right
       x = pane->geometry().left();
       // The offscreen platform tells nothing of the lock keys: the panes stay blank.
       QCOMPARE(pane->text(), QString());
@@ -246,17 +256,17 @@ class FrameTest : public QObject {
     QTest::addColumn<int>("command");
     QTest::addColumn<QList<QKeySequence>>("keys");
     using K = QKeySequence;
-    QTest::newRow("New") << 57600 << QList<K>{K("Ctrl+N")};
-    QTest::newRow("Open") << 57601 << QList<K>{K("Ctrl+O")};
-    QTest::newRow("Save") << 57603 << QList<K>{K("Ctrl+S")};
-    QTest::newRow("Undo") << 57643 << QList<K>{K("Ctrl+Z"), K("Alt+Backspace")};
-    QTest::newRow("Cut") << 57635 << QList<K>{K("Ctrl+X"), K("Shift+Del")};
-    QTest::newRow("Copy") << 57634 << QList<K>{K("Ctrl+C"), K("Ctrl+Ins")};
-    QTest::newRow("Paste") << 57637 << QList<K>{K("Ctrl+V"), K("Shift+Ins")};
-    QTest::newRow("Next pane") << 57680 << QList<K>{K("F6")};
-    QTest::newRow("Previous pane") << 57681 << QList<K>{K("Shift+F6")};
-    QTest::newRow("Run") << 32771 << QList<K>{};
-    QTest::newRow("Syntax table") << 32773 << QList<K>{};
+    QTest::newRow("New") << ID_FILE_NEW << QList<K>{K("Ctrl+N")};
+    QTest::newRow("Open") << ID_FILE_OPEN << QList<K>{K("Ctrl+O")};
+    QTest::newRow("Save") << ID_FILE_SAVE << QList<K>{K("Ctrl+S")};
+    QTest::newRow("Undo") << ID_EDIT_UNDO << QList<K>{K("Ctrl+Z"), K("Alt+Backspace")};
+    QTest::newRow("Cut") << ID_EDIT_CUT << QList<K>{K("Ctrl+X"), K("Shift+Del")};
+    QTest::newRow("Copy") << ID_EDIT_COPY << QList<K>{K("Ctrl+C"), K("Ctrl+Ins")};
+    QTest::newRow("Paste") << ID_EDIT_PASTE << QList<K>{K("Ctrl+V"), K("Shift+Ins")};
+    QTest::newRow("Next pane") << ID_NEXT_PANE << QList<K>{K("F6")};
+    QTest::newRow("Previous pane") << ID_PREV_PANE << QList<K>{K("Shift+F6")};
+    QTest::newRow("Run") << ID_RUN_SCRIPT << QList<K>{};
+    QTest::newRow("Syntax table") << ID_SYNTAX_TABLE << QList<K>{};
   }
 
   void acceleratorTable() {
@@ -326,7 +336,7 @@ class FrameTest : public QObject {
 
   void newWindowNumbersCaptions() {
     CTambloGUIView* first = frame_->activeView();
-    Trigger(frame_, 57648);
+    Trigger(frame_, ID_WINDOW_NEW);
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1:1", "Tamb1:2"}));
     QVERIFY(frame_->activeView() != first);
     QCOMPARE(frame_->activeView()->doc(), first->doc());
@@ -335,14 +345,15 @@ class FrameTest : public QObject {
   }
 
   void windowMenuListsTheOpenWindows() {
-    Trigger(frame_, 57648);
-    Trigger(frame_, 57600);
+    Trigger(frame_, ID_WINDOW_NEW);
+    Trigger(frame_, ID_FILE_NEW);
     QMenu* window = frame_->menuBar()->actions().value(4)->menu();
     QCOMPARE(window->title(), QStringLiteral("窗口(&W)"));
     emit window->aboutToShow();
     const QStringList items = MenuItems(window);
-    QCOMPARE(items.mid(4),
-             (QStringList{"-", "&1 Tamb1:1=65280", "&2 Tamb1:2=65281", "&3 Tamb2=65282"}));
+    QCOMPARE(items.mid(4), (QStringList{"-", MenuEntry("&1 Tamb1:1", AFX_IDM_FIRST_MDICHILD),
+                                        MenuEntry("&2 Tamb1:2", AFX_IDM_FIRST_MDICHILD + 1),
+                                        MenuEntry("&3 Tamb2", AFX_IDM_FIRST_MDICHILD + 2)}));
     QAction* first = window->actions().at(5);
     QVERIFY(!first->isChecked());
     QVERIFY(window->actions().at(7)->isChecked());  // the active one
@@ -353,23 +364,23 @@ class FrameTest : public QObject {
   }
 
   void windowArrangements() {
-    Trigger(frame_, 57600);
-    Trigger(frame_, 57600);
+    Trigger(frame_, ID_FILE_NEW);
+    Trigger(frame_, ID_FILE_NEW);
     const QList<QMdiSubWindow*> windows = frame_->mdiArea()->subWindowList();
-    Trigger(frame_, 57651);  // tile: side by side, no overlap
+    Trigger(frame_, ID_WINDOW_TILE_HORZ);  // tile: side by side, no overlap
     for (int i = 0; i < windows.size(); ++i) {
       for (int j = i + 1; j < windows.size(); ++j) {
         QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
       }
     }
-    Trigger(frame_, 57650);  // cascade: each one further down and right
+    Trigger(frame_, ID_WINDOW_CASCADE);  // cascade: each one further down and right
     QList<QMdiSubWindow*> stacked = frame_->mdiArea()->subWindowList(QMdiArea::StackingOrder);
     for (int i = 1; i < stacked.size(); ++i) {
       QVERIFY(stacked[i]->y() > stacked[i - 1]->y());
     }
     windows[0]->showMinimized();
     windows[1]->showMinimized();
-    Trigger(frame_, 57649);  // arrange icons: along the bottom
+    Trigger(frame_, ID_WINDOW_ARRANGE);  // arrange icons: along the bottom
     const int bottom = frame_->mdiArea()->viewport()->height();
     QCOMPARE(windows[0]->geometry().bottom() + 1, bottom);
     QCOMPARE(windows[1]->geometry().bottom() + 1, bottom);
@@ -378,15 +389,15 @@ class FrameTest : public QObject {
 
   void viewMenuTogglesBars() {
     QVERIFY(frame_->toolBar()->isVisible());
-    QVERIFY(frame_->commandAction(59392)->isChecked());
-    Trigger(frame_, 59392);
+    QVERIFY(frame_->commandAction(ID_VIEW_TOOLBAR)->isChecked());
+    Trigger(frame_, ID_VIEW_TOOLBAR);
     QVERIFY(!frame_->toolBar()->isVisible());
-    QVERIFY(!frame_->commandAction(59392)->isChecked());
-    Trigger(frame_, 59393);
+    QVERIFY(!frame_->commandAction(ID_VIEW_TOOLBAR)->isChecked());
+    Trigger(frame_, ID_VIEW_STATUS_BAR);
     QVERIFY(!frame_->statusBar()->isVisible());
-    QVERIFY(!frame_->commandAction(59393)->isChecked());
-    Trigger(frame_, 59392);
-    Trigger(frame_, 59393);
+    QVERIFY(!frame_->commandAction(ID_VIEW_STATUS_BAR)->isChecked());
+    Trigger(frame_, ID_VIEW_TOOLBAR);
+    Trigger(frame_, ID_VIEW_STATUS_BAR);
     QVERIFY(frame_->toolBar()->isVisible());
     QVERIFY(frame_->statusBar()->isVisible());
   }
@@ -410,7 +421,7 @@ class FrameTest : public QObject {
   void openingAnOpenFileActivatesIt() {
     const QString path = WriteScript("again.tmb", "x");
     QVERIFY(frame_->OpenDocumentFile(path));
-    Trigger(frame_, 57600);
+    Trigger(frame_, ID_FILE_NEW);
     QCOMPARE(frame_->activeView()->doc()->title(), QStringLiteral("Tamb2"));
     QVERIFY(frame_->OpenDocumentFile(path));
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "again.tmb", "Tamb2"}));
@@ -420,13 +431,13 @@ class FrameTest : public QObject {
   void exitCancelledKeepsTheWindows() {
     QTest::keyClicks(frame_->activeView(), QStringLiteral("changed"));
     OnNextModal([](QWidget* prompt) { QTest::keyClick(prompt, Qt::Key_Escape); });
-    Trigger(frame_, 57665);
+    Trigger(frame_, ID_APP_EXIT);
     QVERIFY(frame_->isVisible());
     QCOMPARE(Captions(frame_), QStringList{"Tamb1"});
   }
 
   void exitWithoutChangesClosesEverything() {
-    Trigger(frame_, 57665);
+    Trigger(frame_, ID_APP_EXIT);
     QVERIFY(!frame_->isVisible());
   }
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "commands.h"
 #include "editor_directory.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
@@ -69,7 +70,7 @@ class HelpTest : public QObject {
       }
       QTest::keyClick(box, Qt::Key_Escape);
     });
-    frame_->commandAction(57664)->trigger();  // returns once the box has closed
+    frame_->commandAction(ID_APP_ABOUT)->trigger();  // returns once the box has closed
     QVERIFY(wasModal);
     QCOMPARE(caption, QStringLiteral("关于 Zendry v1.0"));
     QVERIFY2(text.startsWith("Zendry v1.0\n--a rational batch tool.\n\n"), qPrintable(text));
@@ -86,7 +87,7 @@ class HelpTest : public QObject {
       QTest::mouseClick(ok, Qt::LeftButton);
       clicked = true;
     });
-    frame_->commandAction(57664)->trigger();
+    frame_->commandAction(ID_APP_ABOUT)->trigger();
     QVERIFY(clicked);
     QVERIFY(!QApplication::activeModalWidget());
   }
@@ -105,16 +106,16 @@ class HelpTest : public QObject {
       }
       QTest::keyClick(box, Qt::Key_Escape);
     });
-    frame_->commandAction(57664)->trigger();
+    frame_->commandAction(ID_APP_ABOUT)->trigger();
     QCOMPARE(requested, QStringLiteral("SimSun"));
     QCOMPARE(shown, QStringLiteral("WenQuanYi Micro Hei"));
   }
 
   // From the toolbar with no script window open, then a second time.
   void syntaxTable() {
-    frame_->commandAction(57602)->trigger();
+    frame_->commandAction(ID_FILE_CLOSE)->trigger();
     QTRY_VERIFY(frame_->mdiArea()->subWindowList().isEmpty());
-    QWidget* button = frame_->toolBar()->widgetForAction(frame_->commandAction(32773));
+    QWidget* button = frame_->toolBar()->widgetForAction(frame_->commandAction(ID_SYNTAX_TABLE));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!QApplication::activeModalWidget());  // never a message of its own
 
@@ -129,13 +130,13 @@ class HelpTest : public QObject {
     help->setSource(QUrl("chm:/html/copy_file.htm"));
     QVERIFY(help->toPlainText().contains("[copy_file]"));
 
-    frame_->commandAction(32773)->trigger();
+    frame_->commandAction(ID_SYNTAX_TABLE)->trigger();
     QCOMPARE(HelpWindows(), QList<QTextBrowser*>{help});
     QCOMPARE(help->source().path(), QStringLiteral("/html/index.htm"));
 #else
     QVERIFY(!QFile::exists(EditorDirectory() + "tamblo.chm"));
     QVERIFY(HelpWindows().isEmpty());
-    frame_->commandAction(32773)->trigger();
+    frame_->commandAction(ID_SYNTAX_TABLE)->trigger();
     QVERIFY(HelpWindows().isEmpty());
 #endif
   }

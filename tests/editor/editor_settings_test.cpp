@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "commands.h"
 #include "document.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
@@ -49,8 +50,8 @@ class SettingsTest : public QObject {
   void emptyListShowsTheGrayedItem() {
     auto app = StartEditor({"-Automation"});
     const QStringList items = MenuItems(FileMenu(app->mainFrame()));
-    QVERIFY(items.contains("最近文件=57616"));
-    QVERIFY(!app->mainFrame()->commandAction(57616)->isEnabled());
+    QVERIFY(items.contains(MenuEntry("最近文件", ID_FILE_MRU_FILE1)));
+    QVERIFY(!app->mainFrame()->commandAction(ID_FILE_MRU_FILE1)->isEnabled());
   }
 
   void recentFilesWrittenAndReadBack() {
@@ -80,14 +81,17 @@ class SettingsTest : public QObject {
     QVERIFY(QDir::setCurrent(TestHome() + "/files"));
     auto app = StartEditor({"-Automation"});
     const QStringList items = MenuItems(FileMenu(app->mainFrame()));
-    const qsizetype first = items.indexOf("&1 2.tmb=57616");
+    const qsizetype first = items.indexOf(MenuEntry("&1 2.tmb", ID_FILE_MRU_FILE1));
     QVERIFY2(first > 0, qPrintable(items.join('|')));
-    QCOMPARE(items.mid(first, 5), (QStringList{"&1 2.tmb=57616", "&2 5.tmb=57617", "&3 4.tmb=57618",
-                                               "&4 3.tmb=57619", "-"}));
-    QVERIFY(!items.contains("最近文件=57616"));
-    QCOMPARE(app->mainFrame()->commandAction(57617)->statusTip(), QStringLiteral("打开该文档"));
+    QCOMPARE(items.mid(first, 5), (QStringList{MenuEntry("&1 2.tmb", ID_FILE_MRU_FILE1),
+                                               MenuEntry("&2 5.tmb", ID_FILE_MRU_FILE1 + 1),
+                                               MenuEntry("&3 4.tmb", ID_FILE_MRU_FILE1 + 2),
+                                               MenuEntry("&4 3.tmb", ID_FILE_MRU_FILE1 + 3), "-"}));
+    QVERIFY(!items.contains(MenuEntry("最近文件", ID_FILE_MRU_FILE1)));
+    QCOMPARE(app->mainFrame()->commandAction(ID_FILE_MRU_FILE1 + 1)->statusTip(),
+             QStringLiteral("打开该文档"));
 
-    app->mainFrame()->commandAction(57618)->trigger();
+    app->mainFrame()->commandAction(ID_FILE_MRU_FILE1 + 2)->trigger();
     QCOMPARE(app->mainFrame()->activeView()->doc()->pathName(),
              QDir::fromNativeSeparators(paths[3]));
     QCOMPARE(app->mainFrame()->activeView()->toPlainText(), QStringLiteral("4.tmb"));
@@ -132,9 +136,10 @@ class SettingsTest : public QObject {
     QVERIFY(QDir::setCurrent(TestHome() + "/files"));
     auto app = StartEditor({"-Automation"});
     OnNextModal([](QWidget* message) { QTest::keyClick(message, Qt::Key_Escape); });
-    app->mainFrame()->commandAction(57616)->trigger();
+    app->mainFrame()->commandAction(ID_FILE_MRU_FILE1)->trigger();
     const QStringList items = MenuItems(FileMenu(app->mainFrame()));
-    QVERIFY2(items.contains("&1 kept.tmb=57616"), qPrintable(items.join('|')));
+    QVERIFY2(items.contains(MenuEntry("&1 kept.tmb", ID_FILE_MRU_FILE1)),
+             qPrintable(items.join('|')));
     QVERIFY(!items.join('|').contains("gone.tmb"));
   }
 

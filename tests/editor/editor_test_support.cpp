@@ -11,7 +11,7 @@
 #include "app.h"
 
 QString TestHome() {
-  const QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
+  QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
   if (home.isEmpty()) {
     qFatal("TAMBLO_TEST_HOME is not set; run the test through ctest");
   }
@@ -29,12 +29,21 @@ void ResetUserDirs() {
 }
 
 QString WriteScript(const QString& name, const QByteArray& bytes) {
-  const QString path = TestHome() + QStringLiteral("/files/") + name;
+  QString path = TestHome() + QStringLiteral("/files/") + name;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
     qFatal("cannot write %s", qPrintable(path));
   }
   return path;
+}
+
+QStringList RegistrationFiles() {
+  return {
+      "mime/packages/TambloGUI.Document.xml",
+      "applications/TambloGUI.desktop",
+      "icons/hicolor/32x32/apps/TambloGUI.png",
+      "icons/hicolor/16x16/mimetypes/application-x-tamblogui-document.png",
+  };
 }
 
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started) {
@@ -46,7 +55,7 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
   return app;
 }
 
-void OnNextModal(std::function<void(QWidget*)> answer) {
+void OnNextModal(const std::function<void(QWidget*)>& answer) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
   int triesLeft = 1000;
@@ -64,15 +73,18 @@ void OnNextModal(std::function<void(QWidget*)> answer) {
   timer->start();
 }
 
+QString MenuEntry(const QString& text, int command) {
+  return QStringLiteral("%1=%2").arg(text).arg(command);
+}
+
 QStringList MenuItems(const QMenu* menu) {
   QStringList items;
   for (const QAction* action : menu->actions()) {
     if (!action->isVisible()) {
       continue;
     }
-    items.append(action->isSeparator()
-                     ? QStringLiteral("-")
-                     : QStringLiteral("%1=%2").arg(action->text()).arg(action->data().toInt()));
+    items.append(action->isSeparator() ? QStringLiteral("-")
+                                       : MenuEntry(action->text(), action->data().toInt()));
   }
   return items;
 }

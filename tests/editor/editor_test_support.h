@@ -20,11 +20,16 @@ void ResetUserDirs();
 // Writes `bytes` to TestHome()/files/`name` and returns the full path.
 QString WriteScript(const QString& name, const QByteArray& bytes = {});
 
+// Files of the shell registration, relative to the user's data directory.
+QStringList RegistrationFiles();
+
 // Creates the application object and runs its start sequence with `arguments`.
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);
 
 // Calls `answer` with the next modal dialog as soon as it is shown.
-void OnNextModal(std::function<void(QWidget*)> answer);
+void OnNextModal(const std::function<void(QWidget*)>& answer);
 
-// The visible items of a popup as "text=command", separators as "-".
+// The visible items of a popup as "text=command", separators as "-"; MenuEntry makes
+// one such item.
+QString MenuEntry(const QString& text, int command);
 QStringList MenuItems(const QMenu* menu);

@@ -1,0 +1,67 @@
+#include "frame_status_bar.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+
+#include "commands.h"
+#include "lock_keys.h"
+#include "string_table.h"
+
+namespace {
+
+constexpr int kIndicators[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+}  // namespace
+
+FrameStatusBar::FrameStatusBar(QWidget* parent)
+    : QStatusBar(parent), message_(new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), this)) {
+  setObjectName(QString::number(ID_VIEW_STATUS_BAR));
+  message_->setObjectName(QString::number(AFX_IDS_IDLEMESSAGE));
+  addWidget(message_, 1);
+  for (int id : kIndicators) {
+    auto* pane = new QLabel(this);
+    pane->setObjectName(QString::number(id));
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    // Room for the text whether the key is on or off, so the panes never jump.
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(LoadString(id)) + 8);
+    addPermanentWidget(pane);
+    indicators_.append(pane);
+  }
+  qApp->installEventFilter(this);
+  updateIndicators();
+}
+
+void FrameStatusBar::blankIdleMessage(bool blank) {
+  message_->setText(blank ? QString() : LoadString(AFX_IDS_IDLEMESSAGE));
+}
+
+bool FrameStatusBar::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // Every key reaches a window first; one reading per key is enough.
+      if (watched->isWindowType()) {
+        updateIndicators();
+      }
+      break;
+    case QEvent::WindowActivate:
+      if (watched == window()) {
+        updateIndicators();
+      }
+      break;
+    default:
+      break;
+  }
+  return QStatusBar::eventFilter(watched, event);
+}
+
+void FrameStatusBar::updateIndicators() {
+  const std::optional<LockKeys> keys = ReadLockKeys();
+  const bool on[] = {keys && keys->caps, keys && keys->num, keys && keys->scroll};
+  for (int i = 0; i < indicators_.size(); ++i) {
+    indicators_[i]->setText(on[i] ? LoadString(kIndicators[i]) : QString());
+  }
+}

@@ -23,8 +23,6 @@ namespace {
 
 using Shell = CCommandLineInfo::Shell;
 
-const QString kPreviewPages = QStringLiteral("Settings/PreviewPages");
-
 }  // namespace
 
 CTambloGUIApp::CTambloGUIApp(QObject* parent)
@@ -67,11 +65,7 @@ bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
   QCoreApplication::setApplicationName(LoadString(AFX_IDS_APP_TITLE));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
-  {
-    const std::unique_ptr<QSettings> settings = OpenSettings();
-    recent_->load(*settings);
-    previewPages_ = settings->value(kPreviewPages, 0).toInt();
-  }
+  recent_->load(*OpenSettings());
 
   // A file that the shell opens while an editor runs goes to that editor.
   if (info.shellCommand == Shell::FileOpen && InstanceChannel::HandOver(info.fileName)) {

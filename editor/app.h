@@ -28,7 +28,6 @@ class CTambloGUIApp : public QObject {
 
   CMainFrame* mainFrame() const { return mainFrame_.get(); }
   RecentFileList* recentFiles() const { return recent_; }
-  int previewPages() const { return previewPages_; }
 
  public slots:
   void OnAppAbout();
@@ -43,7 +42,6 @@ class CTambloGUIApp : public QObject {
   RecentFileList* recent_;
   InstanceChannel* channel_;
   std::unique_ptr<CMainFrame> mainFrame_;
-  int previewPages_ = 0;
   int exitCode_ = 0;
   bool keepSettings_ = true;
 };

@@ -142,12 +142,6 @@ class SettingsTest : public QObject {
              qPrintable(items.join('|')));
     QVERIFY(!items.join('|').contains("gone.tmb"));
   }
-
-  void previewPagesIsRead() {
-    QCOMPARE(StartEditor({"-Automation"})->previewPages(), 0);
-    Settings()->setValue("Settings/PreviewPages", 3);
-    QCOMPARE(StartEditor({"-Automation"})->previewPages(), 3);
-  }
 };
 
 QTEST_MAIN(SettingsTest)

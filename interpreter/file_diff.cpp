@@ -374,12 +374,18 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
     first += count;
     count = 0;
   };
+  const std::string_view lead = c ? "\x1b[32m+" : "+";
+  const std::string_view end = c ? "\x1b[m\n" : "\n";
   auto addLine = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
-    body += c ? "\x1b[32m+" : "+";
-    body += line;
-    body += c ? "\x1b[m\n" : "\n";
+    // One copy of the line into room made once, rather than three appends.
+    const std::size_t at = body.size();
+    body.resize(at + lead.size() + line.size() + end.size());
+    char* to = body.data() + at;
+    std::memcpy(to, lead.data(), lead.size());
+    std::memcpy(to + lead.size(), line.data(), line.size());
+    std::memcpy(to + lead.size() + line.size(), end.data(), end.size());
     if (++count == kLongestHunk)
       endHunk();
   };

@@ -19,22 +19,29 @@ namespace {
 
 Staging* inForce = nullptr;
 
+// A staged directory, made unless it is there; false when a file stands in its place.
+bool makeStagedDirectory(Staging& staging, const std::string& directory) {
+  if (staging.holdsDirectory(directory))
+    return true;
+  struct stat st;
+  if (::mkdir(directory.c_str(), 0700) != 0 &&
+      (errno != EEXIST || ::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    errno = errno == EEXIST ? ENOTDIR : errno;
+    return false;
+  }
+  staging.made(directory, true);
+  return true;
+}
+
 // Every missing directory of the staged path `path`, each recorded.
 bool makeStagedDirectories(Staging& staging, const std::string& path) {
   const std::size_t from = staging.staged("/").size();
   for (std::size_t slash = path.find('/', from); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
-    const std::string directory = path.substr(0, slash);
-    if (staging.holds(directory))
-      continue;
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+    if (!makeStagedDirectory(staging, path.substr(0, slash)))
       return false;
-    staging.made(directory);
   }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return false;
-  staging.made(path);
-  return true;
+  return makeStagedDirectory(staging, path);
 }
 
 bool listDirectory(const std::string& path,
@@ -64,6 +71,9 @@ bool readyDirectoryOf(Staging& staging, const std::string& path) {
   const std::string parent(splitHostPath(path).directory);
   const std::string stagedParent = staging.staged(parent);
   struct stat st;
+  // Staged directories are never removed while the staging lasts.
+  if (staging.holdsDirectory(stagedParent))
+    return true;
   if (staging.holds(stagedParent) && ::stat(stagedParent.c_str(), &st) == 0) {
     errno = ENOTDIR;
     return S_ISDIR(st.st_mode);
@@ -197,7 +207,7 @@ bool forWriting(std::string& path, bool refuseReadOnly) {
   if (!readyDirectoryOf(*inForce, path))
     return false;
   path = inForce->staged(path);
-  inForce->made(path);
+  inForce->made(path, false);
   return true;
 }
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace tamblo {
 
@@ -37,8 +37,12 @@ class Staging {
 
   // The host layer's record of what it made in the staging area (staged paths), so that
   // looking for a staged entry costs no system call where nothing was made.
-  void made(const std::string& stagedPath) { made_.insert(stagedPath); }
+  void made(const std::string& stagedPath, bool directory) { made_[stagedPath] = directory; }
   bool holds(const std::string& stagedPath) const { return made_.contains(stagedPath); }
+  bool holdsDirectory(const std::string& stagedPath) const {
+    auto it = made_.find(stagedPath);
+    return it != made_.end() && it->second;
+  }
 
   // Calls `visit` with every staged regular file: its host path and its staged path.
   void forEachFile(const std::function<void(const std::string& hostPath,
@@ -46,8 +50,8 @@ class Staging {
 
  private:
   std::string root_;
-  std::string workingDirectory_;  // where relative host paths start
-  std::unordered_set<std::string> made_;
+  std::string workingDirectory_;                // where relative host paths start
+  std::unordered_map<std::string, bool> made_;  // staged path -> whether a directory
 };
 
 // The staging in force, or null for a real run.

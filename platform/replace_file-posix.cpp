@@ -118,14 +118,6 @@ bool ReplacementFile::openNamed() {
   return true;
 }
 
-bool ReplacementFile::closeTemporary() {
-  const int fd = fd_;
-  if (fd < 0)
-    return false;
-  fd_ = -1;
-  return writer_.isOpen() ? writer_.close() : ::close(fd) == 0;
-}
-
 bool ReplacementFile::replaceTarget() {
   if (fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
     return false;

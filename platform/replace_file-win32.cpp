@@ -91,14 +91,6 @@ bool ReplacementFile::openNamed() {
   return false;
 }
 
-bool ReplacementFile::closeTemporary() {
-  const int fd = fd_;
-  if (fd < 0)
-    return false;
-  fd_ = -1;
-  return writer_.isOpen() ? writer_.close() : ::_close(fd) == 0;
-}
-
 bool ReplacementFile::replaceTarget() {
   if (temporary_.empty() || fd_ < 0)
     return false;

@@ -33,6 +33,14 @@ bool ReplacementFile::commit() {
   return false;
 }
 
+bool ReplacementFile::closeTemporary() {
+  const int fd = fd_;
+  if (fd < 0)
+    return false;
+  fd_ = -1;
+  return writer_.isOpen() ? writer_.close() : Descriptor(fd).close();
+}
+
 TextWriter& ReplacementFile::writer() {
   if (!writer_.isOpen() && fd_ >= 0)
     writer_.attach(Descriptor(fd_));

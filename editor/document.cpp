@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "script_highlighter.h"
 #include "string_table.h"
 
 namespace {
@@ -92,6 +93,7 @@ QString askSaveAsPath(QWidget* parent, const QString& proposal) {
 CTambloGUIDoc::CTambloGUIDoc(QObject* parent)
     : QObject(parent), text_(new QTextDocument(this)), format_(hostScriptFormat()) {
   text_->setDocumentLayout(new QPlainTextDocumentLayout(text_));
+  new ScriptHighlighter(text_);
   connect(text_, &QTextDocument::modificationChanged, this, &CTambloGUIDoc::modifiedChanged);
 }
 

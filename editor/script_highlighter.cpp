@@ -58,21 +58,18 @@ bool isBlank(QChar c) {
   return c == u' ' || c == u'\t';
 }
 
-// The kind of a line that stands at an entry's start in `section`.
+// The kind of an entry line of `section`, but for the six-line entries.
 ScriptLineKind entryKind(Section section) {
   switch (section) {
     case Section::replacement:
       return ScriptLineKind::FileName;
-    case Section::transplant:
-      return ScriptLineKind::TransplantMarker;
     case Section::copy:
       return ScriptLineKind::CopyEntry;
     case Section::command:
       return ScriptLineKind::Command;
-    case Section::none:
-      break;
+    default:
+      return ScriptLineKind::Plain;
   }
-  return ScriptLineKind::Plain;
 }
 
 // The token starting at or after `pos`, read as the interpreter reads a copy entry:
@@ -94,16 +91,17 @@ LineSpan nextToken(QStringView text, qsizetype& pos) {
 
 ScriptLine classifyScriptLine(QStringView text, int previousState) {
   const Place place = unpackPlace(previousState);
+  // The interpreter reads parameter lines, and the five lines after a six-line entry's
+  // first, as they stand, whatever they start with.
+  const bool sectionMayStand = place.position >= parameterCount(place.section) &&
+                               (place.section != Section::transplant || place.position == 0);
   ScriptLine line;
   Place next = place;
   if (place.position < parameterCount(place.section)) {
-    // Parameter lines are read as they stand, whatever they start with.
     line.kind = ScriptLineKind::Parameter;
     line.index = place.position;
     ++next.position;
-  } else if (place.section == Section::transplant && place.position > 0) {
-    line.index = place.position;
-  } else if (text.startsWith(u'[')) {
+  } else if (sectionMayStand && text.startsWith(u'[')) {
     line.kind = ScriptLineKind::UnknownSection;
     next = {};
     for (const SectionLine& known : kSectionLines) {
@@ -113,19 +111,17 @@ ScriptLine classifyScriptLine(QStringView text, int previousState) {
         break;
       }
     }
-  } else {
-    line.kind = entryKind(place.section);
-  }
-
-  if (place.section == Section::transplant && line.kind != ScriptLineKind::Section &&
-      line.kind != ScriptLineKind::UnknownSection) {
+  } else if (place.section == Section::transplant) {
     // Lines 3 and 6 of an entry name files, the others are markers.
     line.kind =
-        line.index % 3 == 2 ? ScriptLineKind::TransplantFile : ScriptLineKind::TransplantMarker;
+        place.position % 3 == 2 ? ScriptLineKind::TransplantFile : ScriptLineKind::TransplantMarker;
+    line.index = place.position;
     line.oddEntry = place.odd;
     next.position = (place.position + 1) % kTransplantLines;
     if (next.position == 0)
       next.odd = !place.odd;
+  } else {
+    line.kind = entryKind(place.section);
   }
   line.state = packState(line, next);
   return line;
@@ -207,7 +203,7 @@ void ScriptHighlighter::highlightBlock(const QString& text) {
   LineSpan mark;
   const QTextCharFormat* markFormat = nullptr;
   if (line.kind == ScriptLineKind::Parameter) {
-    // Trailing blanks belong to the find text; shown, they are not taken for nothing.
+    // Trailing blanks are part of the value (of a find text too), yet hard to see.
     mark = trailingBlanks(text);
     markFormat = &trailingBlanks_;
   } else if (line.kind == ScriptLineKind::CopyEntry) {

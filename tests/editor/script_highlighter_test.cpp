@@ -132,7 +132,7 @@ int lineOf(const QString& text) {
 }
 
 QString writeScript(const QTemporaryDir& dir, const QString& script) {
-  const QString path = dir.filePath(QStringLiteral("script.tmb"));
+  QString path = dir.filePath(QStringLiteral("script.tmb"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
     return {};
@@ -259,8 +259,8 @@ void ScriptHighlighterTest::formatsTellTheLinesApart() {
   QVERIFY(marker.background() != fileName.background());
 
   // The direction token, and nothing else of the entry.
-  for (const QString& entry : {kScript[lineOf("*.txt > *.bak")].text,
-                               kScript[lineOf("\"new name.txt\"\t<\told.txt")].text}) {
+  for (const QString& entry :
+       {QStringLiteral("*.txt > *.bak"), QStringLiteral("\"new name.txt\"\t<\told.txt")}) {
     const int at = static_cast<int>(copyDirection(entry).start);
     QVERIFY(at > 0);
     QCOMPARE(format(entry, at).fontWeight(), QFont::Bold);

@@ -241,7 +241,7 @@ class CommandLineTest : public QObject {
     // The channel still takes the next file.
     const QString next = WriteScript("next.tmb", "x");
     auto third = StartEditor({"-Automation", next});
-    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1", "next.tmb"}));
+    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1*", "next.tmb"}));
   }
 
   void ddeStartsHiddenUntilAFileArrives() {

@@ -193,6 +193,7 @@ bool switchOperationMode(State& state) {
 
 int runTamblo(int argc, char** argv) {
   Options options;
+  const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   if (!startsWithOption(argc, argv)) {
     if (argc != 2) {
       writeBanner();
@@ -201,10 +202,10 @@ int runTamblo(int argc, char** argv) {
       return kExitUsage;
     }
     options.script = argv[1];
-    options.keepLineEnds = keepLineEndsByEnvironment();
+    options.keepLineEnds = keepLineEndsAsked(lineEnds);
   } else {
     std::string err;
-    if (!parseOptions(argc, argv, std::getenv("TAMBLO_LINE_ENDS"), options, &err)) {
+    if (!parseOptions(argc, argv, lineEnds, options, &err)) {
       std::cerr << err << '\n';
       return kExitUsage;
     }

@@ -7,6 +7,8 @@ inline constexpr int IDR_TAMBTYPE = 129;   // script document: menu, icon, docum
 
 inline constexpr int ID_RUN_SCRIPT = 32771;
 inline constexpr int ID_SYNTAX_TABLE = 32773;
+inline constexpr int ID_CHECK_SCRIPT = 32780;
+inline constexpr int ID_PREVIEW_SCRIPT = 32781;
 
 // Status-bar panes of the active script window: its text is the widest the pane shows.
 inline constexpr int ID_INDICATOR_POSITION = 32774;

@@ -198,6 +198,11 @@ void CTambloGUIDoc::setText(const QString& text) {
   text_->setModified(false);
 }
 
+void CTambloGUIDoc::setProblems(const QList<ScriptProblem>& problems) {
+  problems_ = problems;
+  emit problemsChanged();
+}
+
 QByteArray CTambloGUIDoc::bytesToWrite() const {
   if (!text_->isModified())
     return savedBytes_;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include "script_check.h"
 #include "script_codec.h"
 
 class QTextDocument;
@@ -36,15 +37,20 @@ class CTambloGUIDoc : public QObject {
   // U+2029) would add to it, in the file's encoding and line ends.
   qsizetype fileSize() const;
   qsizetype fileSizeOf(const QString& text) const;
+  // The bytes a save would write now.
+  QByteArray bytesToWrite() const;
+  // What the last check found; the views underline it.
+  const QList<ScriptProblem>& problems() const { return problems_; }
+  void setProblems(const QList<ScriptProblem>& problems);
 
  signals:
   void titleChanged(const QString& title);
   void modifiedChanged(bool modified);
   void formatChanged();  // format() or lineEndStyle()
+  void problemsChanged();
 
  private:
   void setText(const QString& text);
-  QByteArray bytesToWrite() const;
   QString plainText() const;  // lines separated by '\n'
   bool writeTo(const QString& path, QWidget* dialogParent);
   void setPathName(const QString& path);
@@ -59,4 +65,5 @@ class CTambloGUIDoc : public QObject {
   // The file as loaded or last saved. While the text is unchanged these bytes are
   // written back: the edit widget folds line ends and a few characters.
   QByteArray savedBytes_;
+  QList<ScriptProblem> problems_;
 };

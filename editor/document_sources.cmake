@@ -6,6 +6,8 @@ set(TAMBLO_DOCUMENT_SOURCES
   print_text.h
   run_script.cpp
   run_script.h
+  script_check.cpp
+  script_check.h
   script_codec.cpp
   script_codec.h
   script_highlighter.cpp

@@ -64,6 +64,8 @@ void CMainFrame::createActions() {
   connect(statusBar, &QAction::triggered, this, &CMainFrame::onViewStatusBar);
 
   connect(viewCommand(ID_RUN_SCRIPT), &QAction::triggered, this, &CMainFrame::onRunScript);
+  connect(viewCommand(ID_CHECK_SCRIPT), &QAction::triggered, this, &CMainFrame::onCheckScript);
+  connect(viewCommand(ID_PREVIEW_SCRIPT), &QAction::triggered, this, &CMainFrame::onPreviewScript);
 
   connect(viewCommand(ID_WINDOW_NEW), &QAction::triggered, this, &CMainFrame::onWindowNew);
   connect(viewCommand(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
@@ -174,12 +176,6 @@ void CMainFrame::onEditCopy() {
 void CMainFrame::onEditPaste() {
   if (CTambloGUIView* view = activeView()) {
     view->paste();
-  }
-}
-
-void CMainFrame::onRunScript() {
-  if (CTambloGUIView* view = activeView()) {
-    view->OnRunScript();
   }
 }
 

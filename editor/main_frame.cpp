@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QStyle>
 
+#include "check_panel.h"
 #include "child_frame.h"
 #include "commands.h"
 #include "document.h"
@@ -16,6 +17,7 @@
 #include "frame_tool_bar.h"
 #include "help_window.h"
 #include "pictures.h"
+#include "preview_window.h"
 #include "recent_files.h"
 #include "splash_window.h"
 #include "string_table.h"
@@ -40,6 +42,12 @@ CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
   // The bars' context menu can hide the toolbar too: the check mark follows it.
   connect(toolBar_, &QToolBar::visibilityChanged, this,
           [this] { commandAction(ID_VIEW_TOOLBAR)->setChecked(!toolBar_->isHidden()); });
+
+  checkPanel_ = new CheckPanel(this);
+  addDockWidget(Qt::BottomDockWidgetArea, checkPanel_);
+  checkPanel_->hide();  // until the first check
+  connect(checkPanel_, &CheckPanel::lineActivated, this, &CMainFrame::showProblemLine);
+  preview_ = new PreviewWindow(this);
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::onActiveFrameChanged);
   connect(recent_, &RecentFileList::changed, this, &CMainFrame::updateRecentFiles);

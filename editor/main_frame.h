@@ -6,9 +6,14 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
+#include "script_check.h"
+
 class CChildFrame;
+class CheckPanel;
+class PreviewWindow;
 class CHelpWindow;
 class CTambloGUIDoc;
 class CTambloGUIView;
@@ -31,6 +36,8 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdiArea() const { return mdi_; }
   QToolBar* toolBar() const;
   CTambloGUIView* activeView() const;
+  CheckPanel* checkPanel() const { return checkPanel_; }
+  PreviewWindow* previewWindow() const { return preview_; }
 
  public slots:
   // File New: an empty document "TambN" in a window of its own.
@@ -62,6 +69,8 @@ class CMainFrame : public QMainWindow {
   void onEditCopy();
   void onEditPaste();
   void onRunScript();
+  void onCheckScript();
+  void onPreviewScript();
   void onWindowNew();
   void onWindowArrange();
   void onViewToolBar(bool shown);
@@ -73,6 +82,13 @@ class CMainFrame : public QMainWindow {
   QAction* addCommand(int command);
   void watchActiveView();
   void updatePaste();
+
+  // frame_check.cpp
+  // Starts a check of `bytes` as the script of `doc`; when it ends, its problems are
+  // shown and handed to `then`. False with the reason in `err` when it cannot start.
+  bool checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
+                   const std::function<void(const QList<ScriptProblem>&)>& then, QString* err);
+  void showProblemLine(CTambloGUIDoc* doc, int line);
 
   // frame_menus.cpp
   void createMenus();
@@ -95,6 +111,8 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdi_;
   FrameToolBar* toolBar_ = nullptr;
   FrameStatusBar* statusBar_ = nullptr;
+  CheckPanel* checkPanel_ = nullptr;
+  PreviewWindow* preview_ = nullptr;
 
   QHash<int, QAction*> actions_;  // by command number, for the resources' menus
   QList<QAction*> viewActions_;   // enabled while a script window is active

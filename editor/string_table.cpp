@@ -20,6 +20,8 @@ constexpr Entry kStrings[] = {
     {ID_INDICATOR_POSITION, u"行 9999, 列 999"},
     {ID_INDICATOR_ENCODING, u"UTF-8 BOM"},
     {ID_INDICATOR_LINE_END, u"CR LF"},
+    {ID_CHECK_SCRIPT, u"检查脚本中的问题，不改动任何文件\n检查"},
+    {ID_PREVIEW_SCRIPT, u"显示运行将做的改动，不写入任何文件\n预览"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -200,3 +202,49 @@ QString pdfFilters() {
 }
 
 }  // namespace document_text
+
+namespace check_text {
+
+QString panelTitle() {
+  return QStringLiteral("检查结果");
+}
+QStringList columns() {
+  return {QStringLiteral("行"), QStringLiteral("类型"), QStringLiteral("说明")};
+}
+QString error() {
+  return QStringLiteral("错误");
+}
+QString warning() {
+  return QStringLiteral("警告");
+}
+QString noProblems() {
+  return QStringLiteral("未发现问题。");
+}
+QString runDespiteErrors() {
+  return QStringLiteral("运行前发现 %1 个问题，仍然运行？");
+}
+QString checked() {
+  return QStringLiteral("检查完毕：%1 个错误，%2 个警告");
+}
+QString cannotStart() {
+  return QStringLiteral("无法启动解释程序：%1");
+}
+QString endedBadly() {
+  return QStringLiteral("解释程序异常结束（退出状态 %1）。");
+}
+
+}  // namespace check_text
+
+namespace preview_text {
+
+QString windowTitle() {
+  return QStringLiteral("预览 - %1");
+}
+QString runWouldFail() {
+  return QStringLiteral("运行会失败（退出状态 %1）。");
+}
+QString cutShort() {
+  return QStringLiteral("……预览过长，后面的部分未显示。");
+}
+
+}  // namespace preview_text

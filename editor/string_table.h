@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "script_codec.h"
 
@@ -58,3 +59,28 @@ QString noPrinterOfferPdf();
 QString printToPdfTitle();
 QString pdfFilters();
 }  // namespace document_text
+
+// The texts of the check, its problem panel and the Run that follows a check.
+namespace check_text {
+QString panelTitle();
+QStringList columns();
+QString error();
+QString warning();
+QString noProblems();
+// %1 is the number of errors.
+QString runDespiteErrors();
+QString checked();
+// %1 is the interpreter's full path, or the reason a copy of the script failed.
+QString cannotStart();
+// %1 is the exit status.
+QString endedBadly();
+}  // namespace check_text
+
+// The texts of the preview window.
+namespace preview_text {
+// %1 is the script's title.
+QString windowTitle();
+// %1 is the exit status.
+QString runWouldFail();
+QString cutShort();
+}  // namespace preview_text

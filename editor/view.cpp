@@ -19,6 +19,8 @@ constexpr char16_t kFontFamily[] = u"WenQuanYi Micro Hei Mono";
 const QColor kCaretLineColor(0xFF, 0xF8, 0xDC);
 const QColor kMarginColor(0xF0, 0xF0, 0xF0);
 const QColor kNumberColor(0x90, 0x90, 0x90);
+const QColor kErrorColor(0xE0, 0x00, 0x00);
+const QColor kWarningColor(0xD0, 0x90, 0x00);
 
 }  // namespace
 
@@ -53,8 +55,9 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
           &CTambloGUIView::updateLineNumberAreaWidth);
   connect(this, &QPlainTextEdit::updateRequest, this, &CTambloGUIView::updateLineNumberArea);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CTambloGUIView::highlightCaretLine);
+  connect(doc, &CTambloGUIDoc::problemsChanged, this, &CTambloGUIView::markProblems);
   updateLineNumberAreaWidth();
-  highlightCaretLine();
+  markProblems();
 }
 
 CTambloGUIDoc* CTambloGUIView::doc() const {
@@ -75,6 +78,13 @@ int CTambloGUIView::caretColumn() const {
   const QTextCursor cursor = textCursor();
   const QString before = cursor.block().text().left(cursor.positionInBlock());
   return static_cast<int>(before.toUcs4().size()) + 1;
+}
+
+QList<int> CTambloGUIView::markedLines() const {
+  QList<int> lines;
+  for (const QTextEdit::ExtraSelection& mark : problemMarks_)
+    lines.append(mark.cursor.blockNumber() + 1);
+  return lines;
 }
 
 QWidget* CTambloGUIView::lineNumberArea() const {
@@ -155,8 +165,27 @@ void CTambloGUIView::highlightCaretLine() {
   line.cursor = textCursor();
   line.cursor.movePosition(QTextCursor::StartOfBlock);
   line.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  setExtraSelections({line});
+  setExtraSelections(problemMarks_ + QList<QTextEdit::ExtraSelection>{line});
   lineNumbers_->update();  // the caret's number stands out
+}
+
+// The cursors of the marks follow the text as it is edited, until the next check.
+void CTambloGUIView::markProblems() {
+  problemMarks_.clear();
+  QTextDocument* text = document();
+  for (const ScriptProblem& problem : doc_ ? doc_->problems() : QList<ScriptProblem>()) {
+    const QTextBlock block = text->findBlockByNumber(problem.line - 1);
+    if (problem.line <= 0 || !block.isValid())
+      continue;
+    QTextEdit::ExtraSelection mark;
+    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.format.setUnderlineColor(problem.error ? kErrorColor : kWarningColor);
+    mark.format.setToolTip(problem.text);
+    mark.cursor = QTextCursor(block);
+    mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    problemMarks_.append(mark);
+  }
+  highlightCaretLine();
 }
 
 // Input past the script's limit is cut to what fits, with a beep, as an edit control

@@ -9,7 +9,7 @@ class LineNumberArea;
 
 // The edit view of a script document: the text wrapped at the window's edge, tab stops
 // every 8 average character widths, line numbers in a margin on the left, the caret's
-// line highlighted, and the Run command.
+// line highlighted, the last check's problems underlined, and the Run command.
 class CTambloGUIView : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -23,6 +23,8 @@ class CTambloGUIView : public QPlainTextEdit {
   int caretLine() const;
   int caretColumn() const;
   QWidget* lineNumberArea() const;
+  // The lines the last check found problems on, as they are underlined now.
+  QList<int> markedLines() const;
   int lineNumberAreaWidth() const;
 
  public slots:
@@ -42,6 +44,7 @@ class CTambloGUIView : public QPlainTextEdit {
   void updateLineNumberAreaWidth();
   void updateLineNumberArea(const QRect& rect, int dy);
   void highlightCaretLine();
+  void markProblems();
   void setTabStops();
   // The part of `text` that fits when it replaces the selection (or, typed over,
   // the character after the cursor); beeps when that is not all of it.
@@ -49,4 +52,5 @@ class CTambloGUIView : public QPlainTextEdit {
 
   QPointer<CTambloGUIDoc> doc_;
   LineNumberArea* lineNumbers_;
+  QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, under their lines
 };

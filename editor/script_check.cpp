@@ -1,0 +1,101 @@
+#include "script_check.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "run_script.h"
+#include "script_codec.h"
+
+QList<ScriptProblem> parseCheckReport(const QString& output, const QString& scriptPath) {
+  const QString prefix = QDir::toNativeSeparators(scriptPath) + QLatin1Char(':');
+  QList<ScriptProblem> problems;
+  for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    ScriptProblem problem;
+    problem.text = line;
+    problem.error = true;  // what the interpreter says outside the report is no warning
+    if (line.startsWith(prefix)) {
+      const QString rest = line.mid(prefix.size());
+      const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+      bool isNumber = false;
+      const int number = rest.left(colon).toInt(&isNumber);
+      const QString kind = rest.mid(colon + 1);
+      for (const bool error : {true, false}) {
+        const QLatin1String word = error ? QLatin1String(" error: ") : QLatin1String(" warning: ");
+        if (isNumber && number > 0 && kind.startsWith(word)) {
+          problem = {number, error, kind.mid(word.size())};
+          break;
+        }
+      }
+    }
+    problems.append(problem);
+  }
+  return problems;
+}
+
+QString decodeReport(const QByteArray& output) {
+  // The interpreter quotes the script's own bytes, in the script's encoding.
+  if (const std::optional<DecodedScript> decoded = decodeScript(output))
+    return decoded->text;
+  return QString::fromUtf8(output);
+}
+
+int errorCount(const QList<ScriptProblem>& problems) {
+  return static_cast<int>(std::count_if(problems.begin(), problems.end(),
+                                        [](const ScriptProblem& p) { return p.error; }));
+}
+
+InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
+    : QObject(parent),
+      option_(option),
+      copy_(QDir::temp().filePath(QStringLiteral("tamblo-edit-XXXXXX.tmb"))) {
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.setWorkingDirectory(QDir::currentPath());
+  process_.setStandardInputFile(QProcess::nullDevice());
+  connect(&process_, &QProcess::readyRead, this, &InterpreterJob::onOutput);
+  connect(&process_, &QProcess::finished, this, &InterpreterJob::onFinished);
+  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart)
+      emit finished(-1, process_.errorString().toUtf8());
+  });
+}
+
+bool InterpreterJob::start(const QString& interpreterDirectory, const QByteArray& scriptBytes,
+                           QString* err) {
+  const QString interpreter = QDir(interpreterDirectory).filePath(interpreterFileName());
+  if (!QFileInfo(interpreter).isExecutable()) {
+    *err = QDir::toNativeSeparators(interpreter);
+    return false;
+  }
+  if (!copy_.open() || copy_.write(scriptBytes) != scriptBytes.size() || !copy_.flush()) {
+    *err = QDir::toNativeSeparators(copy_.fileName()) + QStringLiteral(": ") + copy_.errorString();
+    return false;
+  }
+  copy_.close();
+  process_.start(interpreter, {option_, QStringLiteral("--"), scriptPath()});
+  return true;
+}
+
+QString InterpreterJob::scriptPath() const {
+  return QDir::toNativeSeparators(copy_.fileName());
+}
+
+void InterpreterJob::onOutput() {
+  if (truncated_) {
+    process_.readAll();
+    return;
+  }
+  output_ += process_.read(outputLimit_ - output_.size());
+  if (output_.size() >= outputLimit_ && process_.bytesAvailable() > 0) {
+    truncated_ = true;
+    process_.kill();
+  }
+}
+
+void InterpreterJob::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {
+  onOutput();
+  if (truncated_)
+    emit finished(0, output_);
+  else
+    emit finished(exitStatus == QProcess::NormalExit ? exitCode : -1, output_);
+}

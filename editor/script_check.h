@@ -1,0 +1,64 @@
+// The interpreter's check and preview of a script, run on the document's text as it
+// stands: unsaved changes are checked and previewed too, and nothing is saved.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryFile>
+
+// One line of the check's report.
+struct ScriptProblem {
+  int line = 0;  // script line from 1; 0 when the report names none
+  bool error = false;
+  QString text;
+
+  friend bool operator==(const ScriptProblem&, const ScriptProblem&) = default;
+};
+
+// The problems in `output` of a check of the script at `scriptPath`, in report
+// order. Lines that are no problem of that script (a message of the interpreter
+// itself) become problems without a line, so that nothing said is lost.
+QList<ScriptProblem> parseCheckReport(const QString& output, const QString& scriptPath);
+
+// The text of what the interpreter printed, its line ends made '\n'.
+QString decodeReport(const QByteArray& output);
+
+// The number of errors among `problems`.
+int errorCount(const QList<ScriptProblem>& problems);
+
+// One run of the interpreter with an option ("--check", "--diff") on `scriptBytes`,
+// written to a temporary copy. It runs in the editor's current directory, where Run
+// starts the interpreter, so relative paths in the script resolve as a run would
+// resolve them. The copy is removed with the job.
+class InterpreterJob : public QObject {
+  Q_OBJECT
+ public:
+  InterpreterJob(const QString& option, QObject* parent = nullptr);
+
+  // Starts the interpreter found in `interpreterDirectory`; false with the reason in
+  // `err` when it is missing or the copy could not be written.
+  bool start(const QString& interpreterDirectory, const QByteArray& scriptBytes, QString* err);
+  // The temporary copy's path, as the interpreter names the script.
+  QString scriptPath() const;
+  // Past `bytes` of output the interpreter is stopped and the output cut there.
+  void setOutputLimit(qint64 bytes) { outputLimit_ = bytes; }
+  bool truncated() const { return truncated_; }
+
+ signals:
+  // The interpreter's exit status (-1 when it crashed) and all it printed.
+  void finished(int status, const QByteArray& output);
+
+ private:
+  void onFinished(int exitCode, QProcess::ExitStatus exitStatus);
+  void onOutput();
+
+  QString option_;
+  qint64 outputLimit_ = 64 * 1024 * 1024;
+  bool truncated_ = false;
+  QByteArray output_;
+  QTemporaryFile copy_;
+  QProcess process_;
+};

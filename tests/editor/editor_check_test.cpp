@@ -1,0 +1,204 @@
+// Check, Run after a check, and Preview: the interpreter beside the editor run on the
+// active script, its report in the problem panel and under the lines, its diff in
+// the preview window.
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app.h"
+#include "check_panel.h"
+#include "commands.h"
+#include "dialog_answers.h"
+#include "editor_test_support.h"
+#include "main_frame.h"
+#include "preview_window.h"
+#include "script_files.h"
+#include "view.h"
+
+namespace {
+
+// Two errors (an unknown section at line 3, a missing source at line 10) and the
+// warning every script with a command line gets.
+const QByteArray kTwoErrors =
+    "[system_command]\r\necho hi\r\n[no_such_section]\r\nx\r\n"
+    "[txt_content_replace]\r\nsrc\r\nout\r\nfind\r\nrepl\r\nnothere.txt\r\n";
+
+QStringList rows(const QTreeWidget* list) {
+  QStringList shown;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    shown.append(item->text(0) + QLatin1Char('|') + item->text(1));
+  }
+  return shown;
+}
+
+}  // namespace
+
+class EditorCheckTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ResetUserDirs();
+    // Relative paths of a script resolve in the editor's working directory.
+    work_ = TestHome() + QStringLiteral("/work");
+    QDir().mkpath(work_ + QStringLiteral("/in"));
+    QVERIFY(QDir::setCurrent(work_));
+  }
+  void cleanup() { app_.reset(); }
+
+  void checkListsProblemsAndGoesToTheirLines() {
+    open(kTwoErrors);
+    CTambloGUIView* view = frame_->activeView();
+    QTest::keyClick(view, Qt::Key_F7);
+    CheckPanel* panel = frame_->checkPanel();
+    QTRY_VERIFY(panel->isVisible());
+    QTRY_COMPARE(rows(panel->list()), (QStringList{"2|警告", "3|错误", "10|错误"}));
+    QVERIFY(panel->list()->topLevelItem(1)->text(2).contains("[no_such_section]"));
+    QCOMPARE(view->markedLines(), (QList<int>{2, 3, 10}));
+
+    // Double-clicking a problem puts the caret at the start of its line.
+    QTreeWidgetItem* item = panel->list()->topLevelItem(2);
+    QTRY_VERIFY(panel->list()->visualItemRect(item).isValid());
+    const QRect rect = panel->list()->visualItemRect(item);
+    // A double-click as the window system delivers it: the first click, then the second.
+    QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(panel->list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_COMPARE(view->caretLine(), 10);
+    QCOMPARE(view->caretColumn(), 1);
+
+    // The marks follow their lines as lines are added above them.
+    view->moveCursor(QTextCursor::Start);
+    typeText(view, QStringLiteral("\n"));
+    QCOMPARE(view->markedLines(), (QList<int>{3, 4, 11}));
+  }
+
+  void checkSeesUnsavedTextAndWritesNothing() {
+    open("[system_command]\r\necho hi\r\n");
+    CTambloGUIView* view = frame_->activeView();
+    view->moveCursor(QTextCursor::End);
+    typeText(view, QStringLiteral("[bogus]\n"));
+    frame_->commandAction(ID_CHECK_SCRIPT)->trigger();
+    QTRY_COMPARE(rows(frame_->checkPanel()->list()), (QStringList{"2|警告", "3|错误"}));
+    QCOMPARE(readBytes(path_), QByteArray("[system_command]\r\necho hi\r\n"));
+    QVERIFY(view->doc()->isModified());
+    QTRY_VERIFY(QDir::temp().entryList({"tamblo-edit-*"}).isEmpty());
+  }
+
+  void runAsksFirstWhenTheCheckFindsErrors_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("no: not run") << int(QMessageBox::No) << false;
+    QTest::newRow("yes: run") << int(QMessageBox::Yes) << true;
+  }
+  void runAsksFirstWhenTheCheckFindsErrors() {
+    QFETCH(int, button);
+    QFETCH(bool, runs);
+    const QString record = recordingTerminal();
+    open(kTwoErrors);
+    DialogAnswers answers{DialogAnswers::click(QMessageBox::StandardButton(button))};
+    QTest::keyClick(frame_->activeView(), Qt::Key_F5);
+    QTRY_VERIFY(answers.done());
+    QCOMPARE(answers.messages(), QStringList{QStringLiteral("运行前发现 2 个问题，仍然运行？")});
+    QCOMPARE(rows(frame_->checkPanel()->list()).size(), 3);
+    if (runs) {
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    } else {
+      QTest::qWait(500);
+      QVERIFY(!QFile::exists(record));
+    }
+  }
+
+  void runWithoutErrorsDoesNotAsk() {
+    const QString record = recordingTerminal();
+    open("[system_command]\r\necho hi\r\n");
+    DialogAnswers answers;
+    frame_->commandAction(ID_RUN_SCRIPT)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+  }
+
+  void previewShowsTheDiffAndWritesNothing() {
+    writeBytes(work_ + QStringLiteral("/in/a.txt"), "one\r\ntwo\r\nthree\r\n");
+    open("[txt_content_replace]\r\ntwo\r\nTWO\r\nin\r\nout\r\na.txt\r\n");
+    frame_->commandAction(ID_PREVIEW_SCRIPT)->trigger();
+    PreviewWindow* preview = frame_->previewWindow();
+    QTRY_VERIFY(preview->isVisible());
+    const QString text = preview->text()->toPlainText();
+    QVERIFY2(text.contains("+++ b/out/a.txt") || text.contains("+++ b/out\\a.txt"),
+             qPrintable(text));
+    QVERIFY2(text.contains("\n+one\n+TWO\n+three"), qPrintable(text));
+    QCOMPARE(preview->summary()->text(),
+             QStringLiteral("0 files would change, 1 would be created, 0 commands not run."));
+    QCOMPARE(preview->windowTitle(), QStringLiteral("预览 - site.tmb"));
+    QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
+  }
+
+  // A removed line that reads like a file header stays a removed line.
+  void previewLinesAreToldApart() {
+    const QStringList lines{
+        "in\\a.txt to out\\a.txt successed!",
+        "--- a/out\\b.txt",
+        "+++ b/out\\b.txt",
+        "line ends: LF -> CR LF",
+        "@@ -1,3 +1,3 @@",
+        " one",
+        "--- old",
+        "+-- new",
+        " three",
+        "--- /dev/null",
+        "+++ b/out\\a.txt",
+        "@@ -0,0 +1 @@",
+        "+++ new",
+        "1 file would change, 1 would be created, 0 commands not run.",
+    };
+    using L = DiffLine;
+    QCOMPARE(
+        classifyDiff(lines),
+        (QList<DiffLine>{L::Plain, L::Header, L::Header, L::Header, L::Hunk, L::Plain, L::Removed,
+                         L::Added, L::Plain, L::Header, L::Header, L::Hunk, L::Added, L::Summary}));
+  }
+
+  // Only the report's own lines carry a line; anything else the interpreter says is
+  // kept as an error without one.
+  void checkReportIsRead() {
+    const QString script = QStringLiteral("/tmp/a:b/tamblo-edit-1.tmb");
+    const QString report = script + ":7: warning: pattern *.x matches no file\n" + script +
+                           ":12: error: open a:b.txt failed: no such file\n"
+                           "open /tmp/x failed.\n";
+    QCOMPARE(parseCheckReport(report, script),
+             (QList<ScriptProblem>{{7, false, "pattern *.x matches no file"},
+                                   {12, true, "open a:b.txt failed: no such file"},
+                                   {0, true, "open /tmp/x failed."}}));
+  }
+
+ private:
+  void open(const QByteArray& script) {
+    path_ = WriteScript(QStringLiteral("site.tmb"), script);
+    app_ = StartEditor({QStringLiteral("-Automation"), path_});
+    frame_ = app_->mainFrame();
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
+    QVERIFY(frame_->activeView());
+  }
+
+  // A terminal that only writes down that it was asked to run something.
+  static QString recordingTerminal() {
+    const QString record = TestHome() + QStringLiteral("/terminal-args");
+    const QString terminal = TestHome() + QStringLiteral("/terminal");
+    writeBytes(terminal, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + "\"\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("TERMINAL", terminal.toUtf8());
+    return record;
+  }
+
+  std::unique_ptr<CTambloGUIApp> app_;
+  CMainFrame* frame_ = nullptr;
+  QString path_;
+  QString work_;
+};
+
+QTEST_MAIN(EditorCheckTest)
+#include "editor_check_test.moc"

@@ -45,6 +45,10 @@ bool CMainFrame::checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
           return;
         const QList<ScriptProblem> problems = checkProblems(*job, status, output);
         doc->setProblems(problems);
+        if (checkPanel_->isHidden()) {
+          checkPanel_->show();
+          resizeDocks({checkPanel_}, {height() / 4}, Qt::Vertical);  // the text comes first
+        }
         checkPanel_->showProblems(doc, problems);
         const int errors = errorCount(problems);
         statusBar()->showMessage(check_text::checked().arg(errors).arg(problems.size() - errors),

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Takes docs/editor.png: the editor with a script window open, under Xvfb.
+# Takes docs/editor.png, the editor with a script window open, and docs/editor-check.png,
+# the same after Check (F7), under Xvfb.
 # Usage: tests/editor/screenshot.sh [BUILD_DIR]   (needs the packages xvfb and xauth;
-# with xdotool it also turns Num Lock on and opens the File menu for the picture)
+# with xdotool it also turns Num Lock on, opens the File menu for the first picture
+# and checks the script for the second)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-cmake --build "$build" --target TambloGUI editor_screen_grab
+cmake --build "$build" --target TambloGUI tamblo editor_screen_grab
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +21,13 @@ d:\site\old
 d:\site\new
 index.htm
 about.htm
+contact.htm
+[txt_content_replace_notcase]
+Copyright 2025
+Copyright 2026
+d:\site\new
+d:\site\new
+*.htm
 [system_command]
 echo done
 dir d:\site\new
@@ -36,7 +45,13 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
     xdotool mousemove 25 8 click 1
     sleep 1
   fi
-  "$1/tests/editor/editor_screen_grab" "$3"
+  "$1/tests/editor/editor_screen_grab" "$3/editor.png"
+  if command -v xdotool >/dev/null; then
+    xdotool key Escape
+    xdotool key F7
+    sleep 3
+    "$1/tests/editor/editor_screen_grab" "$3/editor-check.png"
+  fi
   kill $editor
-' screenshot "$build" "$work" "$root/docs/editor.png"
-echo "wrote $root/docs/editor.png"
+' screenshot "$build" "$work" "$root/docs"
+echo "wrote $root/docs/editor.png and editor-check.png"

@@ -68,7 +68,8 @@ bool InterpreterJob::start(const QString& interpreterDirectory, const QByteArray
     return false;
   }
   if (!copy_.open() || copy_.write(scriptBytes) != scriptBytes.size() || !copy_.flush()) {
-    *err = QDir::toNativeSeparators(copy_.fileName()) + QStringLiteral(": ") + copy_.errorString();
+    const QString name = copy_.fileName().isEmpty() ? copy_.fileTemplate() : copy_.fileName();
+    *err = QDir::toNativeSeparators(name) + QStringLiteral(": ") + copy_.errorString();
     return false;
   }
   copy_.close();

@@ -137,6 +137,24 @@ class EditorCheckTest : public QObject {
     QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
   }
 
+  // Without a place for the copy there is no check, and the user is told why.
+  void checkWithoutTemporaryDirectorySaysWhy() {
+    open("[system_command]\r\necho hi\r\n");
+    const QByteArray saved = qgetenv("TMPDIR");
+    // A file where the directory should be (a missing one would be taken for the working
+    // directory, and permissions do not stop root).
+    writeBytes(TestHome() + QStringLiteral("/not a dir"), "x");
+    qputenv("TMPDIR", TestHome().toUtf8() + "/not a dir");
+    DialogAnswers answers{DialogAnswers::click(QMessageBox::Ok)};
+    frame_->commandAction(ID_CHECK_SCRIPT)->trigger();
+    qputenv("TMPDIR", saved);
+    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QVERIFY2(answers.messages().value(0).startsWith(QStringLiteral("无法启动解释程序：")) &&
+                 answers.messages().value(0).contains("not a dir"),
+             qPrintable(answers.messages().join('\n')));
+    QVERIFY(frame_->checkPanel()->isHidden());
+  }
+
   // A removed line that reads like a file header stays a removed line.
   void previewLinesAreToldApart() {
     const QStringList lines{

@@ -56,7 +56,7 @@ class InterpreterJob : public QObject {
   void onOutput();
 
   QString option_;
-  qint64 outputLimit_ = 64 * 1024 * 1024;
+  qint64 outputLimit_ = qint64{8} * 1024 * 1024;  // more is no longer read on screen
   bool truncated_ = false;
   QByteArray output_;
   QTemporaryFile copy_;

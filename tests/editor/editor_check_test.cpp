@@ -12,6 +12,7 @@
 #include "check_panel.h"
 #include "commands.h"
 #include "dialog_answers.h"
+#include "editor_directory.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
 #include "preview_window.h"
@@ -153,6 +154,27 @@ class EditorCheckTest : public QObject {
                  answers.messages().value(0).contains("not a dir"),
              qPrintable(answers.messages().join('\n')));
     QVERIFY(frame_->checkPanel()->isHidden());
+  }
+
+  // A preview too long to read is cut, and the interpreter stopped.
+  void longOutputIsCut() {
+    QByteArray big;
+    for (int i = 0; i < 20000; ++i)
+      big += "line " + QByteArray::number(i) + "\r\n";
+    writeBytes(work_ + QStringLiteral("/in/big.txt"), big);
+    InterpreterJob job(QStringLiteral("--diff"));
+    job.setOutputLimit(4096);
+    QSignalSpy finished(&job, &InterpreterJob::finished);
+    QString err;
+    QVERIFY2(job.start(EditorDirectory(),
+                       "[txt_content_replace]\r\nline\r\nLINE\r\nin\r\nout\r\nbig.txt\r\n", &err),
+             qPrintable(err));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(job.truncated());
+    const QByteArray output = finished.first().at(1).toByteArray();
+    QCOMPARE(output.size(), 4096);
+    QVERIFY(output.startsWith("in\\big.txt to out\\big.txt"));
+    QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
   }
 
   // A removed line that reads like a file header stays a removed line.

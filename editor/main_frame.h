@@ -12,6 +12,7 @@ class CChildFrame;
 class CHelpWindow;
 class CTambloGUIDoc;
 class CTambloGUIView;
+class FindBar;
 class FrameStatusBar;
 class FrameToolBar;
 class QMdiArea;
@@ -61,6 +62,7 @@ class CMainFrame : public QMainWindow {
   void onEditCut();
   void onEditCopy();
   void onEditPaste();
+  void onEditGoToLine();
   void onRunScript();
   void onWindowNew();
   void onWindowArrange();
@@ -95,6 +97,7 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdi_;
   FrameToolBar* toolBar_ = nullptr;
   FrameStatusBar* statusBar_ = nullptr;
+  FindBar* findBar_ = nullptr;  // below the script windows
 
   QHash<int, QAction*> actions_;  // by command number, for the resources' menus
   QList<QAction*> viewActions_;   // enabled while a script window is active

@@ -31,10 +31,14 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   "$1/bin/TambloGUI" -Automation "$2/site.tmb" &
   editor=$!
   sleep 3
-  xdotool key ctrl+h
+  # A click makes the window active, so that its shortcuts work.
+  xdotool mousemove 300 200 click 1
+  sleep 0.5
+  xdotool key ctrl+Home ctrl+h
   sleep 0.5
   xdotool type --delay 50 "site"
-  xdotool key F3
+  xdotool key F3 Tab
+  xdotool type --delay 50 "www"
   sleep 0.5
   "$1/tests/editor/editor_screen_grab" "$3"
   kill $editor

@@ -57,8 +57,7 @@ void CMainFrame::createActions() {
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updatePaste);
   connect(viewCommand(ID_EDIT_FIND), &QAction::triggered, findBar_, &FindBar::openFind);
   connect(viewCommand(ID_EDIT_REPEAT), &QAction::triggered, findBar_, &FindBar::findNext);
-  connect(viewCommand(ID_EDIT_FIND_PREV), &QAction::triggered, findBar_,
-          &FindBar::findPrevious);
+  connect(viewCommand(ID_EDIT_FIND_PREV), &QAction::triggered, findBar_, &FindBar::findPrevious);
   connect(viewCommand(ID_EDIT_REPLACE), &QAction::triggered, findBar_, &FindBar::openReplace);
   connect(viewCommand(ID_EDIT_GOTO_LINE), &QAction::triggered, this, &CMainFrame::onEditGoToLine);
 

@@ -61,6 +61,23 @@ class FindTest : public QObject {
   }
   void cleanup() { app_.reset(); }
 
+  // The status-bar prompts of the string table, before the first line feed.
+  void commandPrompts_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("Find") << ID_EDIT_FIND << "查找指定的正文";
+    QTest::newRow("Find next") << ID_EDIT_REPEAT << "重复上一步操作";
+    QTest::newRow("Find previous") << ID_EDIT_FIND_PREV << "查找上一个匹配的正文";
+    QTest::newRow("Replace") << ID_EDIT_REPLACE << "用不同的正文替换特定的正文";
+    QTest::newRow("Go to") << ID_EDIT_GOTO_LINE << "转到指定的行";
+  }
+  void commandPrompts() {
+    QFETCH(int, command);
+    QFETCH(QString, prompt);
+    QCOMPARE(frame_->commandAction(command)->statusTip(), prompt);
+    QVERIFY(frame_->commandAction(command)->isEnabled());
+  }
+
   // The options first, then the text typed: the first match is selected as it is
   // typed, each further key goes on from there. "↻" marks a match reached by wrapping
   // around, which the status bar tells.

@@ -20,9 +20,8 @@ class CTambloGUIDoc : public QObject {
   // Loads `path`; on refusal shows its own message box (parent `dialogParent`)
   // and returns false (the caller then discards the document).
   bool openDocument(const QString& path, QWidget* dialogParent);
-  bool save(QWidget* dialogParent);  // goes to saveAs when never saved
-  // File dialog with a choice of encoding, ".tmb" rule, replace prompt.
-  bool saveAs(QWidget* dialogParent);
+  bool save(QWidget* dialogParent);    // goes to saveAs when never saved
+  bool saveAs(QWidget* dialogParent);  // file dialog and encoding, ".tmb" rule, replace prompt
   // The save prompt before closing the last window / exit / run:
   // true = go on (saved, or discarded), false = cancelled.
   bool saveModified(QWidget* dialogParent);

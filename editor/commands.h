@@ -38,6 +38,10 @@ inline constexpr int ID_EDIT_REPLACE = 57641;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_EDIT_REDO = 57644;
+// Find previous and Go To, in the edit commands' free numbers; F3 finds the next match
+// as ID_EDIT_REPEAT.
+inline constexpr int ID_EDIT_FIND_PREV = 57645;
+inline constexpr int ID_EDIT_GOTO_LINE = 57646;
 
 inline constexpr int ID_WINDOW_NEW = 57648;
 inline constexpr int ID_WINDOW_ARRANGE = 57649;

@@ -1,14 +1,18 @@
 #include "document.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTextDocument>
+#include <iterator>
 #include <optional>
 
 #include "script_highlighter.h"
@@ -53,7 +57,9 @@ QString writeScriptFile(const QString& path, const QByteArray& bytes) {
     return QFileInfo(path).absoluteDir().exists() ? document_text::accessDenied().arg(shown(path))
                                                   : document_text::fileNotFound().arg(shown(path));
   }
-  if (file.write(bytes) == bytes.size() && file.commit())
+  // A short write can show only when the buffer is flushed, and commit() would not
+  // tell: flushed first, a full disk fails here and the old file stays.
+  if (file.write(bytes) == bytes.size() && file.flush() && file.commit())
     return {};
   const QStorageInfo storage(QFileInfo(path).absolutePath());
   if (storage.isValid() && storage.bytesAvailable() < bytes.size()) {
@@ -62,30 +68,68 @@ QString writeScriptFile(const QString& path, const QByteArray& bytes) {
   return document_text::failedToSave();
 }
 
+// The encodings a script can be saved in, as the Save as dialog offers them.
+const ScriptFormat kEncodings[] = {
+    {ScriptEncoding::Utf8, false},
+    {ScriptEncoding::Gb18030, false},
+    {ScriptEncoding::Utf8, true},
+};
+
+struct SaveAsChoice {
+  QString path;
+  ScriptFormat format;
+};
+
+// A list of the encodings below the file type in the (Qt-drawn) dialog's grid.
+QComboBox* addEncodingChoice(QFileDialog* dialog, const ScriptFormat& current) {
+  auto* encodings = new QComboBox(dialog);
+  encodings->setObjectName(QStringLiteral("encoding"));
+  for (const ScriptFormat& format : kEncodings) {
+    encodings->addItem(EncodingText(format));
+    if (format.encoding == current.encoding && format.byteOrderMark == current.byteOrderMark)
+      encodings->setCurrentIndex(encodings->count() - 1);
+  }
+  auto* label = new QLabel(document_text::encodingLabel(), dialog);
+  label->setBuddy(encodings);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(encodings, row, 1);
+  }
+  return encodings;
+}
+
 // The file name chosen in the Save as dialog, with ".tmb" added to a name typed
-// without extension and the user's consent to replace an existing file. Empty when
-// the user cancelled.
-QString askSaveAsPath(QWidget* parent, const QString& proposal) {
+// without extension and the user's consent to replace an existing file, and the
+// encoding chosen (the line ends stay). Nothing when the user cancelled.
+std::optional<SaveAsChoice> askSaveAs(QWidget* parent, const QString& proposal,
+                                      const ScriptFormat& current) {
   QFileDialog dialog(parent, document_text::saveAsTitle(), proposal);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(document_text::fileFilters().split(QStringLiteral(";;")));
   // The extension may still be added, so the replace question comes after that.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // A dialog of the desktop's would have no room for the encodings.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const QComboBox* encodings = addEncodingChoice(&dialog, current);
   while (dialog.exec() == QDialog::Accepted) {
     QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
       continue;
     if (QFileInfo(path).suffix().isEmpty())
       path += QLatin1Char('.') + document_text::defaultExtension();
+    const int last = static_cast<int>(std::size(kEncodings)) - 1;
+    ScriptFormat format = kEncodings[qBound(0, encodings->currentIndex(), last)];
+    format.lineEnd = current.lineEnd;
     if (!QFileInfo::exists(path))
-      return path;
+      return SaveAsChoice{path, format};
     const auto answer = QMessageBox::warning(&dialog, document_text::saveAsTitle(),
                                              document_text::askToReplace().arg(shown(path)),
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
-      return path;
+      return SaveAsChoice{path, format};
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -131,7 +175,7 @@ bool CTambloGUIDoc::save(QWidget* dialogParent) {
   const QFileInfo file(pathName_);
   if (pathName_.isEmpty() || !file.exists() || !file.isWritable())
     return saveAs(dialogParent);
-  return writeTo(pathName_, dialogParent);
+  return writeTo(pathName_, format_, dialogParent);
 }
 
 bool CTambloGUIDoc::saveAs(QWidget* dialogParent) {
@@ -139,8 +183,8 @@ bool CTambloGUIDoc::saveAs(QWidget* dialogParent) {
       pathName_.isEmpty()
           ? QDir::current().filePath(title_ + QLatin1Char('.') + document_text::defaultExtension())
           : pathName_;
-  const QString path = askSaveAsPath(dialogParent, proposal);
-  return !path.isEmpty() && writeTo(path, dialogParent);
+  const std::optional<SaveAsChoice> choice = askSaveAs(dialogParent, proposal, format_);
+  return choice && writeTo(choice->path, choice->format, dialogParent);
 }
 
 bool CTambloGUIDoc::saveModified(QWidget* dialogParent) {
@@ -204,9 +248,16 @@ void CTambloGUIDoc::setProblems(const QList<ScriptProblem>& problems) {
 }
 
 QByteArray CTambloGUIDoc::bytesToWrite() const {
-  if (!text_->isModified())
+  return bytesToWrite(format_);
+}
+
+QByteArray CTambloGUIDoc::bytesToWrite(const ScriptFormat& format) const {
+  if (text_->isModified())
+    return encodeScript(plainText(), format);
+  if (format == format_)
     return savedBytes_;
-  return encodeScript(plainText(), format_);
+  // Unedited, only the encoding changes: the line ends stay as they were read.
+  return recodeScript(savedBytes_, format_, format);
 }
 
 QString CTambloGUIDoc::plainText() const {
@@ -216,15 +267,16 @@ QString CTambloGUIDoc::plainText() const {
   return text;
 }
 
-bool CTambloGUIDoc::writeTo(const QString& path, QWidget* dialogParent) {
-  const QByteArray bytes = bytesToWrite();
+bool CTambloGUIDoc::writeTo(const QString& path, const ScriptFormat& format,
+                            QWidget* dialogParent) {
+  const QByteArray bytes = bytesToWrite(format);
   const QString message = writeScriptFile(path, bytes);
   if (!message.isEmpty()) {
     warn(dialogParent, message);
     return false;
   }
   savedBytes_ = bytes;
-  setFormat(format_, savedBytes_);
+  setFormat(format, savedBytes_);
   text_->setModified(false);
   setPathName(path);
   return true;

@@ -22,7 +22,7 @@ class CTambloGUIDoc : public QObject {
   // and returns false (the caller then discards the document).
   bool openDocument(const QString& path, QWidget* dialogParent);
   bool save(QWidget* dialogParent);    // goes to saveAs when never saved
-  bool saveAs(QWidget* dialogParent);  // file dialog, ".tmb" rule, replace prompt
+  bool saveAs(QWidget* dialogParent);  // file dialog and encoding, ".tmb" rule, replace prompt
   // The save prompt before closing the last window / exit / run:
   // true = go on (saved, or discarded), false = cancelled.
   bool saveModified(QWidget* dialogParent);
@@ -51,8 +51,10 @@ class CTambloGUIDoc : public QObject {
 
  private:
   void setText(const QString& text);
+  QByteArray bytesToWrite(const ScriptFormat& format) const;
   QString plainText() const;  // lines separated by '\n'
-  bool writeTo(const QString& path, QWidget* dialogParent);
+  // Writes the script in `format`; on failure tells the user and changes nothing.
+  bool writeTo(const QString& path, const ScriptFormat& format, QWidget* dialogParent);
   void setPathName(const QString& path);
   void setTitle(const QString& title);
   void setFormat(const ScriptFormat& format, const QByteArray& bytes);

@@ -11,8 +11,10 @@
 #include "command_action.h"
 #include "commands.h"
 #include "document.h"
+#include "find_bar.h"
 #include "frame_status_bar.h"
 #include "frame_tool_bar.h"
+#include "go_to_line.h"
 #include "main_frame.h"
 #include "recent_files.h"
 #include "string_table.h"
@@ -53,6 +55,11 @@ void CMainFrame::createActions() {
   pasteAct_ = addCommand(ID_EDIT_PASTE);
   connect(pasteAct_, &QAction::triggered, this, &CMainFrame::onEditPaste);
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updatePaste);
+  connect(viewCommand(ID_EDIT_FIND), &QAction::triggered, findBar_, &FindBar::openFind);
+  connect(viewCommand(ID_EDIT_REPEAT), &QAction::triggered, findBar_, &FindBar::findNext);
+  connect(viewCommand(ID_EDIT_FIND_PREV), &QAction::triggered, findBar_, &FindBar::findPrevious);
+  connect(viewCommand(ID_EDIT_REPLACE), &QAction::triggered, findBar_, &FindBar::openReplace);
+  connect(viewCommand(ID_EDIT_GOTO_LINE), &QAction::triggered, this, &CMainFrame::onEditGoToLine);
 
   QAction* toolBar = addCommand(ID_VIEW_TOOLBAR);
   toolBar->setCheckable(true);
@@ -176,6 +183,12 @@ void CMainFrame::onEditCopy() {
 void CMainFrame::onEditPaste() {
   if (CTambloGUIView* view = activeView()) {
     view->paste();
+  }
+}
+
+void CMainFrame::onEditGoToLine() {
+  if (CTambloGUIView* view = activeView()) {
+    AskGoToLine(view, this);
   }
 }
 

@@ -7,12 +7,14 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "check_panel.h"
 #include "child_frame.h"
 #include "commands.h"
 #include "document.h"
 #include "editor_directory.h"
+#include "find_bar.h"
 #include "frame_status_bar.h"
 #include "frame_tool_bar.h"
 #include "help_window.h"
@@ -23,11 +25,26 @@
 #include "string_table.h"
 #include "view.h"
 
+namespace {
+
+// How long the find bar's messages stay in the status bar.
+constexpr int kFindMessageMs = 5000;
+
+}  // namespace
+
 CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
     : QMainWindow(parent), recent_(recentFiles), mdi_(new QMdiArea(this)) {
   setWindowTitle(LoadString(IDR_MAINFRAME));
   setWindowIcon(AppIcon(IDR_MAINFRAME));
-  setCentralWidget(mdi_);
+  // The find bar sits below the script windows, above the status bar.
+  auto* centre = new QWidget(this);
+  auto* column = new QVBoxLayout(centre);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(mdi_);
+  findBar_ = new FindBar([this] { return activeView(); }, centre);
+  column->addWidget(findBar_);
+  setCentralWidget(centre);
   setAcceptDrops(true);
   resize(800, 600);
 
@@ -50,6 +67,14 @@ CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
   preview_ = new PreviewWindow(this);
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::onActiveFrameChanged);
+  // Nothing to search without a script window.
+  connect(mdi_, &QMdiArea::subWindowActivated, findBar_, [this] {
+    if (!activeView()) {
+      findBar_->hide();
+    }
+  });
+  connect(findBar_, &FindBar::message, statusBar_,
+          [this](const QString& text) { statusBar_->showMessage(text, kFindMessageMs); });
   connect(recent_, &RecentFileList::changed, this, &CMainFrame::updateRecentFiles);
 
   updateRecentFiles();
@@ -151,6 +176,7 @@ void CMainFrame::placeFrame(CChildFrame* frame) {
     area = mdi_->viewport()->size();
   } else {
     layout()->activate();  // the hidden window is not laid out yet
+    centralWidget()->layout()->activate();
     area = mdi_->contentsRect().size();
   }
   const QStyle* style = frame->style();

@@ -17,6 +17,7 @@ class PreviewWindow;
 class CHelpWindow;
 class CTambloGUIDoc;
 class CTambloGUIView;
+class FindBar;
 class FrameStatusBar;
 class FrameToolBar;
 class QMdiArea;
@@ -68,6 +69,7 @@ class CMainFrame : public QMainWindow {
   void onEditCut();
   void onEditCopy();
   void onEditPaste();
+  void onEditGoToLine();
   void onRunScript();
   void onCheckScript();
   void onPreviewScript();
@@ -113,6 +115,7 @@ class CMainFrame : public QMainWindow {
   FrameStatusBar* statusBar_ = nullptr;
   CheckPanel* checkPanel_ = nullptr;
   PreviewWindow* preview_ = nullptr;
+  FindBar* findBar_ = nullptr;  // below the script windows
 
   QHash<int, QAction*> actions_;  // by command number, for the resources' menus
   QList<QAction*> viewActions_;   // enabled while a script window is active

@@ -39,9 +39,17 @@ constexpr MenuItem kFile129[] = {
 };
 
 constexpr MenuItem kEdit[] = {
-    {u"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO},  kSeparator,
-    {u"剪切(&T)\tCtrl+X", ID_EDIT_CUT},   {u"复制(&C)\tCtrl+C", ID_EDIT_COPY},
+    {u"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO},
+    kSeparator,
+    {u"剪切(&T)\tCtrl+X", ID_EDIT_CUT},
+    {u"复制(&C)\tCtrl+C", ID_EDIT_COPY},
     {u"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE},
+    kSeparator,
+    {u"查找(&F)...\tCtrl+F", ID_EDIT_FIND},
+    {u"查找下一个(&N)\tF3", ID_EDIT_REPEAT},
+    {u"查找上一个(&V)\tShift+F3", ID_EDIT_FIND_PREV},
+    {u"替换(&R)...\tCtrl+H", ID_EDIT_REPLACE},
+    {u"转到(&G)...\tCtrl+G", ID_EDIT_GOTO_LINE},
 };
 
 constexpr MenuItem kRun[] = {
@@ -83,6 +91,11 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
     {QKeyCombination(Qt::Key_F5), ID_RUN_SCRIPT},
     {QKeyCombination(Qt::Key_F7), ID_CHECK_SCRIPT},
+    {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+    {QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT},
+    {Qt::SHIFT | Qt::Key_F3, ID_EDIT_FIND_PREV},
+    {Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE},
+    {Qt::CTRL | Qt::Key_G, ID_EDIT_GOTO_LINE},
 };
 
 constexpr int kToolbar[] = {

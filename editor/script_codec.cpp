@@ -108,3 +108,16 @@ QByteArray encodeScript(const QString& text, const ScriptFormat& format) {
   bytes += encoder.encode(lines);
   return bytes;
 }
+
+QByteArray recodeScript(const QByteArray& bytes, const ScriptFormat& from, const ScriptFormat& to) {
+  const QByteArray body = from.byteOrderMark && bytes.startsWith(kUtf8Bom) ? bytes.mid(3) : bytes;
+  // A U+FEFF that starts the text itself is text, not a mark.
+  QStringDecoder decoder(
+      encodingName(from.encoding),
+      QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  const QString text = decoder.decode(body);
+  QStringEncoder encoder(encodingName(to.encoding), QStringConverter::Flag::Stateless);
+  QByteArray recoded = to.byteOrderMark ? QByteArray(kUtf8Bom) : QByteArray();
+  recoded += encoder.encode(text);
+  return recoded;
+}

@@ -41,3 +41,7 @@ LineEndStyle lineEndStyleOf(const QByteArray& bytes, const QByteArray& none);
 
 // The bytes of `text` (lines separated by '\n') written in `format`.
 QByteArray encodeScript(const QString& text, const ScriptFormat& format);
+
+// The same text, byte order mark and line ends as `bytes`, a script written in `from`,
+// written in the encoding and byte order mark of `to`.
+QByteArray recodeScript(const QByteArray& bytes, const ScriptFormat& from, const ScriptFormat& to);

@@ -56,6 +56,8 @@ constexpr Entry kStrings[] = {
     {ID_EDIT_SELECT_ALL, u"选定整个文档\n全选"},
     {ID_EDIT_UNDO, u"撤消最后一步操作\n撤消"},
     {ID_EDIT_REDO, u"重新执行先前已撤消的操作\n重新执行"},
+    {ID_EDIT_FIND_PREV, u"查找上一个匹配的正文\n查找上一个"},
+    {ID_EDIT_GOTO_LINE, u"转到指定的行\n转到"},
     {ID_WINDOW_NEW, u"为活动文档打开另一个窗口\n新建窗口"},
     {ID_WINDOW_ARRANGE, u"将图标排列在窗口底部\n排列图标"},
     {ID_WINDOW_CASCADE, u"排列窗口成相互重叠\n层叠窗口"},
@@ -147,6 +149,65 @@ QString LineEndText(LineEndStyle style) {
   return QStringLiteral("混合");
 }
 
+namespace find_text {
+
+QString findLabel() {
+  return QStringLiteral("查找(&I):");
+}
+QString replaceLabel() {
+  return QStringLiteral("替换为(&P):");
+}
+QString next() {
+  return QStringLiteral("下一个");
+}
+QString nextTip() {
+  return QStringLiteral("查找下一个 (F3)");
+}
+QString previous() {
+  return QStringLiteral("上一个");
+}
+QString previousTip() {
+  return QStringLiteral("查找上一个 (Shift+F3)");
+}
+QString matchCase() {
+  return QStringLiteral("区分大小写(&C)");
+}
+QString wholeWord() {
+  return QStringLiteral("全字匹配(&O)");
+}
+QString replace() {
+  return QStringLiteral("替换(&R)");
+}
+QString replaceAll() {
+  return QStringLiteral("全部替换(&A)");
+}
+QString closeTip() {
+  return QStringLiteral("关闭 (Esc)");
+}
+QString notFound() {
+  return QStringLiteral("找不到“%1”");
+}
+QString wrappedToStart() {
+  return QStringLiteral("已到文档末尾，从开头继续查找");
+}
+QString wrappedToEnd() {
+  return QStringLiteral("已到文档开头，从末尾继续查找");
+}
+QString replaced() {
+  return QStringLiteral("已替换 %1 处");
+}
+QString tooLargeToReplace() {
+  return QStringLiteral("替换后脚本将超过 1,048,575 字节，未替换。");
+}
+QString goToTitle() {
+  return QStringLiteral("转到");
+}
+QString goToLabel() {
+  return QStringLiteral("行号(1 - %1)(&L):");
+}
+
+}  // namespace find_text
+
 namespace document_text {
 
 QString fileFilters() {
@@ -160,6 +221,9 @@ QString defaultExtension() {
 }
 QString saveAsTitle() {
   return QStringLiteral("保存为");
+}
+QString encodingLabel() {
+  return QStringLiteral("编码(&E):");
 }
 QString askToSave() {
   return QStringLiteral("将改动保存到 %1？");

@@ -36,12 +36,38 @@ QString CaretPositionText(int line, int column);   // "行 12, 列 5"
 QString EncodingText(const ScriptFormat& format);  // "UTF-8", "GB18030"
 QString LineEndText(LineEndStyle style);           // "CR LF", "LF", "CR", "混合"
 
+// The texts of the find bar and of Go To.
+namespace find_text {
+QString findLabel();
+QString replaceLabel();
+QString next();
+QString nextTip();
+QString previous();
+QString previousTip();
+QString matchCase();
+QString wholeWord();
+QString replace();
+QString replaceAll();
+QString closeTip();
+// %1 is the text looked for.
+QString notFound();
+QString wrappedToStart();
+QString wrappedToEnd();
+// %1 is the number of matches replaced.
+QString replaced();
+QString tooLargeToReplace();
+QString goToTitle();
+// %1 is the script's last line.
+QString goToLabel();
+}  // namespace find_text
+
 // The texts of the script document, its view and printing.
 namespace document_text {
 QString messageTitle();
 QString fileFilters();
 QString defaultExtension();
 QString saveAsTitle();
+QString encodingLabel();  // beside the encodings in the Save as dialog
 // %1 is the file name or, for a never-saved document, its title.
 QString askToSave();
 // %1 is the full path.

@@ -1,5 +1,6 @@
 // Loading and storing scripts through the document and its view: bytes written back
 // unchanged, line ends and encodings kept on edit, refusals with their messages.
+#include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -8,7 +9,9 @@
 
 #include "dialog_answers.h"
 #include "document.h"
+#include "file_size_limit.h"
 #include "script_files.h"
+#include "string_table.h"
 #include "view.h"
 
 namespace {
@@ -25,6 +28,17 @@ QByteArray bigScript(qsizetype size) {
   return bytes;
 }
 
+// The Save as dialog answered with `encoding` chosen and `path` typed.
+DialogAnswers::Answer chooseEncodingAndFile(const QString& encoding, const QString& path) {
+  return [encoding, path](QWidget* dialog) {
+    auto* encodings = dialog->findChild<QComboBox*>(QStringLiteral("encoding"));
+    if (!encodings || encodings->findText(encoding) < 0)
+      return false;
+    encodings->setCurrentIndex(encodings->findText(encoding));
+    return DialogAnswers::chooseFile(path)(dialog);
+  };
+}
+
 }  // namespace
 
 class DocumentFileTest : public QObject {
@@ -35,6 +49,10 @@ class DocumentFileTest : public QObject {
   void refusesToOpen_data();
   void refusesToOpen();
   void savingReplacesTheFileWhole();
+  void saveAsWritesTheChosenEncoding_data();
+  void saveAsWritesTheChosenEncoding();
+  void failedSaveAsKeepsTheDocument_data();
+  void failedSaveAsKeepsTheDocument();
 
  private:
   QTemporaryDir dir_;
@@ -164,6 +182,137 @@ void DocumentFileTest::savingReplacesTheFileWhole() {
   QVERIFY(doc.save(&view));
   QCOMPARE(readBytes(path), QByteArray("new"));
   QCOMPARE(reader.readAll(), QByteArray("old text\n"));
+}
+
+void DocumentFileTest::saveAsWritesTheChosenEncoding_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("typed");  // at the end before saving
+  QTest::addColumn<QString>("encoding");
+  QTest::addColumn<QString>("name");  // saved as
+  QTest::addColumn<QByteArray>("saved");
+
+  QTest::newRow("UTF-8 to GB18030, line ends kept") << QByteArray("a\r\n\xe4\xb8\xad\nb") << ""
+                                                    << "GB18030"
+                                                    << "gb.tmb" << QByteArray("a\r\n\xd6\xd0\nb");
+  QTest::newRow("GB18030 to UTF-8 BOM")
+      << QByteArray("\xc4\xe3\xba\xc3\r\n") << ""
+      << "UTF-8 BOM"
+      << "bom.tmb" << QByteArray("\xef\xbb\xbf\xe4\xbd\xa0\xe5\xa5\xbd\r\n");
+  QTest::newRow("UTF-8 BOM to UTF-8") << QByteArray(
+                                             "\xef\xbb\xbf"
+                                             "a\n")
+                                      << ""
+                                      << "UTF-8"
+                                      << "plain.tmb" << QByteArray("a\n");
+  QTest::newRow("edited, to GB18030") << QByteArray("a\r\n") << QString::fromUtf8("中") << "GB18030"
+                                      << "edited.tmb" << QByteArray("a\r\n\xd6\xd0");
+  QTest::newRow("same encoding") << QByteArray("a\r\nb\n") << ""
+                                 << "UTF-8"
+                                 << "same.tmb" << QByteArray("a\r\nb\n");
+  QTest::newRow("a name of shell characters")
+      << QByteArray("\xe4\xb8\xad\n") << ""
+      << "GB18030" << QString::fromUtf8("-x 'q' 中 $HOME;&.tmb") << QByteArray("\xd6\xd0\n");
+  QTest::newRow("no extension") << QByteArray("a\n") << ""
+                                << "UTF-8 BOM"
+                                << "bare"
+                                << QByteArray(
+                                       "\xef\xbb\xbf"
+                                       "a\n");
+}
+
+void DocumentFileTest::saveAsWritesTheChosenEncoding() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, typed);
+  QFETCH(QString, encoding);
+  QFETCH(QString, name);
+  QFETCH(QByteArray, saved);
+  const QString from = dir_.filePath(QStringLiteral("from.tmb"));
+  writeBytes(from, bytes);
+  CTambloGUIDoc doc;
+  CTambloGUIView view(&doc);
+  view.show();
+  QVERIFY(doc.openDocument(from, &view));
+  view.moveCursor(QTextCursor::End);
+  typeText(&view, typed);
+  const QString text = view.toPlainText();
+  QSignalSpy formatChanged(&doc, &CTambloGUIDoc::formatChanged);
+
+  const QString to = dir_.filePath(name);
+  const QString written = name.contains(u'.') ? to : to + QStringLiteral(".tmb");
+  DialogAnswers answers{chooseEncodingAndFile(encoding, to)};
+  QVERIFY(doc.saveAs(&view));
+  QVERIFY2(answers.done(), qPrintable(answers.unexpected().join(u'\n')));
+  QCOMPARE(readBytes(written), saved);
+  QCOMPARE(readBytes(from), bytes);
+  QCOMPARE(doc.pathName(), QFileInfo(written).absoluteFilePath());
+  QCOMPARE(EncodingText(doc.format()), encoding);
+  QCOMPARE(formatChanged.isEmpty(), encoding == EncodingText(decodeScript(bytes)->format));
+  QVERIFY(!doc.isModified());
+
+  // Opened again: the same text in the encoding chosen.
+  CTambloGUIDoc again;
+  CTambloGUIView againView(&again);
+  QVERIFY(again.openDocument(written, &againView));
+  QCOMPARE(againView.toPlainText(), text);
+  QCOMPARE(EncodingText(again.format()), encoding);
+}
+
+void DocumentFileTest::failedSaveAsKeepsTheDocument_data() {
+  QTest::addColumn<QString>("target");  // relative to the test's directory
+  QTest::addColumn<bool>("diskFull");
+  QTest::addColumn<QString>("message");  // %1 stands for the full path
+
+  QTest::newRow("missing folder") << "missing/x.tmb" << false << QStringLiteral("没有找到 %1。");
+  QTest::newRow("a file for a folder")
+      << "old.tmb/x.tmb" << false << QStringLiteral("没有找到 %1。");
+  // Permissions do not hold back root, a read-only file system does.
+  QTest::newRow("read-only file system")
+      << "/proc/x.tmb" << false << QStringLiteral("对 %1 的存取被拒绝。");
+  QTest::newRow("disk full") << "new.tmb" << true << QStringLiteral("保存文档失败。");
+  QTest::newRow("disk full, replacing") << "old.tmb" << true << QStringLiteral("保存文档失败。");
+}
+
+void DocumentFileTest::failedSaveAsKeepsTheDocument() {
+  QFETCH(QString, target);
+  QFETCH(bool, diskFull);
+  QFETCH(QString, message);
+  QTemporaryDir dir;
+  const QString old = dir.filePath(QStringLiteral("old.tmb"));
+  writeBytes(old, "old\n");
+  CTambloGUIDoc doc;
+  CTambloGUIView view(&doc);
+  view.show();
+  QVERIFY(doc.openDocument(old, &view));
+  view.moveCursor(QTextCursor::End);
+  typeText(&view, QString::fromUtf8("中文"));
+  const ScriptFormat format = doc.format();
+
+  const QString path = QDir(dir.path()).filePath(target);
+  const bool replacing = QFileInfo::exists(path);
+  DialogAnswers answers{chooseEncodingAndFile(QStringLiteral("GB18030"), path)};
+  if (replacing)
+    answers.add(DialogAnswers::click(QMessageBox::Yes));
+  answers.add(DialogAnswers::click(QMessageBox::Ok));
+  bool saved = true;
+  if (diskFull) {
+    const tamblo::test::FileSizeLimit limit(4);
+    saved = doc.saveAs(&view);
+  } else {
+    saved = doc.saveAs(&view);
+  }
+  QVERIFY(!saved);
+  QVERIFY2(answers.done(), qPrintable(answers.unexpected().join(u'\n')));
+  QCOMPARE(answers.messages().size(), replacing ? 2 : 1);
+  QCOMPARE(answers.messages().last(), message.arg(QDir::toNativeSeparators(path)));
+  QCOMPARE(answers.icons().last(), QMessageBox::Warning);
+  // Nothing lost, nothing left behind.
+  QVERIFY(doc.isModified());
+  QCOMPARE(doc.pathName(), QFileInfo(old).absoluteFilePath());
+  QVERIFY(doc.format() == format);
+  QCOMPARE(view.toPlainText(), QString::fromUtf8("old\n中文"));
+  QCOMPARE(readBytes(old), QByteArray("old\n"));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{QStringLiteral("old.tmb")});
 }
 
 QTEST_MAIN(DocumentFileTest)

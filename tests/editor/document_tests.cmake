@@ -8,7 +8,7 @@ add_library(tamblo_document_test_support STATIC
   fixtures/document/script_files.h
 )
 set_target_properties(tamblo_document_test_support PROPERTIES AUTOMOC ON)
-target_include_directories(tamblo_document_test_support PUBLIC fixtures/document)
+target_include_directories(tamblo_document_test_support PUBLIC fixtures/document ../support)
 target_link_libraries(tamblo_document_test_support PUBLIC tamblo_editor Qt6::Test)
 
 set(tamblo_document_test_home ${CMAKE_CURRENT_BINARY_DIR}/document-test-home)

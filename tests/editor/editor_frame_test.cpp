@@ -32,7 +32,12 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
       "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
     {"编辑(&E)",
      {MenuEntry("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO), "-", MenuEntry("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
-      MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY), MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE)}},
+      MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY), MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
+      "-", MenuEntry("查找(&F)...\tCtrl+F", ID_EDIT_FIND),
+      MenuEntry("查找下一个(&N)\tF3", ID_EDIT_REPEAT),
+      MenuEntry("查找上一个(&V)\tShift+F3", ID_EDIT_FIND_PREV),
+      MenuEntry("替换(&R)...\tCtrl+H", ID_EDIT_REPLACE),
+      MenuEntry("转到(&G)...\tCtrl+G", ID_EDIT_GOTO_LINE)}},
     {"查看(&V)",
      {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR)}},
     {"运行",
@@ -117,8 +122,9 @@ class FrameTest : public QObject {
     QCOMPARE(ShownMenus(frame_), kMainFrameMenu);
     QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI"));
     // Grayed: what needs a script window, and the recent-file placeholder.
-    for (int command : {ID_FILE_SAVE, ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                        ID_RUN_SCRIPT, ID_FILE_MRU_FILE1}) {
+    for (int command :
+         {ID_FILE_SAVE, ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_FIND,
+          ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_EDIT_GOTO_LINE, ID_RUN_SCRIPT, ID_FILE_MRU_FILE1}) {
       QVERIFY2(!frame_->commandAction(command)->isEnabled(), qPrintable(QString::number(command)));
     }
     for (int command : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT, ID_APP_EXIT, ID_SYNTAX_TABLE,
@@ -269,6 +275,11 @@ class FrameTest : public QObject {
     QTest::newRow("Next pane") << ID_NEXT_PANE << QList<K>{K("F6")};
     QTest::newRow("Previous pane") << ID_PREV_PANE << QList<K>{K("Shift+F6")};
     QTest::newRow("Run") << ID_RUN_SCRIPT << QList<K>{K("F5")};
+    QTest::newRow("Find") << ID_EDIT_FIND << QList<K>{K("Ctrl+F")};
+    QTest::newRow("Find next") << ID_EDIT_REPEAT << QList<K>{K("F3")};
+    QTest::newRow("Find previous") << ID_EDIT_FIND_PREV << QList<K>{K("Shift+F3")};
+    QTest::newRow("Replace") << ID_EDIT_REPLACE << QList<K>{K("Ctrl+H")};
+    QTest::newRow("Go to") << ID_EDIT_GOTO_LINE << QList<K>{K("Ctrl+G")};
     QTest::newRow("Syntax table") << ID_SYNTAX_TABLE << QList<K>{};
   }
 

@@ -1,5 +1,6 @@
 // The status-bar panes of the active script window: the caret's line and column, the
 // file's encoding and its line ends, beside the lock-key panes.
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -7,6 +8,7 @@
 
 #include "app.h"
 #include "commands.h"
+#include "dialog_answers.h"
 #include "document.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
@@ -109,6 +111,36 @@ class ViewPanesTest : public QObject {
     frame_->commandAction(ID_FILE_SAVE)->trigger();
     QVERIFY(!doc->isModified());
     QCOMPARE(Pane(frame_, ID_INDICATOR_LINE_END)->text(), QStringLiteral("CR LF"));
+  }
+
+  // Saved as GB18030 through File > Save As, the script's bytes and the pane follow,
+  // and it opens again as the same text in GB18030.
+  void saveAsAnotherEncoding() {
+    const QString from =
+        WriteScript(QStringLiteral("from.tmb"), "[system_command]\necho \xE4\xB8\xAD\n");
+    QVERIFY(frame_->OpenDocumentFile(from));
+    QCOMPARE(Pane(frame_, ID_INDICATOR_ENCODING)->text(), QStringLiteral("UTF-8"));
+    const QString text = frame_->activeView()->toPlainText();
+
+    const QString to = TestHome() + QStringLiteral("/files/to.tmb");
+    DialogAnswers answers{[to](QWidget* dialog) {
+      auto* encodings = dialog->findChild<QComboBox*>(QStringLiteral("encoding"));
+      if (!encodings || encodings->currentText() != QStringLiteral("UTF-8")) {
+        return false;  // the choice starts at the script's own encoding
+      }
+      encodings->setCurrentIndex(encodings->findText(QStringLiteral("GB18030")));
+      return DialogAnswers::chooseFile(to)(dialog);
+    }};
+    frame_->commandAction(ID_FILE_SAVE_AS)->trigger();
+    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QCOMPARE(readBytes(to), QByteArray("[system_command]\necho \xD6\xD0\n"));
+    QCOMPARE(Pane(frame_, ID_INDICATOR_ENCODING)->text(), QStringLiteral("GB18030"));
+
+    frame_->commandAction(ID_FILE_CLOSE)->trigger();
+    QTRY_VERIFY(frame_->activeView() && frame_->activeView()->doc()->pathName().isEmpty());
+    QVERIFY(frame_->OpenDocumentFile(to));
+    QCOMPARE(frame_->activeView()->toPlainText(), text);
+    QCOMPARE(Pane(frame_, ID_INDICATOR_ENCODING)->text(), QStringLiteral("GB18030"));
   }
 
  private:

@@ -58,7 +58,7 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
 void OnNextModal(const std::function<void(QWidget*)>& answer) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
-  int triesLeft = 1000;
+  int triesLeft = 3000;  // 30 s: a loaded machine can be slow to show a dialog
   QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, triesLeft]() mutable {
     QWidget* modal = QApplication::activeModalWidget();
     const bool shown = modal && modal->isVisible();

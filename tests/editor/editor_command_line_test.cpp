@@ -47,6 +47,7 @@ class CommandLineTest : public QObject {
 
  private slots:
   void init() { ResetUserDirs(); }
+  void cleanup() { CancelModalAnswers(); }
 
   void registrationRenewsOurOwnType() {
     { auto app = StartEditor({"-Automation"}); }
@@ -230,7 +231,8 @@ class CommandLineTest : public QObject {
     bool started = true;
     auto second = StartEditor({"-Automation", missing}, &started);
     QVERIFY(!started);
-    QTRY_COMPARE_WITH_TIMEOUT(refusal, "没有找到 " + QDir::toNativeSeparators(missing) + "。", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(refusal, "没有找到 " + QDir::toNativeSeparators(missing) + "。",
+                              30000);
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
     QCOMPARE(OpenTitles(running->mainFrame()), QStringList{"Tamb1*"});  // unsaved

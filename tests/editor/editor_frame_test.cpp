@@ -108,7 +108,10 @@ class FrameTest : public QObject {
     frame_ = app_->mainFrame();
     QVERIFY(QTest::qWaitForWindowActive(frame_));
   }
-  void cleanup() { app_.reset(); }
+  void cleanup() {
+    CancelModalAnswers();
+    app_.reset();
+  }
 
   void startsWithTamb1AndScriptMenu() {
     QCOMPARE(Captions(frame_), QStringList{"Tamb1"});

@@ -39,7 +39,10 @@ class HelpTest : public QObject {
     frame_ = app_->mainFrame();
     QVERIFY(QTest::qWaitForWindowActive(frame_));
   }
-  void cleanup() { app_.reset(); }
+  void cleanup() {
+    CancelModalAnswers();
+    app_.reset();
+  }
 
   void editorDirectoryIsTheProgramsOwn() {
     const QString dir = EditorDirectory();

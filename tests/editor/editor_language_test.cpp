@@ -23,7 +23,10 @@ class LanguageTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(frame_));
     QVERIFY(frame_->activeView());
   }
-  void cleanup() { app_.reset(); }
+  void cleanup() {
+    CancelModalAnswers();
+    app_.reset();
+  }
 
   void savePromptButtons() {
     QTest::keyClicks(frame_->activeView(), "abc");

@@ -34,6 +34,7 @@ class SettingsTest : public QObject {
 
  private slots:
   void init() { ResetUserDirs(); }
+  void cleanup() { CancelModalAnswers(); }
 
   void settingsFileLivesUnderTheCompanyName() {
     const QString expected =

@@ -25,6 +25,7 @@ class SplashTest : public QObject {
     QVERIFY(CSplashWindow::Current());
   }
   void cleanup() {
+    CancelModalAnswers();
     app_.reset();
     QTRY_VERIFY(!CSplashWindow::Current());
   }

@@ -57,6 +57,7 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
 
 void OnNextModal(const std::function<void(QWidget*)>& answer) {
   auto* timer = new QTimer(qApp);
+  timer->setObjectName(QStringLiteral("modalAnswer"));
   timer->setInterval(10);
   int triesLeft = 3000;  // 30 s: a loaded machine can be slow to show a dialog
   QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, triesLeft]() mutable {
@@ -71,6 +72,14 @@ void OnNextModal(const std::function<void(QWidget*)>& answer) {
     }
   });
   timer->start();
+}
+
+void CancelModalAnswers() {
+  for (QTimer* timer :
+       qApp->findChildren<QTimer*>(QStringLiteral("modalAnswer"), Qt::FindDirectChildrenOnly)) {
+    timer->stop();
+    timer->deleteLater();
+  }
 }
 
 QString MenuEntry(const QString& text, int command) {

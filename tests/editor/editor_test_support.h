@@ -28,6 +28,8 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
 
 // Calls `answer` with the next modal dialog as soon as it is shown.
 void OnNextModal(const std::function<void(QWidget*)>& answer);
+// Drops the answers no dialog came for: a later test's dialog is not theirs to answer.
+void CancelModalAnswers();
 
 // The visible items of a popup as "text=command", separators as "-"; MenuEntry makes
 // one such item.

@@ -176,8 +176,13 @@ TEST(TxtContentReplaceTxt, CopiedStretchesWriteWhatLineByLineWrites) {
     const bool crlfOnly = round % 2 == 0;
     const std::string source = randomText(random, m, false);
     std::string target = randomText(random, m, crlfOnly);
-    if (crlfOnly && round % 5 != 0)
-      target = "h\r\n" + m.targetBegin + "\r\n" + target + m.targetEnd + "\r\n" + target;
+    if (crlfOnly && round % 5 != 0) {
+      // Both target markers around random lines, more random lines after them.
+      std::string marked = "h\r\n";
+      marked.append(m.targetBegin).append("\r\n").append(target);
+      marked.append(m.targetEnd).append("\r\n").append(target);
+      target = marked;
+    }
     writeFile(dir.path() / "drives/d/src.txt", source);
     writeFile(dir.path() / "drives/d/dst.txt", target);
 

@@ -48,6 +48,21 @@ bool CChildFrame::isLastOfDocument() const {
   return true;
 }
 
+QString ModifiableTitle(QString name) {
+  name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  return name + QLatin1String("[*]");
+}
+
+QString ShownTitle(const QWidget* window) {
+  QString title = window->windowTitle();
+  const qsizetype mark = title.lastIndexOf(QLatin1String("[*]"));
+  if (mark >= 0 && title.count(QStringLiteral("[*]")) % 2 == 1) {
+    title.replace(mark, 3, window->isWindowModified() ? QStringLiteral("*") : QString());
+  }
+  title.replace(QLatin1String("[*][*]"), QLatin1String("[*]"));
+  return title;
+}
+
 QList<CChildFrame*> LiveFrames(const QMdiArea* area) {
   QList<CChildFrame*> frames;
   if (!area) {

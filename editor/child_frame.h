@@ -33,5 +33,11 @@ class CChildFrame : public QMdiSubWindow {
   bool closing_ = false;
 };
 
+// `name` in a window title that ends in the "[*]" of Qt's modified mark, so that a
+// "[*]" in the name itself shows as written.
+QString ModifiableTitle(QString name);
+// The title as `window` shows it: the modified mark as "*" or nothing.
+QString ShownTitle(const QWidget* window);
+
 // The script windows of `area` in the order they were made, without those closing.
 QList<CChildFrame*> LiveFrames(const QMdiArea* area);

@@ -8,6 +8,11 @@ inline constexpr int IDR_TAMBTYPE = 129;   // script document: menu, icon, docum
 inline constexpr int ID_RUN_SCRIPT = 32771;
 inline constexpr int ID_SYNTAX_TABLE = 32773;
 
+// Status-bar panes of the active script window: its text is the widest the pane shows.
+inline constexpr int ID_INDICATOR_POSITION = 32774;
+inline constexpr int ID_INDICATOR_ENCODING = 32775;
+inline constexpr int ID_INDICATOR_LINE_END = 32776;
+
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
 

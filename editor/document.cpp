@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "script_highlighter.h"
 #include "string_table.h"
 
 namespace {
@@ -90,15 +91,19 @@ QString askSaveAsPath(QWidget* parent, const QString& proposal) {
 }  // namespace
 
 CTambloGUIDoc::CTambloGUIDoc(QObject* parent)
-    : QObject(parent), text_(new QTextDocument(this)), format_(hostScriptFormat()) {
+    : QObject(parent),
+      text_(new QTextDocument(this)),
+      format_(hostScriptFormat()),
+      lineEndStyle_(lineEndStyleOf({}, format_.lineEnd)) {
   text_->setDocumentLayout(new QPlainTextDocumentLayout(text_));
+  new ScriptHighlighter(text_);
   connect(text_, &QTextDocument::modificationChanged, this, &CTambloGUIDoc::modifiedChanged);
 }
 
 void CTambloGUIDoc::newDocument(const QString& title) {
   setText(QString());
-  format_ = hostScriptFormat();
   savedBytes_.clear();
+  setFormat(hostScriptFormat(), savedBytes_);
   pathName_.clear();
   setTitle(title);
 }
@@ -116,8 +121,8 @@ bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
     return false;
   }
   setText(script->text);
-  format_ = script->format;
   savedBytes_ = *bytes;
+  setFormat(script->format, savedBytes_);
   setPathName(path);
   return true;
 }
@@ -165,6 +170,14 @@ QTextDocument* CTambloGUIDoc::textDocument() const {
   return text_;
 }
 
+ScriptFormat CTambloGUIDoc::format() const {
+  return format_;
+}
+
+LineEndStyle CTambloGUIDoc::lineEndStyle() const {
+  return lineEndStyle_;
+}
+
 qsizetype CTambloGUIDoc::fileSize() const {
   return encodeScript(plainText(), format_).size();
 }
@@ -206,6 +219,7 @@ bool CTambloGUIDoc::writeTo(const QString& path, QWidget* dialogParent) {
     return false;
   }
   savedBytes_ = bytes;
+  setFormat(format_, savedBytes_);
   text_->setModified(false);
   setPathName(path);
   return true;
@@ -221,4 +235,13 @@ void CTambloGUIDoc::setTitle(const QString& title) {
     return;
   title_ = title;
   emit titleChanged(title_);
+}
+
+void CTambloGUIDoc::setFormat(const ScriptFormat& format, const QByteArray& bytes) {
+  const LineEndStyle style = lineEndStyleOf(bytes, format.lineEnd);
+  if (format == format_ && style == lineEndStyle_)
+    return;
+  format_ = format;
+  lineEndStyle_ = style;
+  emit formatChanged();
 }

@@ -29,6 +29,9 @@ class CTambloGUIDoc : public QObject {
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
   QTextDocument* textDocument() const;  // the one text all views share
+  // How the file is written, and the line breaks it holds as loaded or last saved.
+  ScriptFormat format() const;
+  LineEndStyle lineEndStyle() const;
   // The bytes the text takes in the file, or `text` (lines separated by '\n' or
   // U+2029) would add to it, in the file's encoding and line ends.
   qsizetype fileSize() const;
@@ -37,6 +40,7 @@ class CTambloGUIDoc : public QObject {
  signals:
   void titleChanged(const QString& title);
   void modifiedChanged(bool modified);
+  void formatChanged();  // format() or lineEndStyle()
 
  private:
   void setText(const QString& text);
@@ -45,11 +49,13 @@ class CTambloGUIDoc : public QObject {
   bool writeTo(const QString& path, QWidget* dialogParent);
   void setPathName(const QString& path);
   void setTitle(const QString& title);
+  void setFormat(const ScriptFormat& format, const QByteArray& bytes);
 
   QTextDocument* text_;
   QString pathName_;
   QString title_;
   ScriptFormat format_;
+  LineEndStyle lineEndStyle_;
   // The file as loaded or last saved. While the text is unchanged these bytes are
   // written back: the edit widget folds line ends and a few characters.
   QByteArray savedBytes_;

@@ -8,6 +8,8 @@ set(TAMBLO_DOCUMENT_SOURCES
   run_script.h
   script_codec.cpp
   script_codec.h
+  script_highlighter.cpp
+  script_highlighter.h
   view.cpp
   view.h
 )

@@ -93,7 +93,7 @@ void CMainFrame::updateWindowList() {
   for (int i = 0; i < windows.size() && i < kWindowListSize; ++i) {
     QMdiSubWindow* window = windows[i];
     QAction* action =
-        windowMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+        windowMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ShownTitle(window)));
     action->setData(AFX_IDM_FIRST_MDICHILD + i);
     action->setStatusTip(LoadString(AFX_IDS_MDICHILD));
     action->setCheckable(true);

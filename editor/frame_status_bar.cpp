@@ -5,8 +5,10 @@
 #include <QLabel>
 
 #include "commands.h"
+#include "document.h"
 #include "lock_keys.h"
 #include "string_table.h"
+#include "view.h"
 
 namespace {
 
@@ -19,19 +21,53 @@ FrameStatusBar::FrameStatusBar(QWidget* parent)
   setObjectName(QString::number(ID_VIEW_STATUS_BAR));
   message_->setObjectName(QString::number(AFX_IDS_IDLEMESSAGE));
   addWidget(message_, 1);
+  position_ = addPane(ID_INDICATOR_POSITION);
+  encoding_ = addPane(ID_INDICATOR_ENCODING);
+  lineEnd_ = addPane(ID_INDICATOR_LINE_END);
   for (int id : kIndicators) {
-    auto* pane = new QLabel(this);
-    pane->setObjectName(QString::number(id));
-    pane->setAlignment(Qt::AlignCenter);
-    pane->setFrameShape(QFrame::Panel);
-    pane->setFrameShadow(QFrame::Sunken);
-    // Room for the text whether the key is on or off, so the panes never jump.
-    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(LoadString(id)) + 8);
-    addPermanentWidget(pane);
-    indicators_.append(pane);
+    indicators_.append(addPane(id));
   }
   qApp->installEventFilter(this);
   updateIndicators();
+}
+
+QLabel* FrameStatusBar::addPane(int id) {
+  auto* pane = new QLabel(this);
+  pane->setObjectName(QString::number(id));
+  pane->setAlignment(Qt::AlignCenter);
+  pane->setFrameShape(QFrame::Panel);
+  pane->setFrameShadow(QFrame::Sunken);
+  // Room for the pane's widest usual text, so the panes never jump.
+  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(LoadString(id)) + 8);
+  addPermanentWidget(pane);
+  return pane;
+}
+
+void FrameStatusBar::followView(CTambloGUIView* view) {
+  for (const QMetaObject::Connection& link : viewLinks_) {
+    disconnect(link);
+  }
+  viewLinks_.clear();
+  CTambloGUIDoc* doc = view ? view->doc() : nullptr;
+  if (!doc) {
+    for (QLabel* pane : {position_, encoding_, lineEnd_}) {
+      pane->clear();
+    }
+    return;
+  }
+  const auto showPosition = [this, view] {
+    position_->setText(CaretPositionText(view->caretLine(), view->caretColumn()));
+  };
+  const auto showFormat = [this, doc] {
+    encoding_->setText(EncodingText(doc->format()));
+    lineEnd_->setText(LineEndText(doc->lineEndStyle()));
+  };
+  viewLinks_ = {
+      connect(view, &QPlainTextEdit::cursorPositionChanged, this, showPosition),
+      connect(doc, &CTambloGUIDoc::formatChanged, this, showFormat),
+  };
+  showPosition();
+  showFormat();
 }
 
 void FrameStatusBar::blankIdleMessage(bool blank) {

@@ -1,10 +1,13 @@
-// The main frame's status bar: the prompt pane, "就绪" while idle, and the panes of
-// the lock keys, read again with every key.
+// The main frame's status bar: the prompt pane, "就绪" while idle, the panes of the
+// active script window (caret position, encoding, line ends), and the panes of the
+// lock keys, read again with every key.
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
 #include <QStatusBar>
 
+class CTambloGUIView;
 class QLabel;
 
 class FrameStatusBar : public QStatusBar {
@@ -16,13 +19,20 @@ class FrameStatusBar : public QStatusBar {
   // While the pointer is over a command without a prompt the pane shows nothing
   // rather than the idle message.
   void blankIdleMessage(bool blank);
+  // The script window whose state the panes show; none blanks them.
+  void followView(CTambloGUIView* view);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void updateIndicators();
+  QLabel* addPane(int id);
 
   QLabel* message_;
+  QLabel* position_;
+  QLabel* encoding_;
+  QLabel* lineEnd_;
   QList<QLabel*> indicators_;
+  QList<QMetaObject::Connection> viewLinks_;
 };

@@ -70,6 +70,7 @@ CTambloGUIView* CMainFrame::activeView() const {
 void CMainFrame::onActiveFrameChanged() {
   updateMenu();
   watchActiveView();
+  statusBar_->followView(activeView());
   updateTitle();
 }
 
@@ -120,6 +121,10 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
       if (!doc->pathName().isEmpty()) {
         recent_->add(doc->pathName());
       }
+    });
+    connect(doc, &CTambloGUIDoc::modifiedChanged, this, [this, doc] {
+      updateCaptions(doc);
+      updateTitle();
     });
   }
   updateCaptions(doc);
@@ -244,14 +249,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void CMainFrame::updateTitle() {
   const CTambloGUIView* view = activeView();
   const QString title = LoadString(IDR_MAINFRAME);
-  setWindowTitle(view ? title + QStringLiteral(" - ") + view->doc()->title() : title);
+  if (!view) {
+    setWindowTitle(title);
+    setWindowModified(false);
+    return;
+  }
+  setWindowTitle(title + QStringLiteral(" - ") + ModifiableTitle(view->doc()->title()));
+  setWindowModified(view->doc()->isModified());
 }
 
 void CMainFrame::updateCaptions(const CTambloGUIDoc* doc) {
   const QList<CChildFrame*> frames = framesOf(doc);
   for (int i = 0; i < frames.size(); ++i) {
-    frames[i]->setWindowTitle(
-        frames.size() == 1 ? doc->title() : QStringLiteral("%1:%2").arg(doc->title()).arg(i + 1));
+    frames[i]->setWindowTitle(ModifiableTitle(
+        frames.size() == 1 ? doc->title() : QStringLiteral("%1:%2").arg(doc->title()).arg(i + 1)));
+    frames[i]->setWindowModified(doc->isModified());
   }
 }
 

@@ -72,7 +72,7 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},       {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
     {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},   {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
     {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE}, {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
-    {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},      {QKeyCombination(Qt::Key_F5), ID_RUN_SCRIPT},
 };
 
 constexpr int kToolbar[] = {

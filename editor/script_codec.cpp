@@ -73,6 +73,32 @@ std::optional<DecodedScript> decodeScript(const QByteArray& bytes) {
   return script;
 }
 
+LineEndStyle lineEndStyleOf(const QByteArray& bytes, const QByteArray& none) {
+  const auto styleOf = [](const QByteArray& lineEnd) {
+    return lineEnd == "\r\n" ? LineEndStyle::CrLf
+           : lineEnd == "\r" ? LineEndStyle::Cr
+                             : LineEndStyle::Lf;
+  };
+  std::optional<LineEndStyle> seen;
+  for (qsizetype at = 0; at < bytes.size(); ++at) {
+    LineEndStyle style;
+    if (bytes[at] == '\n') {
+      style = LineEndStyle::Lf;
+    } else if (bytes[at] != '\r') {
+      continue;
+    } else if (at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+      style = LineEndStyle::CrLf;
+      ++at;
+    } else {
+      style = LineEndStyle::Cr;
+    }
+    if (seen && *seen != style)
+      return LineEndStyle::Mixed;
+    seen = style;
+  }
+  return seen.value_or(styleOf(none));
+}
+
 QByteArray encodeScript(const QString& text, const ScriptFormat& format) {
   QString lines = text;
   if (format.lineEnd != "\n")

@@ -33,5 +33,11 @@ struct DecodedScript {
 // Nothing when the bytes hold a NUL or neither encoding gives them back unchanged.
 std::optional<DecodedScript> decodeScript(const QByteArray& bytes);
 
+// The line breaks a script file holds: one style throughout, or more than one.
+enum class LineEndStyle { CrLf, Lf, Cr, Mixed };
+
+// The style of the line breaks in `bytes`; that of `none` when there are none.
+LineEndStyle lineEndStyleOf(const QByteArray& bytes, const QByteArray& none);
+
 // The bytes of `text` (lines separated by '\n') written in `format`.
 QByteArray encodeScript(const QString& text, const ScriptFormat& format);

@@ -17,6 +17,9 @@ constexpr Entry kStrings[] = {
     {IDR_TAMBTYPE, u"\nTamb\nTamb\nTamb 文件 (*.tmb)\n.tmb\nTambloGUI.Document\nTamb Document"},
     {ID_RUN_SCRIPT, u"运行脚本"},
     {ID_SYNTAX_TABLE, u"语法表"},
+    {ID_INDICATOR_POSITION, u"行 9999, 列 999"},
+    {ID_INDICATOR_ENCODING, u"UTF-8 BOM"},
+    {ID_INDICATOR_LINE_END, u"CR LF"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -116,6 +119,30 @@ QString AboutText() {
 
 QString AboutOkText() {
   return QStringLiteral("确定");
+}
+
+QString CaretPositionText(int line, int column) {
+  return QStringLiteral("行 %1, 列 %2").arg(line).arg(column);
+}
+
+QString EncodingText(const ScriptFormat& format) {
+  if (format.encoding == ScriptEncoding::Gb18030)
+    return QStringLiteral("GB18030");
+  return format.byteOrderMark ? QStringLiteral("UTF-8 BOM") : QStringLiteral("UTF-8");
+}
+
+QString LineEndText(LineEndStyle style) {
+  switch (style) {
+    case LineEndStyle::CrLf:
+      return QStringLiteral("CR LF");
+    case LineEndStyle::Lf:
+      return QStringLiteral("LF");
+    case LineEndStyle::Cr:
+      return QStringLiteral("CR");
+    case LineEndStyle::Mixed:
+      break;
+  }
+  return QStringLiteral("混合");
 }
 
 namespace document_text {

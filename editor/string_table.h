@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "script_codec.h"
+
 // The text of string `id`, or an empty text when the table has none.
 QString LoadString(int id);
 
@@ -27,6 +29,11 @@ QString DocString(DocField field);
 QString AboutCaption();
 QString AboutText();
 QString AboutOkText();
+
+// The status-bar panes of the active script window.
+QString CaretPositionText(int line, int column);   // "行 12, 列 5"
+QString EncodingText(const ScriptFormat& format);  // "UTF-8", "GB18030"
+QString LineEndText(LineEndStyle style);           // "CR LF", "LF", "CR", "混合"
 
 // The texts of the script document, its view and printing.
 namespace document_text {

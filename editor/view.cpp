@@ -4,19 +4,57 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 
 #include "editor_directory.h"
 #include "print_text.h"
 #include "run_script.h"
 
+namespace {
+
+// Chinese text and the columns of a script both read best in a monospaced CJK face.
+constexpr char16_t kFontFamily[] = u"WenQuanYi Micro Hei Mono";
+
+const QColor kCaretLineColor(0xFF, 0xF8, 0xDC);
+const QColor kMarginColor(0xF0, 0xF0, 0xF0);
+const QColor kNumberColor(0x90, 0x90, 0x90);
+
+}  // namespace
+
+// The margin left of the text; the view paints it and keeps its width.
+class LineNumberArea : public QWidget {
+ public:
+  explicit LineNumberArea(CTambloGUIView* view) : QWidget(view), view_(view) {
+    setObjectName(QStringLiteral("lineNumberArea"));
+  }
+  QSize sizeHint() const override { return {view_->lineNumberAreaWidth(), 0}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { view_->paintLineNumbers(event); }
+
+ private:
+  CTambloGUIView* view_;
+};
+
 CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
-    : QPlainTextEdit(parent), doc_(doc) {
+    : QPlainTextEdit(parent), doc_(doc), lineNumbers_(new LineNumberArea(this)) {
   setDocument(doc->textDocument());
   // Wrapping is display only; a wrapped line stays one line of the script.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QFont mono = font();
+  mono.setFamilies({QString::fromUtf16(kFontFamily)});
+  mono.setStyleHint(QFont::Monospace);
+  setFont(mono);
   setTabStops();
+
+  connect(this, &QPlainTextEdit::blockCountChanged, this,
+          &CTambloGUIView::updateLineNumberAreaWidth);
+  connect(this, &QPlainTextEdit::updateRequest, this, &CTambloGUIView::updateLineNumberArea);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CTambloGUIView::highlightCaretLine);
+  updateLineNumberAreaWidth();
+  highlightCaretLine();
 }
 
 CTambloGUIDoc* CTambloGUIView::doc() const {
@@ -27,6 +65,29 @@ bool CTambloGUIView::runScript(const QString& interpreterDirectory) {
   if (!doc_ || !doc_->saveModified(this))
     return false;
   return startInterpreter(interpreterDirectory, doc_->pathName());
+}
+
+int CTambloGUIView::caretLine() const {
+  return textCursor().blockNumber() + 1;
+}
+
+int CTambloGUIView::caretColumn() const {
+  const QTextCursor cursor = textCursor();
+  const QString before = cursor.block().text().left(cursor.positionInBlock());
+  return static_cast<int>(before.toUcs4().size()) + 1;
+}
+
+QWidget* CTambloGUIView::lineNumberArea() const {
+  return lineNumbers_;
+}
+
+int CTambloGUIView::lineNumberAreaWidth() const {
+  // Room for two digits at least, so the margin keeps still while a script is begun.
+  int digits = 2;
+  for (int lines = blockCount(); lines >= 100; lines /= 10)
+    ++digits;
+  const QFontMetrics metrics = fontMetrics();
+  return digits * metrics.horizontalAdvance(QLatin1Char('9')) + metrics.averageCharWidth();
 }
 
 void CTambloGUIView::OnRunScript() {
@@ -40,8 +101,62 @@ void CTambloGUIView::print(QWidget* dialogParent, bool withDialog) {
 
 void CTambloGUIView::changeEvent(QEvent* event) {
   QPlainTextEdit::changeEvent(event);
-  if (event->type() == QEvent::FontChange)
+  if (event->type() == QEvent::FontChange) {
     setTabStops();
+    updateLineNumberAreaWidth();
+  }
+}
+
+void CTambloGUIView::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect area = contentsRect();
+  lineNumbers_->setGeometry(area.left(), area.top(), lineNumberAreaWidth(), area.height());
+}
+
+void CTambloGUIView::updateLineNumberAreaWidth() {
+  setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+  const QRect area = contentsRect();
+  lineNumbers_->setGeometry(area.left(), area.top(), lineNumberAreaWidth(), area.height());
+}
+
+void CTambloGUIView::updateLineNumberArea(const QRect& rect, int dy) {
+  if (dy != 0)
+    lineNumbers_->scroll(0, dy);
+  else
+    lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
+}
+
+// Each script line's number at the top of its first shown line; the caret's is darker.
+void CTambloGUIView::paintLineNumbers(QPaintEvent* event) {
+  QPainter painter(lineNumbers_);
+  painter.fillRect(event->rect(), kMarginColor);
+  painter.setFont(font());
+  const int caret = textCursor().blockNumber();
+  const int right = lineNumbers_->width() - fontMetrics().averageCharWidth() / 2;
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int bottom = top + qRound(blockBoundingRect(block).height());
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      painter.setPen(block.blockNumber() == caret ? palette().color(QPalette::Text) : kNumberColor);
+      painter.drawText(0, top, right, fontMetrics().height(), Qt::AlignRight,
+                       QString::number(block.blockNumber() + 1));
+    }
+    block = block.next();
+    top = bottom;
+  }
+}
+
+// The whole script line of the caret, over every shown line it wraps to.
+void CTambloGUIView::highlightCaretLine() {
+  QTextEdit::ExtraSelection line;
+  line.format.setBackground(kCaretLineColor);
+  line.format.setProperty(QTextFormat::FullWidthSelection, true);
+  line.cursor = textCursor();
+  line.cursor.movePosition(QTextCursor::StartOfBlock);
+  line.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  setExtraSelections({line});
+  lineNumbers_->update();  // the caret's number stands out
 }
 
 // Input past the script's limit is cut to what fits, with a beep, as an edit control

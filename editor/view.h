@@ -5,8 +5,11 @@
 
 #include "document.h"
 
+class LineNumberArea;
+
 // The edit view of a script document: the text wrapped at the window's edge, tab stops
-// every 8 average character widths, and the Run command.
+// every 8 average character widths, line numbers in a margin on the left, the caret's
+// line highlighted, and the Run command.
 class CTambloGUIView : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -16,6 +19,11 @@ class CTambloGUIView : public QPlainTextEdit {
   // changes, then starts the interpreter on the script as last saved. False when
   // nothing was started.
   bool runScript(const QString& interpreterDirectory);
+  // The caret's script line and column, from 1; a column is one character.
+  int caretLine() const;
+  int caretColumn() const;
+  QWidget* lineNumberArea() const;
+  int lineNumberAreaWidth() const;
 
  public slots:
   void OnRunScript();                                  // ID_RUN_SCRIPT 32771
@@ -26,12 +34,19 @@ class CTambloGUIView : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  friend class LineNumberArea;
+  void paintLineNumbers(QPaintEvent* event);
+  void updateLineNumberAreaWidth();
+  void updateLineNumberArea(const QRect& rect, int dy);
+  void highlightCaretLine();
   void setTabStops();
   // The part of `text` that fits when it replaces the selection (or, typed over,
   // the character after the cursor); beeps when that is not all of it.
   QString fitting(QString text, bool typed) const;
 
   QPointer<CTambloGUIDoc> doc_;
+  LineNumberArea* lineNumbers_;
 };

@@ -1,9 +1,7 @@
 #include "check.h"
 
 #include <algorithm>
-#include <array>
 #include <iostream>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,27 +21,6 @@ struct Problem {
   bool error;
   std::string text;
 };
-
-struct SectionName {
-  std::string_view name;
-  int parameters;
-};
-
-constexpr std::array<SectionName, 5> kSections = {{
-    {"[txt_content_replace]", 4},
-    {"[txt_content_replace_no_case]", 4},
-    {"[txt_content_replace_txt]", 0},
-    {"[copy_file]", 2},
-    {"[system_command]", 0},
-}};
-
-std::optional<SectionName> sectionNamed(std::string_view line) {
-  for (const SectionName& section : kSections) {
-    if (section.name == line)
-      return section;
-  }
-  return std::nullopt;
-}
 
 std::string quoted(std::string_view text) {
   std::string out(1, '"');
@@ -101,7 +78,7 @@ class Checker {
 
  private:
   void section(std::size_t line) {
-    const std::optional<SectionName> known = sectionNamed(state_.scriptLine);
+    const SectionName* known = sectionNamed(state_.scriptLine);
     usable_ = false;
     sectionLine_ = line;
     emptyFindTextSeen_ = false;

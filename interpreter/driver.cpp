@@ -159,38 +159,41 @@ int runScript(State& state, const std::string& scriptPath) {
 
 }  // namespace
 
+const SectionName* sectionNamed(std::string_view line) {
+  static constexpr std::array<SectionName, 5> kNames = {{
+      {"[txt_content_replace]", OperationMode::txt_content_replace, 4},
+      {"[txt_content_replace_no_case]", OperationMode::txt_content_replace_no_case, 4},
+      {"[txt_content_replace_txt]", OperationMode::txt_content_replace_txt, 0},
+      {"[copy_file]", OperationMode::copy_file, 2},
+      {"[system_command]", OperationMode::system_command, 0},
+  }};
+  for (const SectionName& section : kNames) {
+    if (section.name == line)
+      return &section;
+  }
+  return nullptr;
+}
+
 bool switchOperationMode(State& state) {
-  const std::string& line = state.scriptLine;
-  if (line == "[txt_content_replace]" || line == "[txt_content_replace_no_case]") {
-    bool noCase = line == "[txt_content_replace_no_case]";
-    state.operationMode =
-        noCase ? OperationMode::txt_content_replace_no_case : OperationMode::txt_content_replace;
-    if (!readParameters(state, state.findText, state.replaceText, state.sourcePath,
-                        state.targetPath)) {
-      return false;
-    }
-    state.ignoreCase = noCase;
-    return true;
-  }
-  if (line == "[txt_content_replace_txt]") {
-    state.operationMode = OperationMode::txt_content_replace_txt;
-    return true;
-  }
-  if (line == "[system_command]") {
-    state.operationMode = OperationMode::system_command;
-    return true;
-  }
-  if (line == "[copy_file]") {
-    if (!readParameters(state, state.sourcePath, state.targetPath))
-      return false;
-    state.operationMode = OperationMode::copy_file;
-    return true;
-  }
-  return false;
+  const SectionName* section = sectionNamed(state.scriptLine);
+  if (!section)
+    return false;
+  // The replacements take find text, replacement, source and target; the copy only the
+  // two directories.
+  if (section->parameters == 4 &&
+      !readParameters(state, state.findText, state.replaceText, state.sourcePath, state.targetPath))
+    return false;
+  if (section->parameters == 2 && !readParameters(state, state.sourcePath, state.targetPath))
+    return false;
+  state.operationMode = section->mode;
+  if (section->parameters == 4)
+    state.ignoreCase = section->mode == OperationMode::txt_content_replace_no_case;
+  return true;
 }
 
 int runTamblo(int argc, char** argv) {
   Options options;
+  const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   if (!startsWithOption(argc, argv)) {
     if (argc != 2) {
       writeBanner();
@@ -199,10 +202,10 @@ int runTamblo(int argc, char** argv) {
       return kExitUsage;
     }
     options.script = argv[1];
-    options.keepLineEnds = keepLineEndsByEnvironment();
+    options.keepLineEnds = keepLineEndsAsked(lineEnds);
   } else {
     std::string err;
-    if (!parseOptions(argc, argv, std::getenv("TAMBLO_LINE_ENDS"), options, &err)) {
+    if (!parseOptions(argc, argv, lineEnds, options, &err)) {
       std::cerr << err << '\n';
       return kExitUsage;
     }

@@ -2,6 +2,8 @@
 // are read in options.h.
 #pragma once
 
+#include <string_view>
+
 #include "state.h"
 
 namespace tamblo {
@@ -10,6 +12,16 @@ namespace tamblo {
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+
+// A section line as the script writes it, and how many parameter lines follow it.
+struct SectionName {
+  std::string_view name;
+  OperationMode mode;
+  int parameters;
+};
+
+// The section that `line` names (the whole line, exactly), or null.
+const SectionName* sectionNamed(std::string_view line);
 
 // Reads the parameter lines of the section line in `scriptLine` and sets the mode.
 // False for an unknown section line or parameter lines missing.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +57,7 @@ class Blocks {
   std::unique_ptr<char[]> buffer_;
 };
 
-struct LineEnds {
+struct LineEndCount {
   std::size_t lf = 0;    // LF alone
   std::size_t crlf = 0;  // CR LF
   bool endsInLineEnd = true;
@@ -76,16 +77,20 @@ struct LineEnds {
   }
 
   std::string style() const {
-    std::string out = lf && crlf ? "mixed" : crlf ? "CR LF" : lf ? "LF" : "none";
-    if (!empty && !endsInLineEnd)
-      out += (lf || crlf) ? ", the last line without" : "";
+    if (!lf && !crlf)
+      return "none";
+    std::string out = lf && crlf ? "mixed" : crlf ? "CR LF" : "LF";
+    if (!endsInLineEnd)
+      out += ", the last line without";
     return out;
   }
 };
 
-// Whether two files hold the same bytes; their line-end styles on the way.
-bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEnds& oldEnds,
-               LineEnds& newEnds, std::string* err) {
+// Whether two files hold the same bytes, with their line-end styles counted on the way:
+// a diff's header names them before its first hunk, so they are known before the lines
+// are compared.
+bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEndCount& oldEnds,
+               LineEndCount& newEnds, std::string* err) {
   Blocks a, b;
   for (auto [blocks, path] : {std::pair{&a, &oldFile}, std::pair{&b, &newFile}}) {
     if (!blocks->open(*path)) {
@@ -93,14 +98,17 @@ bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEnds&
       return false;
     }
   }
-  bool same = !oldFile.empty();
+  bool same = true;
   std::string restA, restB;  // bytes read from one file and not yet from the other
   char lastA = '\n', lastB = '\n';
   for (;;) {
     std::string_view blockA, blockB;
-    if (!a.next(blockA) || !b.next(blockB)) {
-      *err = "read " + shown(newFile) + " failed.";
-      return false;
+    for (auto [blocks, block, path] :
+         {std::tuple{&a, &blockA, &oldFile}, std::tuple{&b, &blockB, &newFile}}) {
+      if (!blocks->next(*block)) {
+        *err = "read " + shown(*path) + " failed.";
+        return false;
+      }
     }
     if (blockA.empty() && blockB.empty())
       return same && restA.empty() && restB.empty();
@@ -129,9 +137,7 @@ class Lines {
   }
   void drop(std::size_t n) {
     window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
-    number_ += n;
   }
-  std::size_t number() const { return number_; }  // of the current line, from 1
   bool failed() const { return failed_; }
 
  private:
@@ -168,7 +174,6 @@ class Lines {
   std::size_t start_ = 0, scanned_ = 0;
   bool ended_ = false, failed_ = false;
   std::deque<std::string> window_;
-  std::size_t number_ = 1;
 };
 
 // Collects the lines of a diff in hunks and writes each out when it is complete.
@@ -419,7 +424,7 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
 
 bool diffFiles(const std::string& oldFile, const std::string& newFile, const std::string& name,
                DiffOutput& out, std::string* err) {
-  LineEnds oldEnds, newEnds;
+  LineEndCount oldEnds, newEnds;
   err->clear();
   if (!oldFile.empty() && (sameBytes(oldFile, newFile, oldEnds, newEnds, err) || !err->empty()))
     return false;

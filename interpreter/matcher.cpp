@@ -1,12 +1,12 @@
 #include "matcher.h"
 
-#include <cstring>
-
-#include "ascii_case.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <cstring>
+
+#include "ascii_case.h"
 #include "text_encoding.h"
 
 namespace tamblo {
@@ -14,7 +14,8 @@ namespace tamblo {
 namespace {
 
 char otherCase(char c) {
-  return asciiLower(c) != c ? asciiLower(c) : asciiUpper(c);
+  const char lower = asciiLower(c);
+  return lower != c ? lower : asciiUpper(c);
 }
 
 // Byte equality of two short runs; cheaper than a call for the few bytes after a first

@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace tamblo {
@@ -9,20 +8,12 @@ bool startsWithOption(int argc, char** argv) {
   return argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0';
 }
 
-namespace {
-
-bool keepRequested(const char* lineEnds) {
+bool keepLineEndsAsked(const char* lineEnds) {
   return lineEnds && std::string_view(lineEnds) == "keep";
 }
 
-}  // namespace
-
-bool keepLineEndsByEnvironment() {
-  return keepRequested(std::getenv("TAMBLO_LINE_ENDS"));
-}
-
 bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options, std::string* err) {
-  options.keepLineEnds = keepRequested(lineEnds);
+  options.keepLineEnds = keepLineEndsAsked(lineEnds);
   int at = 1;
   // Options end at the first argument that is not one, or after `--`.
   for (; at < argc; ++at) {

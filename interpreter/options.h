@@ -24,8 +24,8 @@ bool startsWithOption(int argc, char** argv);
 // of TAMBLO_LINE_ENDS (null when unset).
 bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options, std::string* err);
 
-// Whether TAMBLO_LINE_ENDS=keep asks for the bytes kept, for runs started without
-// options (by the editor).
-bool keepLineEndsByEnvironment();
+// Whether the value of TAMBLO_LINE_ENDS (null when unset) asks for the bytes kept; it
+// counts for runs without options too (those the editor starts).
+bool keepLineEndsAsked(const char* lineEnds);
 
 }  // namespace tamblo

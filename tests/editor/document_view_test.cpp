@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,9 @@ class DocumentViewTest : public QObject {
   void windowsShareOneText();
   void wrapsLinesForDisplayOnly();
   void tabStopsEveryEightCharacters();
+  void monospacedChineseFont();
+  void lineNumbersInAMarginThatGrows();
+  void caretLineIsHighlighted();
   void editCommandsFollowTheText();
   void printsToPdfWhenThereIsNoPrinter();
   void printWithoutDialogSaysThereIsNoPrinter();
@@ -245,6 +249,51 @@ void DocumentViewTest::tabStopsEveryEightCharacters() {
   QCOMPARE(w.view.tabStopDistance(), 8.0 * QFontMetrics(bigger).averageCharWidth());
   typeText(&w.view, QStringLiteral("\tx"));
   QCOMPARE(w.view.toPlainText(), QStringLiteral("\tx"));
+}
+
+void DocumentViewTest::monospacedChineseFont() {
+  Window w;
+  if (!QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei Mono")))
+    QSKIP("fonts-wqy-microhei is not installed");
+  QCOMPARE(QFontInfo(w.view.font()).family(), QStringLiteral("WenQuanYi Micro Hei Mono"));
+  const QFontMetrics metrics(w.view.font());
+  QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
+}
+
+void DocumentViewTest::lineNumbersInAMarginThatGrows() {
+  Window w;
+  QWidget* margin = w.view.lineNumberArea();
+  QVERIFY(margin && margin->isVisible());
+  const auto widthFor = [&](int lines) {
+    w.view.setPlainText(QStringLiteral("x\n").repeated(lines - 1) + QLatin1Char('x'));
+    return w.view.blockCount() == lines ? margin->width() : -1;
+  };
+  const int ten = widthFor(10);
+  QVERIFY(ten > 0);
+  QCOMPARE(w.view.viewport()->geometry().left(), margin->geometry().right() + 1);
+  const int thousand = widthFor(1000);
+  QVERIFY2(thousand > ten, qPrintable(QStringLiteral("%1 %2").arg(ten).arg(thousand)));
+  QCOMPARE(w.view.viewport()->geometry().left(), margin->geometry().right() + 1);
+
+  // The numbers are painted: the margin is not its background colour alone.
+  const QImage shown = margin->grab().toImage();
+  const QRgb background = shown.pixel(0, 0);
+  bool painted = false;
+  for (int y = 0; y < shown.height() && !painted; ++y) {
+    for (int x = 0; x < shown.width() && !painted; ++x)
+      painted = shown.pixel(x, y) != background;
+  }
+  QVERIFY(painted);
+}
+
+void DocumentViewTest::caretLineIsHighlighted() {
+  Window w;
+  typeText(&w.view, QStringLiteral("one\ntwo\nthree"));
+  QTest::keyClick(&w.view, Qt::Key_Up);
+  const QList<QTextEdit::ExtraSelection> lines = w.view.extraSelections();
+  QCOMPARE(lines.size(), 1);
+  QVERIFY(lines[0].format.boolProperty(QTextFormat::FullWidthSelection));
+  QCOMPARE(lines[0].cursor.selectedText(), QStringLiteral("two"));
 }
 
 void DocumentViewTest::editCommandsFollowTheText() {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "child_frame.h"
 #include "command_line.h"
 #include "document.h"
 #include "editor_test_support.h"
@@ -34,7 +35,7 @@ QString DataFile(const QString& relative) {
 QStringList OpenTitles(const CMainFrame* frame) {
   QStringList titles;
   for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-    titles.append(window->windowTitle());
+    titles.append(ShownTitle(window));
   }
   return titles;
 }
@@ -232,7 +233,7 @@ class CommandLineTest : public QObject {
     QTRY_COMPARE(refusal, "没有找到 " + QDir::toNativeSeparators(missing) + "。");
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
-    QCOMPARE(OpenTitles(running->mainFrame()), QStringList{"Tamb1"});
+    QCOMPARE(OpenTitles(running->mainFrame()), QStringList{"Tamb1*"});  // unsaved
     QCOMPARE(running->mainFrame()->activeView(), view);
     QCOMPARE(view->toPlainText(), QStringLiteral("unsaved"));
     QVERIFY(view->doc()->isModified());
@@ -240,7 +241,7 @@ class CommandLineTest : public QObject {
     // The channel still takes the next file.
     const QString next = WriteScript("next.tmb", "x");
     auto third = StartEditor({"-Automation", next});
-    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1", "next.tmb"}));
+    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1*", "next.tmb"}));
   }
 
   void ddeStartsHiddenUntilAFileArrives() {

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWindow>
 #include <QtTest>
 
 #include "app.h"
+#include "child_frame.h"
 #include "commands.h"
 #include "dialog_answers.h"
 #include "editor_directory.h"
@@ -55,7 +58,28 @@ class DocumentFrameTest : public QObject {
     QCOMPARE(readBytes(path_), file);
   }
 
+  void titlesMarkUnsavedChanges() {
+    CTambloGUIView* view = frame_->activeView();
+    QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow();
+    QCOMPARE(ShownTitle(window), QStringLiteral("site.tmb"));
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI - site.tmb"));
+    typeText(view, QStringLiteral("x"));
+    QCOMPARE(ShownTitle(window), QStringLiteral("site.tmb*"));
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI - site.tmb*"));
+    // As the window system is told it.
+    QCOMPARE(frame_->windowHandle()->title(), QStringLiteral("TambloGUI - site.tmb*"));
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ShownTitle(window), QStringLiteral("site.tmb"));
+    QCOMPARE(frame_->windowHandle()->title(), QStringLiteral("TambloGUI - site.tmb"));
+  }
+
+  void runSavesAndStartsTheInterpreterInATerminal_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Run command") << false;
+    QTest::newRow("F5") << true;
+  }
   void runSavesAndStartsTheInterpreterInATerminal() {
+    QFETCH(bool, byKey);
     // A terminal that only writes down what it was asked to run.
     const QString record = TestHome() + QStringLiteral("/terminal-args");
     const QString terminal = TestHome() + QStringLiteral("/terminal");
@@ -70,7 +94,11 @@ class DocumentFrameTest : public QObject {
     view->moveCursor(QTextCursor::End);
     typeText(view, QStringLiteral("echo new\n"));
     DialogAnswers answers{DialogAnswers::click(QMessageBox::Yes)};
-    frame_->commandAction(ID_RUN_SCRIPT)->trigger();
+    if (byKey) {
+      QTest::keyClick(view, Qt::Key_F5);
+    } else {
+      frame_->commandAction(ID_RUN_SCRIPT)->trigger();
+    }
     QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(readBytes(path_), QByteArray("[system_command]\r\necho old\r\necho new\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "child_frame.h"
 #include "commands.h"
 #include "document.h"
 #include "editor_test_support.h"
@@ -73,7 +74,7 @@ QToolButton* Button(CMainFrame* frame, int command) {
 QStringList Captions(const CMainFrame* frame) {
   QStringList captions;
   for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-    captions.append(window->windowTitle());
+    captions.append(ShownTitle(window));
   }
   return captions;
 }
@@ -104,7 +105,7 @@ class FrameTest : public QObject {
 
   void startsWithTamb1AndScriptMenu() {
     QCOMPARE(Captions(frame_), QStringList{"Tamb1"});
-    QCOMPARE(frame_->windowTitle(), QStringLiteral("TambloGUI - Tamb1"));
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI - Tamb1"));
     QCOMPARE(ShownMenus(frame_), kScriptMenu);
   }
 
@@ -112,7 +113,7 @@ class FrameTest : public QObject {
     Trigger(frame_, ID_FILE_CLOSE);  // on the untouched Tamb1: no prompt
     QTRY_VERIFY(frame_->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(ShownMenus(frame_), kMainFrameMenu);
-    QCOMPARE(frame_->windowTitle(), QStringLiteral("TambloGUI"));
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI"));
     // Grayed: what needs a script window, and the recent-file placeholder.
     for (int command : {ID_FILE_SAVE, ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
                         ID_RUN_SCRIPT, ID_FILE_MRU_FILE1}) {
@@ -265,7 +266,7 @@ class FrameTest : public QObject {
     QTest::newRow("Paste") << ID_EDIT_PASTE << QList<K>{K("Ctrl+V"), K("Shift+Ins")};
     QTest::newRow("Next pane") << ID_NEXT_PANE << QList<K>{K("F6")};
     QTest::newRow("Previous pane") << ID_PREV_PANE << QList<K>{K("Shift+F6")};
-    QTest::newRow("Run") << ID_RUN_SCRIPT << QList<K>{};
+    QTest::newRow("Run") << ID_RUN_SCRIPT << QList<K>{K("F5")};
     QTest::newRow("Syntax table") << ID_SYNTAX_TABLE << QList<K>{};
   }
 
@@ -286,7 +287,7 @@ class FrameTest : public QObject {
   void ctrlNCreatesTheNextUntitledDocument() {
     QTest::keyClick(frame_->activeView(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "Tamb2"}));
-    QCOMPARE(frame_->windowTitle(), QStringLiteral("TambloGUI - Tamb2"));
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI - Tamb2"));
   }
 
   // Placed as a classic MDI client places new windows: each one step right and down
@@ -358,7 +359,7 @@ class FrameTest : public QObject {
     QVERIFY(!first->isChecked());
     QVERIFY(window->actions().at(7)->isChecked());  // the active one
     first->trigger();
-    QCOMPARE(frame_->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Tamb1:1"));
+    QCOMPARE(ShownTitle(frame_->mdiArea()->activeSubWindow()), QStringLiteral("Tamb1:1"));
     emit window->aboutToShow();  // rebuilt, not appended to
     QCOMPARE(MenuItems(window).size(), 8);
   }
@@ -433,7 +434,7 @@ class FrameTest : public QObject {
     OnNextModal([](QWidget* prompt) { QTest::keyClick(prompt, Qt::Key_Escape); });
     Trigger(frame_, ID_APP_EXIT);
     QVERIFY(frame_->isVisible());
-    QCOMPARE(Captions(frame_), QStringList{"Tamb1"});
+    QCOMPARE(Captions(frame_), QStringList{"Tamb1*"});  // still unsaved
   }
 
   void exitWithoutChangesClosesEverything() {

@@ -11,12 +11,68 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TAMBLO_SCAN_AVX2 1
+#endif
 
 namespace tamblo {
 
 namespace {
 
 constexpr char kEndOfText = 0x1A;
+
+bool changedByte(const char* data, std::size_t i) {
+  return data[i] == kEndOfText || (data[i] == '\n' && data[i - 1] != '\r');
+}
+
+// The vector loops stop at the first stretch that may hold a byte to change, or near the
+// end; the byte loop then decides.
+#if defined(__SSE2__)
+// Sixteen bytes at a time, each against the byte before it.
+std::size_t skipUnchangedSse2(const char* data, std::size_t i, std::size_t size) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i eot = _mm_set1_epi8(kEndOfText);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
+    const __m128i changed =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(previous, cr), _mm_cmpeq_epi8(bytes, lf)),
+                     _mm_cmpeq_epi8(bytes, eot));
+    if (_mm_movemask_epi8(changed) != 0)
+      break;
+  }
+  return i;
+}
+#endif
+
+#if defined(TAMBLO_SCAN_AVX2)
+__attribute__((target("avx2"))) inline __m256i changedIn32(const char* at) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+  return _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(previous, _mm256_set1_epi8('\r')),
+                                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))),
+                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kEndOfText)));
+}
+
+// Sixty-four bytes at a time, where the processor can: the scan of a large target is
+// bound by this loop and the reads.
+__attribute__((target("avx2"))) std::size_t skipUnchangedAvx2(const char* data, std::size_t i,
+                                                              std::size_t size) {
+  for (; i + 64 <= size; i += 64) {
+    const __m256i changed = _mm256_or_si256(changedIn32(data + i), changedIn32(data + i + 32));
+    if (!_mm256_testz_si256(changed, changed))
+      break;
+  }
+  return i;
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 // Whether default line ends write `data` back as it stands: no 0x1A, and every LF after a
 // CR (`before` is the byte that came before `data`).
@@ -26,23 +82,15 @@ bool writtenAsItStands(const char* data, std::size_t size, char before) {
   if (data[0] == kEndOfText || (data[0] == '\n' && before != '\r'))
     return false;
   std::size_t i = 1;
+#if defined(TAMBLO_SCAN_AVX2)
+  if (hasAvx2())
+    i = skipUnchangedAvx2(data, i, size);
+#endif
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, each against the byte before it.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i eot = _mm_set1_epi8(kEndOfText);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
-    const __m128i bad =
-        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(previous, cr), _mm_cmpeq_epi8(bytes, lf)),
-                     _mm_cmpeq_epi8(bytes, eot));
-    if (_mm_movemask_epi8(bad) != 0)
-      return false;
-  }
+  i = skipUnchangedSse2(data, i, size);
 #endif
   for (; i < size; ++i) {
-    if (data[i] == kEndOfText || (data[i] == '\n' && data[i - 1] != '\r'))
+    if (changedByte(data, i))
       return false;
   }
   return true;

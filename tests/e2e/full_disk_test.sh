@@ -59,6 +59,29 @@ unshare -m sh -eu -c '
   [ "$(head -c 6 full/dst/host.txt)" = "$(printf "head\r\n")" ] || fail "host.txt changed"
   echo "transplant: copy-back failed on a full disk, target kept"
 
+  # Drive c holds the target and the scratch file. A target that shares the scratch
+  # file'"'"'s data needs no room for a copy of it; a scratch file that does not fit fails the
+  # entry, and the target stays.
+  mkdir -p drives/c
+  mount -t tmpfs -o size=96k tmpfs drives/c
+  mkdir drives/c/site
+  printf "[txt_content_replace_txt]\n// begin\n// end\nsrc\\\\small.txt\n// begin\n// end\nc:\\\\site\\\\host.txt\n" > shared.tmb
+  printf "// begin\r\nnew\r\n// end\r\n" > src/small.txt
+  { printf "head\r\n// begin\r\n// end\r\n"; lines 850; } > drives/c/site/host.txt
+  status=0
+  "$tamblo" shared.tmb < /dev/null > out.txt 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "shared.tmb: exit status $status, expected 0"
+  cmp -s drives/c/site/host.txt drives/c/temp/new/temp.txt || fail "target and scratch file differ"
+  [ "$(sed -n 3p drives/c/site/host.txt)" = "$(printf "new\r")" ] || fail "no block in host.txt"
+  [ "$(ls -A drives/c/site)" = host.txt ] || fail "left behind: $(ls -A drives/c/site)"
+  { printf "head\r\n// begin\r\n// end\r\n"; lines 1300; } > drives/c/site/host.txt
+  cp drives/c/site/host.txt host.before
+  run shared.tmb "^write c:.temp.new.temp.txt failed.\$"
+  cmp -s drives/c/site/host.txt host.before || fail "host.txt changed"
+  [ "$(ls -A drives/c/site)" = host.txt ] || fail "left behind: $(ls -A drives/c/site)"
+  umount drives/c
+  echo "transplant: the target shares the scratch file'"'"'s data on a small drive, and a scratch file that does not fit fails"
+
   # A listing cut short: drive c itself is full.
   mkdir -p drives/c src/names
   mount -t tmpfs -o size=64k tmpfs drives/c

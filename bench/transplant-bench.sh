@@ -1,8 +1,9 @@
 #!/bin/sh
 # The block transplant against the tools people would use instead: a 100 MiB target of
 # ~80-byte CR LF lines whose marked block of ten lines, in the middle, is replaced by a
-# source's block of ten lines. tamblo writes the scratch file and copies it over the
-# target; perl writes the new text once; cp copies the target once.
+# source's block of ten lines. tamblo writes the scratch file once and puts it in the
+# target's place as a second name of its data, replacing the target (whose old data the
+# file system then frees); perl writes the new text once; cp copies the target once.
 # Prints each tool's median wall time, throughput, peak RSS and the ratio of each peer's
 # time to tamblo's (above 1: tamblo is faster), then one line per goal.
 #

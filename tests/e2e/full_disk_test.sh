@@ -74,13 +74,25 @@ unshare -m sh -eu -c '
   cmp -s drives/c/site/host.txt drives/c/temp/new/temp.txt || fail "target and scratch file differ"
   [ "$(sed -n 3p drives/c/site/host.txt)" = "$(printf "new\r")" ] || fail "no block in host.txt"
   [ "$(ls -A drives/c/site)" = host.txt ] || fail "left behind: $(ls -A drives/c/site)"
+  # Before a command line the scratch file gets data of its own; without room for it the
+  # entry fails and the command does not run.
+  { printf "head\r\n// begin\r\n// end\r\n"; lines 850; } > drives/c/site/host.txt
+  lines 700 > src/filler.txt
+  { cat shared.tmb; printf "[copy_file]\nsrc\nc:\\\\site\nfiller.txt > filler.txt\n"
+    printf "[system_command]\necho not reached\n"; } > command.tmb
+  run command.tmb "^write c:.temp.new.temp.txt failed.\$"
+  grep -q "not reached" out.txt && fail "the command ran"
+  cmp -s drives/c/site/host.txt drives/c/temp/new/temp.txt || fail "target and scratch file differ"
+  [ "$(ls -A drives/c/temp/new | grep -v "^myCopyTemp.txt\$")" = temp.txt ] ||
+    fail "left behind: $(ls -A drives/c/temp/new)"
+  rm drives/c/site/filler.txt
   { printf "head\r\n// begin\r\n// end\r\n"; lines 1300; } > drives/c/site/host.txt
   cp drives/c/site/host.txt host.before
   run shared.tmb "^write c:.temp.new.temp.txt failed.\$"
   cmp -s drives/c/site/host.txt host.before || fail "host.txt changed"
   [ "$(ls -A drives/c/site)" = host.txt ] || fail "left behind: $(ls -A drives/c/site)"
   umount drives/c
-  echo "transplant: the target shares the scratch file'"'"'s data on a small drive, and a scratch file that does not fit fails"
+  echo "transplant: the target shares the scratch file'"'"'s data on a small drive; a scratch file, or its own copy before a command, that does not fit fails"
 
   # A listing cut short: drive c itself is full.
   mkdir -p drives/c src/names

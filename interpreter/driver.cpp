@@ -17,6 +17,7 @@
 #include "operations.h"
 #include "options.h"
 #include "read_line.h"
+#include "replace_file.h"
 #include "shown.h"
 #include "staging.h"
 #include "usage.h"
@@ -86,6 +87,10 @@ bool runEntry(State& state) {
       // A dry run changes nothing it cannot see.
       std::cout << "not run: " << shown(state.scriptLine) << '\n';
       ++state.commandsNotRun;
+    } else if (!ownData(hostPath(kTransplantScratch))) {
+      // A command may write in place through any name: the scratch file and the target of
+      // the last transplant, one file until now, part first.
+      done = failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
     } else if (!cmd::runLine(state.scriptLine, &err)) {
       done = failEntry(state, "run " + shown(state.scriptLine) + " failed: " + err);
     }
@@ -93,7 +98,12 @@ bool runEntry(State& state) {
     done = false;
   } else if (state.operationMode == OperationMode::txt_content_replace_txt) {
     // A run asked to stop leaves the target as it was.
-    done = !interrupted() && cmd::run(cmd::Copy{kTransplantScratch, state.targetPath, false}, &err);
+    // Nothing of ours writes the scratch file in place, so the target may share its data.
+    done = !interrupted() && cmd::run(cmd::Copy{.source = kTransplantScratch,
+                                                .destination = state.targetPath,
+                                                .quoteSource = false,
+                                                .shareSource = true},
+                                      &err);
     if (!done) {
       state.failureLine = state.scriptLineNumber;
       failEntry(state, err);

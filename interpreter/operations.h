@@ -10,6 +10,9 @@ namespace tamblo {
 
 bool txt_content_replace(State& state);
 bool txt_content_replace_txt(State& state);
+// The same with the target scanned in blocks of `scanBlock` bytes, or line by line alone
+// when 0: tests compare the two.
+bool txt_content_replace_txt(State& state, std::size_t scanBlock);
 bool copy_file(State& state);
 
 // Fails the entry: `message` is its console line, `reason` (when not the same) what a

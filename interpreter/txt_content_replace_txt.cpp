@@ -1,13 +1,16 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "byte_range.h"
 #include "directory.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
 #include "read_line.h"
 #include "shown.h"
+#include "target_scan.h"
 
 namespace tamblo {
 
@@ -42,6 +45,8 @@ class Scratch {
     endOpenLine();
     file_.write(text);
   }
+  // Ends a last line written without a line end, before bytes written past the writer.
+  void endLine() { endOpenLine(); }
   // A line read alone; `ended` when an LF followed it.
   void writeLine(std::string_view line, bool ended) {
     endOpenLine();
@@ -118,9 +123,58 @@ bool readToEnd(State& state, const Input& input) {
   return !input.file.failed() || failEntry(state, "read " + shown(input.path) + " failed.");
 }
 
+bool scratchWriteFailed(State& state) {
+  return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
+}
+
+// The block between the source's markers, written to the scratch file through `scratch`;
+// false, with the failure, when the source's begin marker is missing or it cannot be read.
+bool writeBlock(State& state, Input& source, std::string_view endMarker, Scratch& scratch) {
+  std::string& line = state.scriptLine;
+  bool ended = false;
+  if (!seek(source.file, state.findText, line, ended, nullptr)) {
+    if (!readToEnd(state, source))
+      return false;
+    return failEntry(state, "begin marker " + inQuotes(state.findText) + " not found in " +
+                                shown(source.path) + ".");
+  }
+  // A block without its end marker runs to the end of the source.
+  seek(source.file, endMarker, line, ended, &scratch);
+  return readToEnd(state, source);
+}
+
+// The transplant with the target's head and tail copied as they stand, by the kernel
+// where it can: only the block passes through the text layers.
+bool transplantStretches(State& state, Input& source, std::string_view endMarker,
+                         const TargetStretches& stretches, int target, Scratch& scratch,
+                         int scratchFile) {
+  if (!copyByteRange(target, 0, stretches.headEnd, scratchFile))
+    return interrupted() ? false : scratchWriteFailed(state);
+  if (!writeBlock(state, source, endMarker, scratch))
+    return false;
+  scratch.endLine();
+  if (!scratch.file().flush())
+    return scratchWriteFailed(state);
+  if (!copyByteRange(target, stretches.tailStart, stretches.tailEnd - stretches.tailStart,
+                     scratchFile)) {
+    return interrupted() ? false : scratchWriteFailed(state);
+  }
+  if (stretches.tailNeedsLineEnd)
+    scratch.write("\n");
+  if (interrupted())
+    return false;
+  if (!scratch.file().close())
+    return scratchWriteFailed(state);
+  return true;
+}
+
 }  // namespace
 
 bool txt_content_replace_txt(State& state) {
+  return txt_content_replace_txt(state, kTargetScanBlock);
+}
+
+bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   // The entry: this line and five more, each taken as it stands.
   const std::size_t first = state.scriptLineNumber;
   state.findText = state.scriptLine;
@@ -143,13 +197,25 @@ bool txt_content_replace_txt(State& state) {
   // file emptied and rewritten as soon as it is closed, which a scratch file never needs.
   const std::string scratchFile = hostPath(kTransplantScratch);
   removeFile(scratchFile);
-  if (!scratch.file().open(scratchFile)) {
+  Descriptor scratchDescriptor = createForWriting(scratchFile);
+  if (!scratchDescriptor.isOpen()) {
     return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
   }
+  const int scratchOut = scratchDescriptor.get();
+  scratch.file().attach(std::move(scratchDescriptor));
   Input target{state.targetPath, TextReader(ends)};
   if (!target.file.open(hostPath(target.path))) {
     state.failureLine = first + 5;
     return failEntry(state, "open " + shown(target.path) + " failed.");
+  }
+  // The target's stretches are found by reads at given offsets, so a target that must be
+  // read line by line after all is still read from its start.
+  if (scanBlock > 0) {
+    if (const std::optional<TargetStretches> stretches = scanTarget(
+            target.file.descriptor(), state.replaceText, targetEndMarker, ends, scanBlock)) {
+      return transplantStretches(state, source, sourceEndMarker, *stretches,
+                                 target.file.descriptor(), scratch, scratchOut);
+    }
   }
 
   // File lines pass through `scriptLine`, the shared work space. A block or an old
@@ -158,15 +224,7 @@ bool txt_content_replace_txt(State& state) {
   bool ended = false;
   if (seek(target.file, state.replaceText, line, ended, &scratch)) {
     scratch.writeLine(line, ended);
-    if (!seek(source.file, state.findText, line, ended, nullptr)) {
-      if (!readToEnd(state, source))
-        return false;
-      return failEntry(state, "begin marker " + inQuotes(state.findText) + " not found in " +
-                                  shown(source.path) + ".");
-    }
-    // A block without its end marker runs to the end of the source.
-    seek(source.file, sourceEndMarker, line, ended, &scratch);
-    if (!readToEnd(state, source))
+    if (!writeBlock(state, source, sourceEndMarker, scratch))
       return false;
     if (!seek(target.file, targetEndMarker, line, ended, nullptr)) {
       if (!readToEnd(state, target))
@@ -186,7 +244,7 @@ bool txt_content_replace_txt(State& state) {
   if (!readToEnd(state, target) || interrupted())
     return false;
   if (!scratch.file().close())
-    return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
+    return scratchWriteFailed(state);
   return true;
 }
 

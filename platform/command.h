@@ -25,6 +25,10 @@ struct Copy {
   std::string source;
   std::string destination;
   bool quoteSource = true;
+  // The source is a file that nothing of ours writes in place (the transplant's scratch
+  // file): where the system allows, the destination becomes a second name for its data
+  // instead of a copy of it. The line rendered is the same.
+  bool shareSource = false;
 };
 
 // `pause`: prompt, wait for one key (or one byte, or the end of input).

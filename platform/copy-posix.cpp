@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -21,6 +22,7 @@
 #include "replace_file.h"
 #include "shown.h"
 #include "staged_files.h"
+#include "staging.h"
 #include "wildcard.h"
 
 namespace tamblo::cmd {
@@ -88,13 +90,33 @@ bool copyBytes(int in, int out, off_t size) {
   }
 }
 
+// `target` as a second name of the data of `in`, put in place as any replacement: the
+// copy's outcome (a message, or nothing), or none when the system refused and a copy of
+// the bytes is to be made after all.
+std::optional<std::string> shareData(int in, const std::string& target) {
+  ReplacementFile out(target);
+  // What a copy meets as well: a directory or a read-only file in the way.
+  if (!out.openSharing(in))
+    return messageFor(out.error());
+  // Other refusals (another file system, none there, the directory) leave it to the copy,
+  // which says what is wrong where something is; the target is still as it was.
+  if (!out.commit())
+    return std::nullopt;
+  return std::string();
+}
+
 // The bytes of `source` into `target`, which takes the source's modification time and
 // keeps its own permission bits and owner when it exists.
-std::string writeCopy(const std::string& source, const struct stat& from,
-                      const std::string& target) {
+std::string writeCopy(const std::string& source, const struct stat& from, const std::string& target,
+                      bool share) {
   Descriptor in = openForReading(source);
   if (in.get() < 0)
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
+  // A dry run stages copies as they are.
+  if (share && !activeStaging()) {
+    if (std::optional<std::string> shared = shareData(in.get(), target))
+      return *shared;
+  }
   ReplacementFile out(target);
   if (!out.open())
     return messageFor(out.error());
@@ -151,6 +173,20 @@ class NameIndex {
   std::unordered_map<std::string, std::string> resolved_;  // "\n": no such directory
 };
 
+// Whether two paths name one directory entry (through another letter case or a symbolic
+// link). Two names of shared data are two files: a copy between them gives the
+// destination data of its own.
+bool sameEntry(const std::string& a, const struct stat& aStat, const std::string& b,
+               const struct stat& bStat) {
+  if (aStat.st_dev != bStat.st_dev || aStat.st_ino != bStat.st_ino)
+    return false;
+  if (aStat.st_nlink < 2)
+    return true;
+  std::unique_ptr<char, decltype(&::free)> aReal(::realpath(a.c_str(), nullptr), ::free);
+  std::unique_ptr<char, decltype(&::free)> bReal(::realpath(b.c_str(), nullptr), ::free);
+  return !aReal || !bReal || std::strcmp(aReal.get(), bReal.get()) == 0;
+}
+
 // Carries out one copy; the message of its failure, or nothing.
 std::string copyOne(const Copy& copy, NameIndex& index) {
   // The source is one file, taken by its name as it stands; the names of a batch share
@@ -202,12 +238,12 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   if (exists && S_ISDIR(to.st_mode))
     target = index.find(target, sourceName, to, exists);
 
-  if (exists && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+  if (exists && sameEntry(source, from, target, to))
     return kOntoItself;
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error = writeCopy(source, from, target);
+  std::string error = writeCopy(source, from, target, copy.shareSource);
   if (error.empty() && !exists)
     index.added(target);
   return error;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,21 @@ Descriptor createForWriting(const std::string& hostPath) {
   std::string path = hostPath;
   if (!staged::forWriting(path, false))
     return Descriptor();
-  return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  struct stat st;
+  if (!file.isOpen() || ::fstat(file.get(), &st) != 0)
+    return Descriptor();
+  // A file whose data another name shares (the transplant's target shares the scratch
+  // file's) is not emptied: the name gets a new file, and the other keeps the data.
+  if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    file.close();
+    if (::unlink(path.c_str()) != 0)
+      return Descriptor();
+    return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  }
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(file.get(), 0) != 0)
+    return Descriptor();
+  return file;
 }
 
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {

@@ -39,7 +39,8 @@ class Descriptor {
 
 // An existing file (host path) opened for reading; not open when that is impossible.
 Descriptor openForReading(const std::string& hostPath);
-// A file (host path) created or emptied for writing.
+// A file (host path) created or emptied for writing; one whose data has other names too
+// is replaced by a new file, never emptied.
 Descriptor createForWriting(const std::string& hostPath);
 // Up to `size` bytes: their count, 0 at the end, -1 on an error.
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <random>
 
+#include "byte_range.h"
+#include "descriptor.h"
 #include "host_path.h"
 #include "staged_files.h"
 #include "staging.h"
@@ -53,7 +55,20 @@ bool linkAnonymous(int fd, const std::string& path) {
 
 }  // namespace
 
-bool ReplacementFile::openTemporary() {
+bool ownData(const std::string& hostPath) {
+  struct stat st;
+  if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+    return true;
+  const Descriptor in(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  ReplacementFile out(hostPath);
+  if (!in.isOpen() || !out.open() || !copyByteRange(in.get(), 0, st.st_size, out.descriptor()))
+    return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  ::futimens(out.descriptor(), times);
+  return out.commit();
+}
+
+bool ReplacementFile::openTemporary(int content) {
   if (target_.empty() || target_.back() == '/') {
     errno = EISDIR;
     return false;
@@ -81,14 +96,21 @@ bool ReplacementFile::openTemporary() {
     return false;
   }
 
+  if (content >= 0) {
+    // A descriptor of our own: commit() closes it, and the caller's stays open.
+    fd_ = ::fcntl(content, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+      return false;
+  } else {
 #ifdef O_TMPFILE
-  fd_ = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  // File systems without files that have no name refuse in one of these ways.
-  if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-    return false;
+    fd_ = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // File systems without files that have no name refuse in one of these ways.
+    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      return false;
 #endif
-  if (fd_ < 0 && !openNamed())
-    return false;
+    if (fd_ < 0 && !openNamed())
+      return false;
+  }
   if (exists_ && S_ISREG(existing.st_mode)) {
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
       // Only a privileged process can give a file away; otherwise the new file is ours.

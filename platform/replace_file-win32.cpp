@@ -50,9 +50,19 @@ int lastError() {
 
 }  // namespace
 
-bool ReplacementFile::openTemporary() {
+// Copies here are the command interpreter's, which never share data.
+bool ownData(const std::string&) {
+  return true;
+}
+
+bool ReplacementFile::openTemporary(int content) {
   if (target_.empty() || target_.back() == '\\' || target_.back() == '/') {
     errno = EISDIR;
+    return false;
+  }
+  // Nothing here asks for a second name.
+  if (content >= 0) {
+    errno = ENOTSUP;
     return false;
   }
   // A directory is never replaced, and a read-only file is not replaced either.

@@ -19,10 +19,17 @@ ReplacementFile::~ReplacementFile() {
 // The reason is taken where the failure happened: the write of the content, else the
 // system call that failed last.
 bool ReplacementFile::open() {
-  if (openTemporary())
-    return true;
-  error_ = errno ? errno : EIO;
-  return false;
+  return opened(openTemporary(-1));
+}
+
+bool ReplacementFile::openSharing(int file) {
+  return opened(openTemporary(file));
+}
+
+bool ReplacementFile::opened(bool done) {
+  if (!done)
+    error_ = errno ? errno : EIO;
+  return done;
 }
 
 bool ReplacementFile::commit() {

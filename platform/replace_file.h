@@ -25,6 +25,12 @@ class ReplacementFile {
   // error(), when that is impossible, the target is a directory or it may not be written
   // (a file without write permission for anybody: read-only).
   bool open();
+  // open() for content that is already written: the open file `file` itself takes the
+  // target's place, a second name for its data, and with it the target's permission bits
+  // and owner. Only for a file that every writer replaces rather than rewrites, as a write
+  // through either name would change both. commit() fails where the system refuses a
+  // second name (another file system, none there); the target then stays as it was.
+  bool openSharing(int file);
   // The temporary as a system file descriptor, for byte-for-byte copies.
   int descriptor() const { return fd_; }
   // The temporary as a text file.
@@ -38,7 +44,8 @@ class ReplacementFile {
  private:
   bool openNamed();
   bool closeTemporary();
-  bool openTemporary();
+  bool opened(bool done);
+  bool openTemporary(int content);  // `content`: the file that takes the place, or -1
   bool replaceTarget();
 
   std::string target_;
@@ -49,5 +56,10 @@ class ReplacementFile {
   TextWriter writer_;
   int error_ = 0;
 };
+
+// Gives a file (host path) whose data has other names too (hard links) a copy of the data
+// of its own, put in its place as any replacement, so that a write in place through
+// either name no longer shows through the other. True when done, or with nothing to do.
+bool ownData(const std::string& hostPath);
 
 }  // namespace tamblo

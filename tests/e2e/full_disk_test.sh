@@ -59,6 +59,41 @@ unshare -m sh -eu -c '
   [ "$(head -c 6 full/dst/host.txt)" = "$(printf "head\r\n")" ] || fail "host.txt changed"
   echo "transplant: copy-back failed on a full disk, target kept"
 
+  # Drive c holds the target and the scratch file. A target that shares the scratch
+  # file'"'"'s data needs no room for a copy of it; a scratch file that does not fit fails the
+  # entry, and the target stays.
+  mkdir -p drives/c
+  mount -t tmpfs -o size=96k tmpfs drives/c
+  mkdir drives/c/site
+  printf "[txt_content_replace_txt]\n// begin\n// end\nsrc\\\\small.txt\n// begin\n// end\nc:\\\\site\\\\host.txt\n" > shared.tmb
+  printf "// begin\r\nnew\r\n// end\r\n" > src/small.txt
+  { printf "head\r\n// begin\r\n// end\r\n"; lines 850; } > drives/c/site/host.txt
+  status=0
+  "$tamblo" shared.tmb < /dev/null > out.txt 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "shared.tmb: exit status $status, expected 0"
+  cmp -s drives/c/site/host.txt drives/c/temp/new/temp.txt || fail "target and scratch file differ"
+  [ "$(sed -n 3p drives/c/site/host.txt)" = "$(printf "new\r")" ] || fail "no block in host.txt"
+  [ "$(ls -A drives/c/site)" = host.txt ] || fail "left behind: $(ls -A drives/c/site)"
+  # Before a command line the scratch file gets data of its own; without room for it the
+  # entry fails and the command does not run.
+  { printf "head\r\n// begin\r\n// end\r\n"; lines 850; } > drives/c/site/host.txt
+  lines 700 > src/filler.txt
+  { cat shared.tmb; printf "[copy_file]\nsrc\nc:\\\\site\nfiller.txt > filler.txt\n"
+    printf "[system_command]\necho not reached\n"; } > command.tmb
+  run command.tmb "^write c:.temp.new.temp.txt failed.\$"
+  grep -q "not reached" out.txt && fail "the command ran"
+  cmp -s drives/c/site/host.txt drives/c/temp/new/temp.txt || fail "target and scratch file differ"
+  [ "$(ls -A drives/c/temp/new | grep -v "^myCopyTemp.txt\$")" = temp.txt ] ||
+    fail "left behind: $(ls -A drives/c/temp/new)"
+  rm drives/c/site/filler.txt
+  { printf "head\r\n// begin\r\n// end\r\n"; lines 1300; } > drives/c/site/host.txt
+  cp drives/c/site/host.txt host.before
+  run shared.tmb "^write c:.temp.new.temp.txt failed.\$"
+  cmp -s drives/c/site/host.txt host.before || fail "host.txt changed"
+  [ "$(ls -A drives/c/site)" = host.txt ] || fail "left behind: $(ls -A drives/c/site)"
+  umount drives/c
+  echo "transplant: the target shares the scratch file'"'"'s data on a small drive; a scratch file, or its own copy before a command, that does not fit fails"
+
   # A listing cut short: drive c itself is full.
   mkdir -p drives/c src/names
   mount -t tmpfs -o size=64k tmpfs drives/c

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -307,6 +309,7 @@ TEST_F(CopyTest, FailuresCopyNothing) {
   fs::create_directories(in / "sub");
   writeFile(in / "sub" / "inner.txt", "inner");
   fs::create_directories(out / "box" / "a.txt");
+  fs::create_symlink("a.txt", in / "alias.txt");
   const char* fileNotFound = "The system cannot find the file specified.\n";
   const char* pathNotFound = "The system cannot find the path specified.\n";
   const char* ontoItself = "The file cannot be copied onto itself.\n";
@@ -324,25 +327,29 @@ TEST_F(CopyTest, FailuresCopyNothing) {
       {"D:\\in\\a.txt", "D:\\IN\\A.TXT", ontoItself},
       {"D:\\in\\a.txt", "D:\\in", ontoItself},
       {"D:\\in\\a.txt", "D:\\in\\a*", ontoItself},
+      {"D:\\in\\a.txt", "D:\\in\\alias.txt", ontoItself},
       {"D:\\in\\a.txt", "D:\\out\\ro.txt", denied},
       {"D:\\in\\a.txt", "D:\\out\\box", denied},
       {"D:\\in\\a.txt", "D:\\out\\. .",
        "The filename, directory name, or volume label syntax is incorrect.\n"},
   };
-  for (const auto& c : cases) {
-    Output output = runCaptured(Copy{c.source, c.destination, false});
-    EXPECT_EQ(output.out, kNotCopied) << c.source << " -> " << c.destination;
-    EXPECT_EQ(output.err, c.message) << c.source << " -> " << c.destination;
-    EXPECT_FALSE(output.done) << c.source << " -> " << c.destination;
-    std::string cause = c.message;
-    cause.pop_back();
-    EXPECT_EQ(output.failure,
-              std::string("copy ") + c.source + " to " + c.destination + " failed: " + cause);
+  // A copy that may share the source's data fails as any other.
+  for (const bool share : {false, true}) {
+    for (const auto& c : cases) {
+      Output output = runCaptured(Copy{c.source, c.destination, false, share});
+      EXPECT_EQ(output.out, kNotCopied) << c.source << " -> " << c.destination;
+      EXPECT_EQ(output.err, c.message) << c.source << " -> " << c.destination;
+      EXPECT_FALSE(output.done) << c.source << " -> " << c.destination;
+      std::string cause = c.message;
+      cause.pop_back();
+      EXPECT_EQ(output.failure,
+                std::string("copy ") + c.source + " to " + c.destination + " failed: " + cause);
+    }
   }
   EXPECT_EQ(namesIn(out), (std::set<std::string>{"ro.txt", "box"}));
   EXPECT_EQ(namesIn(out / "box" / "a.txt"), std::set<std::string>{});
   EXPECT_EQ(readFile(out / "ro.txt"), "read-only");
-  EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "sub"}));
+  EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "alias.txt", "sub"}));
   EXPECT_EQ(readFile(in / "a.txt"), "source");
 }
 
@@ -352,6 +359,62 @@ TEST_F(CopyTest, CopiesTheScratchFileBack) {
   Output output = runCaptured(Copy{"c:\\temp\\new\\temp.txt", "d:\\work\\app.cfg", false});
   EXPECT_EQ(output.out, kCopied);
   EXPECT_EQ(readFile(drives.path() / "d" / "work" / "App.cfg"), "block\r\n");
+}
+
+struct stat statOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The copy-back shares the scratch file's data: the target, new or replaced, is a second
+// name for it with the target's own permission bits, and nothing else is left behind.
+TEST_F(CopyTest, ASharedCopyIsASecondNameOfTheData) {
+  const fs::path scratch = drives.path() / "c" / "temp" / "new" / "temp.txt";
+  for (const char* name : {"kept.txt", "new.txt"}) {
+    writeFile(scratch, "block\r\n");
+    if (std::string(name) == "kept.txt") {
+      writeFile(out / name, "old\r\n");
+      fs::permissions(out / name, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    Output output =
+        runCaptured(Copy{"c:\\temp\\new\\temp.txt", std::string("D:\\out\\") + name, false, true});
+    EXPECT_EQ(output.out, kCopied) << name;
+    EXPECT_EQ(readFile(out / name), "block\r\n") << name;
+    EXPECT_EQ(statOf(out / name).st_ino, statOf(scratch).st_ino) << name;
+    fs::remove(scratch);
+  }
+  EXPECT_EQ(fs::status(out / "kept.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(namesIn(out), (std::set<std::string>{"kept.txt", "new.txt"}));
+}
+
+// Where the system refuses a second name (here: another file system), the bytes are copied.
+TEST_F(CopyTest, ASharedCopyAcrossFileSystemsIsACopy) {
+  const fs::path other = "/dev/shm";
+  if (!fs::is_directory(other) || statOf(other).st_dev == statOf(drives.path()).st_dev)
+    GTEST_SKIP() << "no second file system at " << other;
+  const fs::path source = other / ("tamblo-test-" + std::to_string(::getpid()) + ".txt");
+  writeFile(source, "block\r\n");
+  Output output = runCaptured(Copy{source.string(), "D:\\out\\a.txt", false, true});
+  EXPECT_EQ(output.out, kCopied);
+  EXPECT_EQ(readFile(out / "a.txt"), "block\r\n");
+  EXPECT_EQ(statOf(source).st_nlink, 1u);
+  EXPECT_EQ(namesIn(out), std::set<std::string>{"a.txt"});
+  fs::remove(source);
+}
+
+// Two names of shared data are two files: a copy between them gives the destination data
+// of its own instead of refusing to copy a file onto itself.
+TEST_F(CopyTest, CopiesBetweenTwoNamesOfSharedData) {
+  writeFile(in / "a.txt", "shared");
+  fs::create_hard_link(in / "a.txt", out / "b.txt");
+  Output output = runCaptured(Copy{"D:\\in\\a.txt", "D:\\out\\b.txt"});
+  EXPECT_EQ(output.out, kCopied);
+  EXPECT_EQ(output.err, "");
+  EXPECT_NE(statOf(in / "a.txt").st_ino, statOf(out / "b.txt").st_ino);
+  writeFile(out / "b.txt", "written in place");
+  EXPECT_EQ(readFile(in / "a.txt"), "shared");
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
+#include "descriptor.h"
 #include "temp_dir.h"
 
 namespace tamblo {
@@ -106,26 +109,106 @@ TEST(ReplacementFile, ATargetMadeMeanwhileIsReplaced) {
   EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
+// Opens `file` for new content, or to share the data of `content` when it is open.
+bool openFor(ReplacementFile& file, int content) {
+  return content < 0 ? file.open() : file.openSharing(content);
+}
+
 TEST(ReplacementFile, RefusesAReadOnlyTarget) {
   // Even where the system would let us (as root): no write bit means read-only.
   TempDir dir;
   const fs::path target = dir.path() / "a.txt";
   writeFile(target, "kept");
+  writeFile(dir.path() / "content.txt", "new");
   fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  ReplacementFile file(target.string());
-  EXPECT_FALSE(file.open());
-  EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(readFile(target), "kept");
-  EXPECT_EQ(entryCount(dir.path()), 1u);
+  const Descriptor content = openForReading((dir.path() / "content.txt").string());
+  for (const int shared : {-1, content.get()}) {
+    ReplacementFile file(target.string());
+    EXPECT_FALSE(openFor(file, shared));
+    EXPECT_EQ(file.error(), EACCES);
+    EXPECT_EQ(readFile(target), "kept");
+    EXPECT_EQ(entryCount(dir.path()), 2u);
+  }
 }
 
 TEST(ReplacementFile, RefusesADirectoryOrAMissingDirectory) {
   TempDir dir;
   fs::create_directory(dir.path() / "sub");
-  EXPECT_FALSE(ReplacementFile((dir.path() / "sub").string()).open());
-  EXPECT_FALSE(ReplacementFile((dir.path() / "no" / "a.txt").string()).open());
+  writeFile(dir.path() / "content.txt", "new");
+  const Descriptor content = openForReading((dir.path() / "content.txt").string());
+  for (const int shared : {-1, content.get()}) {
+    ReplacementFile directory((dir.path() / "sub").string());
+    EXPECT_FALSE(openFor(directory, shared));
+    ReplacementFile inMissing((dir.path() / "no" / "a.txt").string());
+    EXPECT_FALSE(openFor(inMissing, shared) && inMissing.commit());
+  }
   EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
-  EXPECT_EQ(entryCount(dir.path()), 1u);
+  EXPECT_EQ(entryCount(dir.path()), 2u);
+}
+
+struct stat statOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The file shared is put in place as it stands: the target becomes a second name for its
+// data, an existing target's permission bits go with it, and the file stays open for more.
+TEST(ReplacementFile, SharingPutsTheFileItselfInPlace) {
+  for (const bool existing : {true, false}) {
+    TempDir dir;
+    const fs::path target = dir.path() / "a.txt";
+    const fs::path content = dir.path() / "content.txt";
+    writeFile(content, "new");
+    if (existing) {
+      writeFile(target, "old");
+      fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const Descriptor file = openForReading(content.string());
+    {
+      ReplacementFile replacement(target.string());
+      ASSERT_TRUE(replacement.openSharing(file.get()));
+      EXPECT_EQ(readFile(target), existing ? "old" : "");
+      ASSERT_TRUE(replacement.commit());
+    }
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(statOf(target).st_ino, statOf(content).st_ino);
+    EXPECT_EQ(statOf(target).st_nlink, 2u);
+    if (existing) {
+      EXPECT_EQ(statOf(content).st_mode & 0777, 0600u);
+    }
+    char byte = 0;
+    EXPECT_EQ(::pread(file.get(), &byte, 1, 0), 1);
+    EXPECT_EQ(entryCount(dir.path()), 2u);
+  }
+}
+
+// A name whose data another name shares gets a copy of its own; the other name, and a
+// file without a second name, stay as they were.
+TEST(ReplacementFile, OwnDataPartsTwoNames) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a.txt";
+  const fs::path b = dir.path() / "b.txt";
+  const fs::path alone = dir.path() / "alone.txt";
+  writeFile(a, "shared\r\n");
+  fs::create_hard_link(a, b);
+  writeFile(alone, "alone");
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(a, then);
+  const ino_t aloneBefore = statOf(alone).st_ino;
+
+  EXPECT_TRUE(ownData(a.string()));
+  EXPECT_TRUE(ownData(alone.string()));
+  EXPECT_TRUE(ownData((dir.path() / "missing.txt").string()));
+  EXPECT_NE(statOf(a).st_ino, statOf(b).st_ino);
+  EXPECT_EQ(statOf(b).st_nlink, 1u);
+  EXPECT_EQ(readFile(a), "shared\r\n");
+  EXPECT_EQ(fs::last_write_time(a), then);
+  EXPECT_EQ(statOf(alone).st_ino, aloneBefore);
+
+  writeFile(b, "written in place");  // through the other name, in place
+  EXPECT_EQ(readFile(a), "shared\r\n");
+  EXPECT_EQ(entryCount(dir.path()), 3u);
 }
 
 }  // namespace

@@ -216,6 +216,29 @@ TEST(TextWriter, AFailedWriteShowsBeforeTheClose) {
 }
 #endif
 
+#ifndef _WIN32
+// A file opened for writing whose data another name shares is a new file: emptying it
+// would empty the other name too.
+TEST(TextWriter, OpenLeavesDataOtherNamesShare) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path list = dir.path() / "list.txt";
+  const fs::path other = dir.path() / "other.txt";
+  writeFile(other, "other\r\n");
+  fs::create_hard_link(other, list);
+  writeFile(dir.path() / "alone.txt", std::string(1000, 'x'));
+  for (const fs::path& path : {list, dir.path() / "alone.txt"}) {
+    TextWriter writer;
+    ASSERT_TRUE(writer.open(path.string()));
+    writer.write("new\n");
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(readFile(path), "new\r\n");
+  }
+  EXPECT_EQ(readFile(other), "other\r\n");
+  EXPECT_EQ(fs::hard_link_count(other), 1u);
+}
+#endif
+
 TEST(TextWriter, ReportsAFailedOpen) {
   TempDir dir;
   TextWriter writer;

@@ -1,0 +1,66 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "byte_range.h"
+#include "descriptor.h"
+#include "interruption.h"
+
+namespace tamblo {
+
+std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    // A wait cut short by a signal that stops the run is an error of the read.
+    if (n >= 0 || errno != EINTR || interrupted())
+      return n;
+  }
+}
+
+bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out) {
+  // Pieces small enough that a run asked to stop does not wait for a whole large file.
+  constexpr std::int64_t kPiece = std::int64_t{64} << 20;
+#ifdef __linux__
+  bool copied = false;
+  while (size > 0) {
+    if (interrupted())
+      return false;
+    auto from = static_cast<off_t>(offset);
+    const ssize_t n = ::copy_file_range(in, &from, out, nullptr,
+                                        static_cast<std::size_t>(std::min(size, kPiece)), 0);
+    if (n > 0) {
+      copied = true;
+      offset += n;
+      size -= n;
+      continue;
+    }
+    if (n == 0)
+      return true;
+    if (errno == EINTR && !interrupted())
+      continue;
+    // Refused before anything was copied (other file systems, no such call): read and write.
+    if (copied || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+      return false;
+    break;
+  }
+#endif
+  constexpr std::size_t kBlock = std::size_t{128} * 1024;
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  while (size > 0) {
+    if (interrupted())
+      return false;
+    const std::ptrdiff_t n = readAt(
+        in, buffer.get(), static_cast<std::size_t>(std::min<std::int64_t>(size, kBlock)), offset);
+    if (n <= 0)
+      return n == 0;
+    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n)))
+      return false;
+    offset += n;
+    size -= n;
+  }
+  return true;
+}
+
+}  // namespace tamblo

@@ -1,0 +1,18 @@
+// Byte ranges of open files, read and copied at given offsets without moving the file
+// position of the file they come from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tamblo {
+
+// Up to `size` bytes of `fd` from `offset`: their count, 0 at the end, -1 on an error.
+std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset);
+
+// Up to `size` bytes of `in` from `offset` (fewer where the file ends first), written at
+// the file position of `out`. On Linux in the kernel where it can, else read and written.
+// False on an error (errno set) or when the run is asked to stop.
+bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out);
+
+}  // namespace tamblo

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstdint>
 #include <cstring>
 
 #include "ascii_case.h"
@@ -87,13 +88,27 @@ struct Probe {
   std::size_t lastAt;
 
   // The positions in [at, at + 16) where an occurrence may begin; reads up to
-  // at + lastAt + 16.
+  // at + lastAt + 16. Without `kFolds` only the bytes as given are looked for.
+  template <bool kFolds = true>
   unsigned starts(const char* at, __m128i bytes) const {
     const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lastAt));
-    const __m128i first =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, firstA), _mm_cmpeq_epi8(bytes, firstB));
-    const __m128i last = _mm_or_si128(_mm_cmpeq_epi8(tail, lastA), _mm_cmpeq_epi8(tail, lastB));
+    __m128i first = _mm_cmpeq_epi8(bytes, firstA);
+    __m128i last = _mm_cmpeq_epi8(tail, lastA);
+    if constexpr (kFolds) {
+      first = _mm_or_si128(first, _mm_cmpeq_epi8(bytes, firstB));
+      last = _mm_or_si128(last, _mm_cmpeq_epi8(tail, lastB));
+    }
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
+  }
+  // The same for [at, at + 64), bit i for at + i.
+  template <bool kFolds>
+  std::uint64_t starts64(const char* at) const {
+    std::uint64_t all = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+      all |= std::uint64_t{starts<kFolds>(at + 16 * i, bytes)} << (16 * i);
+    }
+    return all;
   }
   // Whether a pattern of at most sixteen bytes begins at `at`; reads sixteen bytes.
   bool matches(const char* at) const {
@@ -133,6 +148,17 @@ std::size_t StreamReplacer::nextOccurrence(std::string_view text, std::size_t at
   if (text.size() >= reach) {
     const Probe probe = probeFor(pattern_, first_, firstOther_, last_, lastOther_, head_, fold_);
     const std::size_t stop = std::min(limit, text.size() - reach + 1);
+    // Most stretches hold no start at all: sixty-four bytes a step.
+    const bool folds = first_ != firstOther_ || last_ != lastOther_;
+    for (; at + 64 <= stop; at += 64) {
+      std::uint64_t starts =
+          folds ? probe.starts64<true>(begin + at) : probe.starts64<false>(begin + at);
+      for (; starts != 0; starts &= starts - 1) {
+        const std::size_t start = at + static_cast<std::size_t>(__builtin_ctzll(starts));
+        if (m <= 16 ? probe.matches(begin + start) : restMatches(begin + start))
+          return start;
+      }
+    }
     for (; at + 16 <= stop; at += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
       for (unsigned starts = probe.starts(begin + at, bytes); starts != 0; starts &= starts - 1) {

@@ -104,7 +104,7 @@ struct Probe {
   template <bool kFolds>
   std::uint64_t starts64(const char* at) const {
     std::uint64_t all = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
       all |= std::uint64_t{starts<kFolds>(at + 16 * i, bytes)} << (16 * i);
     }

@@ -7,6 +7,8 @@
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
 #   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
 #   summary                     the table, then one line per goal
+# BENCH_JOBS, when set, names the jobs to run ("a d"); the others and their goals are
+# left out.
 
 here=$(cd "$(dirname "$0")" && pwd)
 tamblo=$(realpath "${1:-$here/../build/bin/tamblo}")
@@ -35,8 +37,14 @@ need() {
   fi
 }
 
+# Whether job $1 is to run.
+wanted() {
+  [ "$1" = - ] || [ -z "${BENCH_JOBS:-}" ] || case " $BENCH_JOBS " in *" $1 "*) true ;; *) false ;; esac
+}
+
 bench() {
   job=$1 name=$2 units=$3 unit=$4 command=$5 cleanup=${6:-true}
+  wanted "$job" || return 0
   # Each run starts with the previous run's output removed and on disk, so that no tool
   # pays for another's write-back.
   if ! hyperfine --style none --runs "$runs" --warmup 1 --prepare "$cleanup; sync" \
@@ -54,6 +62,7 @@ bench() {
 }
 
 goal() {
+  wanted "$1" || return 0
   echo "$1 $2 $3 $4" >> "$goals"
 }
 

@@ -4,10 +4,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstdint>
 #include <cstring>
 
 #include "ascii_case.h"
-#include "text_encoding.h"
 
 namespace tamblo {
 
@@ -31,7 +31,7 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
 }
 
 // Free room that a sweep asks for before it begins; less is written out first.
-constexpr std::size_t kSweepRoom = 256;
+constexpr std::size_t kSweepRoom = 4096;
 
 }  // namespace
 
@@ -50,9 +50,23 @@ StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, boo
       ignoreCase_(ignoreCase),
       first_(pattern_[0]),
       firstOther_(ignoreCase ? otherCase(first_) : first_),
-      plainReplacement_(replacement_.find('\n') == std::string::npos),
+      last_(pattern_.back()),
+      lastOther_(ignoreCase ? otherCase(last_) : last_),
       kept_(out.lineEnds() == LineEnds::kept),
-      out_(out) {}
+      out_(out) {
+  for (const char c : replacement_) {
+    if (c == '\n' && !kept_)
+      written_ += '\r';
+    written_ += c;
+  }
+  for (std::size_t i = 0; i < pattern_.size() && i < sizeof head_; ++i) {
+    const bool letter = ignoreCase_ && otherCase(pattern_[i]) != pattern_[i];
+    head_[i] = letter ? asciiLower(pattern_[i]) : pattern_[i];
+    fold_[i] = letter ? 0x20 : 0;
+  }
+  if (written_.size() <= sizeof written16_)
+    std::memcpy(written16_, written_.data(), written_.size());
+}
 
 inline bool StreamReplacer::restMatches(const char* at) const {
   const std::size_t rest = pattern_.size() - 1;
@@ -61,50 +75,121 @@ inline bool StreamReplacer::restMatches(const char* at) const {
   return sameBytes(at + 1, pattern_.data() + 1, rest);
 }
 
-std::size_t StreamReplacer::nextFirst(std::string_view text, std::size_t at,
-                                      std::size_t limit) const {
+#if defined(__SSE2__)
+
+namespace {
+
+// The vector sweeps' view of a pattern: where it may begin within sixteen bytes, judged by
+// its first and last bytes (which rules out nearly every false start at once), and whether
+// it begins at a place that leaves sixteen bytes to read.
+struct Probe {
+  __m128i firstA, firstB, lastA, lastB, head, fold;
+  unsigned whole;  // the pattern's bytes among sixteen, when it has no more
+  std::size_t lastAt;
+
+  // The positions in [at, at + 16) where an occurrence may begin; reads up to
+  // at + lastAt + 16. Without `kFolds` only the bytes as given are looked for.
+  template <bool kFolds = true>
+  unsigned starts(const char* at, __m128i bytes) const {
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lastAt));
+    __m128i first = _mm_cmpeq_epi8(bytes, firstA);
+    __m128i last = _mm_cmpeq_epi8(tail, lastA);
+    if constexpr (kFolds) {
+      first = _mm_or_si128(first, _mm_cmpeq_epi8(bytes, firstB));
+      last = _mm_or_si128(last, _mm_cmpeq_epi8(tail, lastB));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
+  }
+  // The same for [at, at + 64), bit i for at + i.
+  template <bool kFolds>
+  std::uint64_t starts64(const char* at) const {
+    std::uint64_t all = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+      all |= std::uint64_t{starts<kFolds>(at + 16 * i, bytes)} << (16 * i);
+    }
+    return all;
+  }
+  // Whether a pattern of at most sixteen bytes begins at `at`; reads sixteen bytes.
+  bool matches(const char* at) const {
+    const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fold);
+    return (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, head))) & whole) == whole;
+  }
+};
+
+Probe probeFor(std::string_view pattern, char firstA, char firstB, char lastA, char lastB,
+               const char* head, const char* fold) {
+  Probe probe;
+  probe.firstA = _mm_set1_epi8(firstA);
+  probe.firstB = _mm_set1_epi8(firstB);
+  probe.lastA = _mm_set1_epi8(lastA);
+  probe.lastB = _mm_set1_epi8(lastB);
+  probe.head = _mm_load_si128(reinterpret_cast<const __m128i*>(head));
+  probe.fold = _mm_load_si128(reinterpret_cast<const __m128i*>(fold));
+  probe.whole = pattern.size() >= 16 ? 0xffffu : (1u << pattern.size()) - 1;
+  probe.lastAt = pattern.size() - 1;
+  return probe;
+}
+
+}  // namespace
+
+#endif
+
+std::size_t StreamReplacer::nextOccurrence(std::string_view text, std::size_t at,
+                                           std::size_t limit) const {
   if (at >= limit)
     return at;
+  const std::size_t m = pattern_.size();
   const char* const begin = text.data();
-  if (first_ == firstOther_) {
-    const void* hit = std::memchr(begin + at, first_, limit - at);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - begin) : limit;
-  }
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, as the CR LF sweep does: letters are common first bytes.
-  const __m128i wantA = _mm_set1_epi8(first_);
-  const __m128i wantB = _mm_set1_epi8(firstOther_);
-  for (; limit - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
-    if (mask != 0)
-      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+  // Sixteen starts at a time while both loads, and a check of what they find, stay
+  // inside the text.
+  const std::size_t reach = std::max<std::size_t>(m + 15, 32);
+  if (text.size() >= reach) {
+    const Probe probe = probeFor(pattern_, first_, firstOther_, last_, lastOther_, head_, fold_);
+    const std::size_t stop = std::min(limit, text.size() - reach + 1);
+    // Most stretches hold no start at all: sixty-four bytes a step.
+    const bool folds = first_ != firstOther_ || last_ != lastOther_;
+    for (; at + 64 <= stop; at += 64) {
+      std::uint64_t starts =
+          folds ? probe.starts64<true>(begin + at) : probe.starts64<false>(begin + at);
+      for (; starts != 0; starts &= starts - 1) {
+        const std::size_t start = at + static_cast<std::size_t>(__builtin_ctzll(starts));
+        if (m <= 16 ? probe.matches(begin + start) : restMatches(begin + start))
+          return start;
+      }
+    }
+    for (; at + 16 <= stop; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+      for (unsigned starts = probe.starts(begin + at, bytes); starts != 0; starts &= starts - 1) {
+        const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(starts));
+        if (m <= 16 ? probe.matches(begin + start) : restMatches(begin + start))
+          return start;
+      }
+    }
   }
 #endif
-  while (at < limit && begin[at] != first_ && begin[at] != firstOther_)
-    ++at;
-  return at;
+  for (; at < limit; ++at) {
+    if (begin[at] != first_ && begin[at] != firstOther_)
+      continue;
+    if (text.size() - at < m || restMatches(begin + at))
+      return at;
+  }
+  return limit;
 }
 
 std::size_t StreamReplacer::scanKept(std::string_view text, std::size_t done, std::size_t limit) {
   const std::size_t m = pattern_.size();
+  const std::size_t r = written_.size();
   std::size_t written = done;  // the bytes before it have gone out
-  std::size_t at = nextFirst(text, done, limit);
-  for (; at < limit; at = nextFirst(text, at, limit)) {
-    if (text.size() - at < m)
-      break;
-    if (!restMatches(text.data() + at)) {
-      ++at;
-      continue;
-    }
+  std::size_t at = nextOccurrence(text, done, limit);
+  for (; at < limit && text.size() - at >= m; at = nextOccurrence(text, at, limit)) {
     // Mostly a line's worth and a few bytes: one copy into the buffer, no calls.
     const std::size_t stretch = at - written;
-    const std::size_t r = replacement_.size();
     std::span<char> room = out_.room(std::min(stretch + r, kSweepRoom));
     if (room.size() >= stretch + r) {
       std::memcpy(room.data(), text.data() + written, stretch);
-      std::memcpy(room.data() + stretch, replacement_.data(), r);
+      std::memcpy(room.data() + stretch, written_.data(), r);
       out_.commit(room.data() + stretch + r);
     } else {
       out_.write(text.substr(written, stretch));
@@ -120,56 +205,115 @@ std::size_t StreamReplacer::scanKept(std::string_view text, std::size_t done, st
 }
 
 std::size_t StreamReplacer::scan(std::string_view text, std::size_t done, std::size_t limit) {
-  if (kept_)
-    return scanKept(text, done, limit);
+  return kept_ ? scanKept(text, done, limit) : scanWidening(text, done, limit);
+}
+
+std::size_t StreamReplacer::scanWidening(std::string_view text, std::size_t done,
+                                         std::size_t limit) {
   const char* from = text.data() + done;
   const char* const stop = text.data() + limit;
   const char* const end = text.data() + text.size();
   const std::size_t m = pattern_.size();
-  const std::size_t r = replacement_.size();
-  // The bytes between occurrences go out in sweeps that also find the next byte that may
-  // begin one; the free room of the buffer bounds each sweep at two bytes out per byte in.
+  const std::size_t r = written_.size();
+  char* out = nullptr;
+  char* roomEnd = nullptr;
+  // Commits what the sweep wrote, then takes the free end of the buffer.
+  auto refill = [&](std::size_t wanted) {
+    if (out != nullptr)
+      out_.commit(out);
+    std::span<char> room = out_.room(wanted);
+    out = room.data();
+    roomEnd = out + room.size();
+  };
+  // A replacement too long to copy in the sweep goes out through the writer.
+  auto writeLong = [&]() {
+    out_.commit(out);
+    out_.write(replacement_);
+    out = nullptr;
+    refill(kSweepRoom);
+  };
+  refill(std::min(2 * static_cast<std::size_t>(stop - from), kSweepRoom));
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each is stored whole and the sweep stops only at a line
+  // feed, which it widens, or where an occurrence may begin. It reads up to `reach` bytes
+  // ahead and writes up to `slack` bytes per step.
+  const Probe probe = probeFor(pattern_, first_, firstOther_, last_, lastOther_, head_, fold_);
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i shortWritten = _mm_load_si128(reinterpret_cast<const __m128i*>(written16_));
+  const bool inlineCopy = r <= kSweepRoom / 4;
+  const std::size_t reach = std::max<std::size_t>(m + 15, 32);
+  const std::ptrdiff_t slack = static_cast<std::ptrdiff_t>(32 + std::max<std::size_t>(r, 16));
+  const char* const fastEnd = text.size() >= reach && limit >= 16
+                                  ? text.data() + std::min(limit - 15, text.size() - reach + 1)
+                                  : text.data();
+#endif
   while (from < stop) {
-    std::span<char> room =
-        out_.room(std::min(2 * static_cast<std::size_t>(stop - from), kSweepRoom));
-    char* out = room.data();
-    char* roomEnd = out + room.size();
-    for (;;) {
-      const char* const sweepEnd =
-          from + std::min(stop - from, static_cast<std::ptrdiff_t>((roomEnd - out) / 2));
-      if (sweepEnd == from)
-        break;
-      from = first_ == firstOther_ ? encodeText<1>(from, sweepEnd, out, first_)
-                                   : encodeText<2>(from, sweepEnd, out, first_, firstOther_);
-      if (from == sweepEnd)
+#if defined(__SSE2__)
+    if (from < fastEnd && roomEnd - out < slack)
+      refill(kSweepRoom);
+    while (from < fastEnd && roomEnd - out >= slack) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+      const unsigned starts = probe.starts(from, bytes);
+      const unsigned stops =
+          starts | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+      if (stops == 0) {
+        from += 16;
+        out += 16;
         continue;
-      if (static_cast<std::size_t>(end - from) < m) {
-        out_.commit(out);
-        return static_cast<std::size_t>(from - text.data());
       }
-      if (restMatches(from)) {
-        if (plainReplacement_ && static_cast<std::size_t>(roomEnd - out) >= r) {
-          // Mostly a few bytes: a call would cost more than the copy.
-          for (const char c : replacement_)
-            *out++ = c;
+      const int at = __builtin_ctz(stops);
+      from += at;
+      out += at;
+      if (((starts >> at) & 1) != 0 && (m <= 16 ? probe.matches(from) : restMatches(from))) {
+        if (r <= 16) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shortWritten);
+          out += r;
+        } else if (inlineCopy) {
+          std::memcpy(out, written_.data(), r);
+          out += r;
         } else {
-          out_.commit(out);
-          out_.write(replacement_);
-          room = out_.room(kSweepRoom);
-          out = room.data();
-          roomEnd = out + room.size();
+          writeLong();
         }
         from += m;
         ++replacements_;
         continue;
       }
-      // A byte that begins no occurrence; it has its two bytes of room like any other.
-      if (*from == '\n')
-        *out++ = '\r';
-      *out++ = *from++;
+      // A line feed, or a byte that begins no occurrence: already stored.
+      if (*from == '\n') {
+        out[0] = '\r';
+        out[1] = '\n';
+        ++out;
+      }
+      ++out;
+      ++from;
     }
-    out_.commit(out);
+    if (from >= stop)
+      break;
+#endif
+    // One byte, or one occurrence, at a time near the ends of the text or the buffer.
+    if (roomEnd - out < 2)
+      refill(2);
+    if (*from == first_ || *from == firstOther_) {
+      if (static_cast<std::size_t>(end - from) < m)
+        break;
+      if (restMatches(from)) {
+        if (static_cast<std::size_t>(roomEnd - out) >= r) {
+          std::memcpy(out, written_.data(), r);
+          out += r;
+        } else {
+          writeLong();
+        }
+        from += m;
+        ++replacements_;
+        continue;
+      }
+    }
+    if (*from == '\n')
+      *out++ = '\r';
+    *out++ = *from++;
   }
+  out_.commit(out);
   return static_cast<std::size_t>(from - text.data());
 }
 

@@ -36,21 +36,33 @@ class StreamReplacer {
   // returns where it stopped: at `limit` or after an occurrence that ends beyond it, or
   // earlier at a possible occurrence that the end of `text` leaves undecided.
   std::size_t scan(std::string_view text, std::size_t done, std::size_t limit);
+  // The same for a writer that widens line ends: one sweep copies, widens and looks for
+  // occurrences.
+  std::size_t scanWidening(std::string_view text, std::size_t done, std::size_t limit);
   // The same for a writer that keeps line ends: the bytes between occurrences go out as
   // they are, in one piece each.
   std::size_t scanKept(std::string_view text, std::size_t done, std::size_t limit);
-  // Where the next byte that may begin an occurrence lies in [at, limit), or `limit`.
-  std::size_t nextFirst(std::string_view text, std::size_t at, std::size_t limit) const;
+  // Where the next occurrence begins in [at, limit), or a possible one that the end of
+  // `text` leaves undecided; `limit` when there is none, `at` when it is past `limit`.
+  std::size_t nextOccurrence(std::string_view text, std::size_t at, std::size_t limit) const;
   // Replaces in `text` from `done` on and keeps an undecided tail as the carry.
   void process(std::string_view text, std::size_t done);
 
   std::string pattern_;
   std::string replacement_;
+  std::string written_;  // the replacement as `out_` writes it: LF as CR LF unless kept
   bool ignoreCase_;
   char first_;
-  char firstOther_;        // the first byte in its other case, or itself
-  bool plainReplacement_;  // holds no LF
-  bool kept_;              // `out_` keeps line ends
+  char firstOther_;  // the first byte in its other case, or itself
+  char last_;
+  char lastOther_;
+  // Sixteen-byte forms for the vector sweeps: the pattern (in lower case when case is
+  // ignored) with 0x20 where a letter may be either case, and the written replacement,
+  // when they fit.
+  alignas(16) char head_[16] = {};
+  alignas(16) char fold_[16] = {};
+  alignas(16) char written16_[16] = {};
+  bool kept_;  // `out_` keeps line ends
   TextWriter& out_;
   std::string carry_;
   std::size_t replacements_ = 0;

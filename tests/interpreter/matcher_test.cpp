@@ -153,6 +153,49 @@ TEST(StreamReplacer, AgreesWithPlainReplaceAllOnRandomText) {
   }
 }
 
+// Texts long enough for the sixteen-byte sweeps, built from pieces of the find text so
+// that occurrences are dense, cross pieces and writer blocks, begin where a sweep stops
+// and sit at the very end; finds and replacements beyond sixteen bytes take the long paths.
+TEST(StreamReplacer, AgreesWithPlainReplaceAllOnLongTexts) {
+  std::mt19937 random(2468);
+  const std::string finds[] = {
+      "o", "foo", "\nfo", "ab\r", "Leaf\n", "aAaA", "0123456789abcdef", "a long find text of 23b"};
+  const std::string replacements[] = {
+      "", "X", "bar", "<\n>", "\r\n\r\n", "a replacement of 24 bytes", "0123456789abcdef"};
+  for (int round = 0; round < 400; ++round) {
+    const std::string& find = finds[random() % std::size(finds)];
+    const std::string& replacement = replacements[random() % std::size(replacements)];
+    const bool ignoreCase = round % 2 == 1;
+    const LineEnds ends = round % 4 < 2 ? LineEnds::crlf : LineEnds::kept;
+    std::string text;
+    const std::size_t length = 1 + random() % 6000;
+    while (text.size() < length) {
+      switch (random() % 4) {
+        case 0:
+          text += find;
+          break;
+        case 1:  // a part of it, in either case
+          for (char c : find.substr(0, random() % find.size()))
+            text += random() % 2 ? c : static_cast<char>(c ^ 0x20);
+          break;
+        case 2:
+          text += "\r\n"[random() % 2];
+          break;
+        default:
+          text += std::string(random() % 40, "xfLo a\n"[random() % 7]);
+      }
+    }
+    const std::size_t piece = 1 + random() % (round % 3 == 0 ? 50 : 3000);
+    const std::size_t writerBlock = round % 5 == 0   ? 2 + random() % 100
+                                    : round % 5 == 1 ? 4096 + random() % 200
+                                                     : TextWriter::kDefaultBlock;
+    ASSERT_EQ(replaceInPieces(text, find, replacement, ignoreCase, piece, writerBlock, ends),
+              written(replaceAllReference(text, find, replacement, ignoreCase), ends))
+        << "find " << find << " case " << ignoreCase << " pieces " << piece << " block "
+        << writerBlock << " kept " << (ends == LineEnds::kept) << " length " << text.size();
+  }
+}
+
 TEST(StreamReplacer, CountsReplacementsAndCarriesAcrossPieces) {
   WrittenText out;
   StreamReplacer replacer("abc", "X", false, out.writer);

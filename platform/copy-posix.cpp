@@ -89,14 +89,14 @@ bool copyBytes(int in, int out, off_t size) {
 }
 
 // The bytes of `source` into `target`, which takes the source's modification time and
-// keeps its own permission bits and owner when it exists.
-std::string writeCopy(const std::string& source, const struct stat& from,
-                      const std::string& target) {
+// keeps its own permission bits and owner when it exists (`exists`: as just found).
+std::string writeCopy(const std::string& source, const struct stat& from, const std::string& target,
+                      bool exists) {
   Descriptor in = openForReading(source);
   if (in.get() < 0)
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   ReplacementFile out(target);
-  if (!out.open())
+  if (!out.open(!exists))
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor(), from.st_size))
     return messageFor(errno);
@@ -207,7 +207,7 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error = writeCopy(source, from, target);
+  std::string error = writeCopy(source, from, target, exists);
   if (error.empty() && !exists)
     index.added(target);
   return error;

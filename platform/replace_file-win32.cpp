@@ -50,7 +50,7 @@ int lastError() {
 
 }  // namespace
 
-bool ReplacementFile::openTemporary() {
+bool ReplacementFile::openTemporary(bool /*knownMissing*/) {
   if (target_.empty() || target_.back() == '\\' || target_.back() == '/') {
     errno = EISDIR;
     return false;

@@ -18,8 +18,8 @@ ReplacementFile::~ReplacementFile() {
 
 // The reason is taken where the failure happened: the write of the content, else the
 // system call that failed last.
-bool ReplacementFile::open() {
-  if (openTemporary())
+bool ReplacementFile::open(bool knownMissing) {
+  if (openTemporary(knownMissing))
     return true;
   error_ = errno ? errno : EIO;
   return false;

@@ -23,8 +23,10 @@ class ReplacementFile {
   // Creates the temporary in the target's directory, with an existing target's
   // permission bits (and owner, where we may give it away); false, with the reason in
   // error(), when that is impossible, the target is a directory or it may not be written
-  // (a file without write permission for anybody: read-only).
-  bool open();
+  // (a file without write permission for anybody: read-only). `knownMissing`: the caller
+  // keeps the directory's names and none is the target's, so the system is not asked
+  // again; a file that appears meanwhile is still replaced whole by commit().
+  bool open(bool knownMissing = false);
   // The temporary as a system file descriptor, for byte-for-byte copies.
   int descriptor() const { return fd_; }
   // The temporary as a text file.
@@ -38,7 +40,7 @@ class ReplacementFile {
  private:
   bool openNamed();
   bool closeTemporary();
-  bool openTemporary();
+  bool openTemporary(bool knownMissing);
   bool replaceTarget();
 
   std::string target_;

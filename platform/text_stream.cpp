@@ -48,6 +48,8 @@ void TextReader::close() {
 }
 
 std::ptrdiff_t TextReader::readRaw(char* data, std::size_t size) {
+  if (unread_ > 0)
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, unread_));
   const std::ptrdiff_t got = readSome(file_.get(), data, size);
   if (got > 0 && unread_ > 0) {
     unread_ -= std::min(unread_, static_cast<std::uint64_t>(got));

@@ -88,12 +88,24 @@ bool copyBytes(int in, int out, off_t size) {
   }
 }
 
-// The bytes of `source` into `target`, which takes the source's modification time and
-// keeps its own permission bits and owner when it exists (`exists`: as just found).
-std::string writeCopy(const std::string& source, const struct stat& from, const std::string& target,
-                      bool exists) {
-  Descriptor in = openForReading(source);
-  if (in.get() < 0)
+// The source as it is found by its name: open, with its status from the open file. Not
+// open when it cannot be had that way. A pipe or device opens without waiting; it is
+// refused by its status.
+Descriptor openSource(const std::string& source, struct stat& from) {
+  Descriptor in(::open(staged::forReading(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.isOpen() && ::fstat(in.get(), &from) != 0)
+    in.reset();
+  return in;
+}
+
+// The bytes of `source` (`in` when already open) into `target`, which takes the source's
+// modification time and keeps its own permission bits and owner when it exists
+// (`exists`: as just found).
+std::string writeCopy(Descriptor in, const std::string& source, const struct stat& from,
+                      const std::string& target, bool exists) {
+  if (!in.isOpen())
+    in = openForReading(source);
+  if (!in.isOpen())
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   ReplacementFile out(target);
   if (!out.open(!exists))
@@ -159,12 +171,12 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   const std::string* sourceHostDirectory = index.directoryOf(sourceDirectory);
   std::string source;
   struct stat from;
-  bool found = false;
+  Descriptor in;
   if (sourceHostDirectory && !sourceFileName.empty()) {
     source = *sourceHostDirectory + '/' + std::string(sourceFileName);
-    found = staged::statPath(source, &from) == 0;
+    in = openSource(source, from);
   }
-  if (!found) {
+  if (!in.isOpen()) {
     source = hostPath(copy.source);
     if (staged::statPath(source, &from) != 0)
       return isDirectory(std::string(splitHostPath(source).directory)) ? kFileNotFound
@@ -207,7 +219,7 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error = writeCopy(source, from, target, exists);
+  std::string error = writeCopy(std::move(in), source, from, target, exists);
   if (error.empty() && !exists)
     index.added(target);
   return error;

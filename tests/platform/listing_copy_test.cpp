@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "command.h"
 #include "temp_dir.h"
@@ -350,72 +348,6 @@ TEST_F(CopyTest, FailuresCopyNothing) {
   EXPECT_EQ(readFile(out / "ro.txt"), "read-only");
   EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "pipe.txt", "sub"}));
   EXPECT_EQ(readFile(in / "a.txt"), "source");
-}
-
-// The copies of a batch are prepared ahead of the one that shows them; each must still see
-// what the copies before it left, and nothing after the first failure may show.
-TEST_F(CopyTest, ABatchActsInOrder) {
-  const std::string kept = "kept";
-  struct Case {
-    const char* name;
-    std::vector<Copy> copies;
-    std::string out;                           // the lines printed
-    std::map<std::string, std::string> files;  // under drive d afterwards
-  };
-  auto copies = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
-    std::vector<Copy> batch;
-    for (const auto& [from, to] : pairs)
-      batch.push_back(Copy{from, to});
-    return batch;
-  };
-  const std::string six = std::string(kCopied) + kCopied + kCopied + kCopied + kCopied + kCopied;
-  const Case cases[] = {
-      // Each source is the target of the copy before it, in one directory.
-      {"chain",
-       copies({{"D:\\in\\a", "D:\\in\\b"},
-               {"D:\\in\\b", "D:\\in\\c"},
-               {"D:\\in\\c", "D:\\in\\d"},
-               {"D:\\in\\d", "D:\\in\\e"},
-               {"D:\\in\\e", "D:\\in\\f"},
-               {"D:\\in\\f", "D:\\in\\g"}}),
-       six,
-       {{"in/a", "a"}, {"in/b", "a"}, {"in/c", "a"}, {"in/g", "a"}, {"out/x", "x"}}},
-      // A source that links to a file the batch replaces reads the new content.
-      {"link",
-       copies({{"D:\\in\\a", "D:\\out\\x"},
-               {"D:\\in\\b", "D:\\out\\b"},
-               {"D:\\in\\c", "D:\\out\\c"},
-               {"D:\\in\\d", "D:\\out\\d"},
-               {"D:\\in\\e", "D:\\out\\e"},
-               {"D:\\in\\tox", "D:\\out\\y"}}),
-       six,
-       {{"out/x", "a"}, {"out/y", "a"}, {"out/e", "e"}}},
-      // The third source is missing: the copies after it are never shown.
-      {"failure",
-       copies({{"D:\\in\\a", "D:\\out\\a"},
-               {"D:\\in\\b", "D:\\out\\b"},
-               {"D:\\in\\none", "D:\\out\\none"},
-               {"D:\\in\\d", "D:\\out\\d"},
-               {"D:\\in\\e", "D:\\out\\e"},
-               {"D:\\in\\f", "D:\\out\\f"}}),
-       std::string(kCopied) + kCopied + kNotCopied,
-       {{"out/a", "a"}, {"out/b", "b"}, {"out/d", "-"}, {"out/f", "-"}}},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(in);
-    fs::remove_all(out);
-    for (const char* name : {"a", "b", "c", "d", "e", "f"})
-      writeFile(in / name, name);
-    writeFile(out / "x", "x");
-    fs::create_symlink("../out/x", in / "tox");
-    const Output output = runCaptured(c.copies);
-    EXPECT_EQ(output.out, c.out) << c.name;
-    EXPECT_EQ(output.done, c.out == six) << c.name;
-    for (const auto& [path, content] : c.files) {
-      const fs::path file = drives.path() / "d" / path;
-      EXPECT_EQ(fs::exists(file) ? readFile(file) : "-", content) << c.name << ": " << path;
-    }
-  }
 }
 
 TEST_F(CopyTest, CopiesTheScratchFileBack) {

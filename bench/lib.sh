@@ -6,6 +6,7 @@
 #   bench JOB NAME UNITS UNIT COMMAND [CLEANUP]
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
 #   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
+#   goal JOB rate:OTHER MIN TEXT  held when tamblo's throughput in JOB / in OTHER >= MIN
 #   summary                     the table, then one line per goal
 # BENCH_JOBS, when set, names the jobs to run ("a d"); the others and their goals are
 # left out.
@@ -92,6 +93,12 @@ summary() {
       if ($peer eq "rss") {
         my $max = 0; $max = $_ > $max ? $_ : $max for map { $_->{tamblo} // 0 } values %rss;
         printf "goal: %s: %.1f MiB, %s\n", $text, $max / 1024, $max / 1024 < $min ? "held" : "short";
+        next;
+      }
+      if ($peer =~ /^rate:(.*)/) {
+        my $other = $1;
+        my $ratio = ($units{$job}[0] / $t{$job}{tamblo}) / ($units{$other}[0] / $t{$other}{tamblo});
+        printf "goal: %s: %.2f, %s\n", $text, $ratio, $ratio >= $min ? "held" : "short";
         next;
       }
       if ($peer eq "time") {

@@ -62,7 +62,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   // when the first try finds them missing.
   std::string targetFile = paths.find(target);
   std::optional<ReplacementFile> output(std::in_place, targetFile, job.lineEnds);
-  if (!output->open()) {
+  if (!output->open(paths.knownMissing(targetFile))) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
       std::cerr << missingDriveHint(target) << '\n';

@@ -105,12 +105,25 @@ std::optional<std::string> shareData(int in, const std::string& target) {
   return std::string();
 }
 
-// The bytes of `source` into `target`, which takes the source's modification time and
-// keeps its own permission bits and owner when it exists.
-std::string writeCopy(const std::string& source, const struct stat& from, const std::string& target,
-                      bool share) {
-  Descriptor in = openForReading(source);
-  if (in.get() < 0)
+// The source as it is found by its name: open, with its status from the open file. Not
+// open when it cannot be had that way. A pipe or device opens without waiting; it is
+// refused by its status.
+Descriptor openSource(const std::string& source, struct stat& from) {
+  Descriptor in(::open(staged::forReading(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.isOpen() && ::fstat(in.get(), &from) != 0)
+    in.reset();
+  return in;
+}
+
+// The bytes of `source` (`in` when already open) into `target`, which takes the source's
+// modification time and keeps its own permission bits and owner when it exists
+// (`exists`: as just found). With `share`, a second name of the source's data where
+// the system allows one.
+std::string writeCopy(Descriptor in, const std::string& source, const struct stat& from,
+                      const std::string& target, bool exists, bool share) {
+  if (!in.isOpen())
+    in = openForReading(source);
+  if (!in.isOpen())
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   // A dry run stages copies as they are.
   if (share && !activeStaging()) {
@@ -118,7 +131,7 @@ std::string writeCopy(const std::string& source, const struct stat& from, const 
       return *shared;
   }
   ReplacementFile out(target);
-  if (!out.open())
+  if (!out.open(!exists))
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor(), from.st_size))
     return messageFor(errno);
@@ -195,12 +208,12 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   const std::string* sourceHostDirectory = index.directoryOf(sourceDirectory);
   std::string source;
   struct stat from;
-  bool found = false;
+  Descriptor in;
   if (sourceHostDirectory && !sourceFileName.empty()) {
     source = *sourceHostDirectory + '/' + std::string(sourceFileName);
-    found = staged::statPath(source, &from) == 0;
+    in = openSource(source, from);
   }
-  if (!found) {
+  if (!in.isOpen()) {
     source = hostPath(copy.source);
     if (staged::statPath(source, &from) != 0)
       return isDirectory(std::string(splitHostPath(source).directory)) ? kFileNotFound
@@ -243,7 +256,7 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error = writeCopy(source, from, target, copy.shareSource);
+  std::string error = writeCopy(std::move(in), source, from, target, exists, copy.shareSource);
   if (error.empty() && !exists)
     index.added(target);
   return error;

@@ -35,6 +35,10 @@ const std::string& DirectoryNames::find(const std::string& directory, std::strin
   return found == it->second.end() ? none : found->second;
 }
 
+bool DirectoryNames::lacks(const std::string& directory, std::string_view name) {
+  return knows(directory) && find(directory, name).empty();
+}
+
 void DirectoryNames::added(std::string_view hostPath) {
   const auto [directory, name] = splitHostPath(hostPath);
   auto it = directories_.find(std::string(directory));

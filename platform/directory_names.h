@@ -20,6 +20,8 @@ class DirectoryNames {
   const std::string& find(const std::string& directory, std::string_view name);
   // Whether `directory` was read, so is known to exist.
   bool knows(const std::string& directory) const { return directories_.contains(directory); }
+  // Whether `directory` was read and holds no entry `name` in any letter case.
+  bool lacks(const std::string& directory, std::string_view name);
   // `hostPath` was just created.
   void added(std::string_view hostPath);
   void clear();

@@ -9,6 +9,11 @@ std::string HostPaths::find(std::string_view scriptPath) {
   return hostPath(scriptPath, &names_);
 }
 
+bool HostPaths::knownMissing(std::string_view hostPath) {
+  const auto [directory, name] = splitHostPath(hostPath);
+  return names_.lacks(std::string(directory), name);
+}
+
 void HostPaths::makeDirectoriesAbove(const std::string& scriptPath) {
   for (std::size_t at = scriptPath.find_first_of("\\/"); at != std::string::npos;
        at = scriptPath.find_first_of("\\/", at + 1)) {

@@ -19,6 +19,9 @@ class HostPaths {
   // Makes every missing directory above the file `scriptPath` names, shortest first. The
   // outcomes do not matter: a directory still missing makes the file's creation fail.
   void makeDirectoriesAbove(const std::string& scriptPath);
+  // Whether what is kept tells that nothing is at `hostPath` yet, with no question to the
+  // system.
+  bool knownMissing(std::string_view hostPath);
   // A file was just created at `hostPath`.
   void created(std::string_view hostPath) { names_.added(hostPath); }
   void forget() { names_.clear(); }

@@ -38,13 +38,14 @@ std::string directoryOf(const std::string& path) {
 // Gives the file without a name behind `fd` the name `path`; fails when it is taken.
 bool linkAnonymous(int fd, const std::string& path) {
 #ifdef __linux__
-  // Through /proc as anybody may; the direct way needs a privilege.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+  // Directly where the system lets anybody (Linux 6.10 on) or we hold the privilege: no
+  // walk through /proc. Older systems refuse it with ENOENT; /proc then serves anybody.
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
     return true;
   if (errno != ENOENT)
     return false;
-  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 #else
   (void)fd;
   (void)path;
@@ -68,7 +69,7 @@ bool ownData(const std::string& hostPath) {
   return out.commit();
 }
 
-bool ReplacementFile::openTemporary(int content) {
+bool ReplacementFile::openTemporary(int content, bool knownMissing) {
   if (target_.empty() || target_.back() == '/') {
     errno = EISDIR;
     return false;
@@ -77,7 +78,8 @@ bool ReplacementFile::openTemporary(int content) {
   // A dry run writes in its staging area, after the checks a real run would meet.
   if (activeStaging() && !staged::forWriting(target_, true))
     return false;
-  exists_ = ::lstat(target_.c_str(), &existing) == 0;
+  // A staged target is not in the caller's names, which are the real directory's.
+  exists_ = (!knownMissing || activeStaging()) && ::lstat(target_.c_str(), &existing) == 0;
   if (exists_ && S_ISLNK(existing.st_mode)) {
     // Replace what a symbolic link points at, not the link.
     if (char* real = ::realpath(target_.c_str(), nullptr)) {

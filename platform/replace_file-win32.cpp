@@ -55,7 +55,7 @@ bool ownData(const std::string&) {
   return true;
 }
 
-bool ReplacementFile::openTemporary(int content) {
+bool ReplacementFile::openTemporary(int content, bool /*knownMissing*/) {
   if (target_.empty() || target_.back() == '\\' || target_.back() == '/') {
     errno = EISDIR;
     return false;

@@ -18,12 +18,12 @@ ReplacementFile::~ReplacementFile() {
 
 // The reason is taken where the failure happened: the write of the content, else the
 // system call that failed last.
-bool ReplacementFile::open() {
-  return opened(openTemporary(-1));
+bool ReplacementFile::open(bool knownMissing) {
+  return opened(openTemporary(-1, knownMissing));
 }
 
 bool ReplacementFile::openSharing(int file) {
-  return opened(openTemporary(file));
+  return opened(openTemporary(file, false));
 }
 
 bool ReplacementFile::opened(bool done) {

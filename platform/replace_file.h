@@ -23,8 +23,10 @@ class ReplacementFile {
   // Creates the temporary in the target's directory, with an existing target's
   // permission bits (and owner, where we may give it away); false, with the reason in
   // error(), when that is impossible, the target is a directory or it may not be written
-  // (a file without write permission for anybody: read-only).
-  bool open();
+  // (a file without write permission for anybody: read-only). `knownMissing`: the caller
+  // keeps the directory's names and none is the target's, so the system is not asked
+  // again; a file that appears meanwhile is still replaced whole by commit().
+  bool open(bool knownMissing = false);
   // open() for content that is already written: the open file `file` itself takes the
   // target's place, a second name for its data, and with it the target's permission bits
   // and owner. Only for a file that every writer replaces rather than rewrites, as a write
@@ -45,7 +47,8 @@ class ReplacementFile {
   bool openNamed();
   bool closeTemporary();
   bool opened(bool done);
-  bool openTemporary(int content);  // `content`: the file that takes the place, or -1
+  // `content`: the file that takes the place, or -1.
+  bool openTemporary(int content, bool knownMissing);
   bool replaceTarget();
 
   std::string target_;

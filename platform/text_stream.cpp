@@ -33,6 +33,7 @@ bool TextReader::open(const std::string& hostPath) {
     close();
     return false;
   }
+  unread_ = stamp_ ? stamp_->size : 0;
   return true;
 }
 
@@ -41,14 +42,26 @@ void TextReader::close() {
   rawBegin_ = rawEnd_ = textBegin_ = textEnd_ = 0;
   textData_ = nullptr;
   stamp_.reset();
+  unread_ = 0;
   rawDone_ = false;
   error_ = false;
+}
+
+std::ptrdiff_t TextReader::readRaw(char* data, std::size_t size) {
+  if (unread_ > 0)
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, unread_));
+  const std::ptrdiff_t got = readSome(file_.get(), data, size);
+  if (got > 0 && unread_ > 0) {
+    unread_ -= std::min(unread_, static_cast<std::uint64_t>(got));
+    rawDone_ = unread_ == 0;
+  }
+  return got;
 }
 
 bool TextReader::readMore() {
   if (rawDone_)
     return false;
-  const std::ptrdiff_t got = readSome(file_.get(), raw_.get(), blockSize_);
+  const std::ptrdiff_t got = readRaw(raw_.get(), blockSize_);
   if (got <= 0) {
     rawDone_ = true;
     error_ = got < 0;
@@ -74,7 +87,7 @@ bool TextReader::decodeMore() {
         return false;
       if (pending)
         raw_[0] = raw_[rawBegin_];
-      const std::ptrdiff_t got = readSome(file_.get(), raw_.get() + pending, blockSize_ - pending);
+      const std::ptrdiff_t got = readRaw(raw_.get() + pending, blockSize_ - pending);
       std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
       if (got <= 0) {
         rawDone_ = true;

@@ -59,6 +59,8 @@ class TextReader {
   bool decodeMore();
   // The next block of bytes as they are, for LineEnds::kept.
   bool readMore();
+  // Up to `size` raw bytes into `data`: their count, 0 at the end, -1 on an error.
+  std::ptrdiff_t readRaw(char* data, std::size_t size);
 
   Descriptor file_;
   LineEnds ends_;
@@ -69,6 +71,10 @@ class TextReader {
   const char* textData_ = nullptr;  // text_, or raw_ itself when a block needed no change
   std::size_t textBegin_ = 0, textEnd_ = 0;
   bool rawDone_ = false;  // no more raw bytes: end of file, 0x1A or an error
+  // Bytes the file held when opened and not yet read; 0 when it told none. Once they are
+  // in, the text has ended without a read to learn it: a file that grew since was changed
+  // while read, which its stamp tells.
+  std::uint64_t unread_ = 0;
   bool error_ = false;
   std::optional<FileStamp> stamp_;
 };

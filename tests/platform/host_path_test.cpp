@@ -117,6 +117,20 @@ TEST_F(HostPathTest, KeptDirectoriesLearnWhatTheirOwnerCreates) {
   EXPECT_EQ(hostPath("d:\\Site\\other.txt", &names), root + "/d/Site/Other.txt");
 }
 
+TEST_F(HostPathTest, KeptDirectoriesTellMissingNamesOnlyOnceRead) {
+  writeFile(drives.path() / "d" / "Site" / "Index.HTM", "x");
+  DirectoryNames names;
+  const std::string site = root + "/d/Site";
+  EXPECT_FALSE(names.lacks(site, "new.htm"));  // not read: unknown
+  EXPECT_EQ(hostPath("d:\\site\\new.htm", &names), site + "/new.htm");
+  EXPECT_TRUE(names.lacks(site, "new.htm"));
+  EXPECT_FALSE(names.lacks(site, "index.htm"));  // there in another case
+  names.added(site + "/new.htm");
+  EXPECT_FALSE(names.lacks(site, "NEW.HTM"));
+  names.clear();
+  EXPECT_FALSE(names.lacks(site, "other.htm"));
+}
+
 TEST_F(HostPathTest, FindsOneEntryOfADirectory) {
   std::string site = root + "/d/Site";
   writeFile(drives.path() / "d" / "Site" / "Index.HTM", "x");

@@ -310,6 +310,8 @@ TEST_F(CopyTest, FailuresCopyNothing) {
   writeFile(in / "sub" / "inner.txt", "inner");
   fs::create_directories(out / "box" / "a.txt");
   fs::create_symlink("a.txt", in / "alias.txt");
+  // A pipe with no writer: opening it to read must not wait for one.
+  ASSERT_EQ(::mkfifo((in / "pipe.txt").c_str(), 0600), 0);
   const char* fileNotFound = "The system cannot find the file specified.\n";
   const char* pathNotFound = "The system cannot find the path specified.\n";
   const char* ontoItself = "The file cannot be copied onto itself.\n";
@@ -322,6 +324,7 @@ TEST_F(CopyTest, FailuresCopyNothing) {
       {"D:\\in\\none.txt", "D:\\out\\none.txt", fileNotFound},
       {"D:\\nowhere\\a.txt", "D:\\out\\a.txt", pathNotFound},
       {"D:\\in\\sub", "D:\\out\\sub", fileNotFound},  // no joining of the files inside
+      {"D:\\in\\pipe.txt", "D:\\out\\pipe.txt", fileNotFound},
       {"D:\\in\\a.txt", "D:\\nowhere\\a.txt", pathNotFound},
       {"D:\\in\\a.txt", "D:\\out\\nowhere\\", pathNotFound},
       {"D:\\in\\a.txt", "D:\\IN\\A.TXT", ontoItself},
@@ -349,7 +352,7 @@ TEST_F(CopyTest, FailuresCopyNothing) {
   EXPECT_EQ(namesIn(out), (std::set<std::string>{"ro.txt", "box"}));
   EXPECT_EQ(namesIn(out / "box" / "a.txt"), std::set<std::string>{});
   EXPECT_EQ(readFile(out / "ro.txt"), "read-only");
-  EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "alias.txt", "sub"}));
+  EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "alias.txt", "pipe.txt", "sub"}));
   EXPECT_EQ(readFile(in / "a.txt"), "source");
 }
 

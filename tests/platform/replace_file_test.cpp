@@ -98,15 +98,18 @@ TEST(ReplacementFile, ANewFileShowsOnlyComplete) {
 }
 
 TEST(ReplacementFile, ATargetMadeMeanwhileIsReplaced) {
-  TempDir dir;
-  const fs::path target = dir.path() / "a.txt";
-  ReplacementFile file(target.string());
-  ASSERT_TRUE(file.open());
-  file.writer().write("ours");
-  writeFile(target, "theirs");
-  ASSERT_TRUE(file.commit());
-  EXPECT_EQ(readFile(target), "ours");
-  EXPECT_EQ(entryCount(dir.path()), 1u);
+  // Also when the caller told that the name was free: it was, when it looked.
+  for (const bool knownMissing : {false, true}) {
+    TempDir dir;
+    const fs::path target = dir.path() / "a.txt";
+    ReplacementFile file(target.string());
+    ASSERT_TRUE(file.open(knownMissing));
+    file.writer().write("ours");
+    writeFile(target, "theirs");
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readFile(target), "ours");
+    EXPECT_EQ(entryCount(dir.path()), 1u);
+  }
 }
 
 // Opens `file` for new content, or to share the data of `content` when it is open.

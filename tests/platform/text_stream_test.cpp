@@ -124,6 +124,26 @@ TEST(TextReader, TellsWhichLinesHadTheirLineFeed) {
   }
 }
 
+TEST(TextReader, ReadsWhatTheFileHeldWhenOpened) {
+  // What is added later is left for the stamp to tell, at every block size.
+  for (const std::size_t block : {std::size_t{2}, std::size_t{3}, TextReader::kDefaultBlock}) {
+    for (const LineEnds ends : {LineEnds::crlf, LineEnds::kept}) {
+      TempDir dir;
+      const std::string path = (dir.path() / "a.txt").string();
+      writeFile(path, "one\r\ntwo\r");
+      TextReader reader(block, ends);
+      ASSERT_TRUE(reader.open(path));
+      writeFile(path, "one\r\ntwo\r\nthree\n");
+      std::string text;
+      for (std::string_view piece = reader.block(); !piece.empty(); piece = reader.block())
+        text += piece;
+      EXPECT_EQ(text, ends == LineEnds::kept ? "one\r\ntwo\r" : "one\ntwo\r") << block;
+      EXPECT_FALSE(reader.failed());
+      EXPECT_NE(fileStamp(reader.descriptor()), reader.openedStamp());
+    }
+  }
+}
+
 TEST(TextReader, RefusesMissingFilesAndDirectories) {
   TempDir dir;
   TextReader reader;

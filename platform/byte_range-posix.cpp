@@ -46,21 +46,7 @@ bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out) {
     break;
   }
 #endif
-  constexpr std::size_t kBlock = std::size_t{128} * 1024;
-  std::unique_ptr<char[]> buffer(new char[kBlock]);
-  while (size > 0) {
-    if (interrupted())
-      return false;
-    const std::ptrdiff_t n = readAt(
-        in, buffer.get(), static_cast<std::size_t>(std::min<std::int64_t>(size, kBlock)), offset);
-    if (n <= 0)
-      return n == 0;
-    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n)))
-      return false;
-    offset += n;
-    size -= n;
-  }
-  return true;
+  return copyByReading(in, offset, size, out);
 }
 
 }  // namespace tamblo

@@ -15,4 +15,8 @@ std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset)
 // False on an error (errno set) or when the run is asked to stop.
 bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out);
 
+// copyByteRange() by reading and writing, for hosts and file systems without a kernel
+// copy.
+bool copyByReading(int in, std::int64_t offset, std::int64_t size, int out);
+
 }  // namespace tamblo

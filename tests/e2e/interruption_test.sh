@@ -2,7 +2,8 @@
 # Stops runs with kill -9 and SIGINT at random moments: a replacement into a new tree and
 # into an existing large target, a transplant into a large target and a pattern copy to
 # new names. Every target must be its old content or its whole new content afterwards,
-# no temporary may be left, and a run stopped by SIGINT must say so and end with 130.
+# no temporary may be left (but a complete one that kill -9 caught between its two last
+# calls), and a run stopped by SIGINT must say so and end with 130.
 #
 #   interruption_test.sh TAMBLO [TRIALS]     (trials per job and signal, default 10)
 set -euo pipefail
@@ -64,7 +65,7 @@ for job in new-tree existing transplant copy; do
   sums $job > "$job.new"
 done
 
-runs=0 torn=0 left=0 wrong=0
+runs=0 torn=0 left=0 whole_left=0 wrong=0
 for job in new-tree existing transplant copy; do
   for signal in KILL INT; do
     for trial in $(seq 1 "$trials"); do
@@ -87,11 +88,23 @@ for job in new-tree existing transplant copy; do
         echo "FAIL $job $signal after ${delay} ms: $t is neither its old nor its new content"
         torn=$((torn + 1))
       done
-      temporaries=$(find drives -name '.*.tamblo-*' | wc -l)
-      if [ "$temporaries" -gt 0 ]; then
-        echo "FAIL $job $signal after ${delay} ms: $temporaries temporaries left"
-        left=$((left + temporaries))
-      fi
+      # A whole new target is linked under a hidden name and renamed over the old one: a
+      # kill -9 between those two calls leaves that name, holding the complete new content.
+      # Anything else left is a failure.
+      while IFS= read -r temporary; do
+        name=${temporary##*/}
+        name=${name#.}
+        target=${temporary%/*}/${name%.tamblo-*}
+        whole=$(awk -v t="$target" '$2 == t { print $1 }' "$job.new")
+        if [ "$signal" = KILL ] && [ -n "$whole" ] &&
+           [ "$(md5sum < "$temporary" | cut -c1-32)" = "$whole" ]; then
+          echo "note: $job KILL after ${delay} ms: a whole copy of $target left as $temporary"
+          whole_left=$((whole_left + 1))
+        else
+          echo "FAIL $job $signal after ${delay} ms: temporary $temporary left"
+          left=$((left + 1))
+        fi
+      done < <(find drives -name '.*.tamblo-*')
       # A signal before the run had begun (before main) ends it as the system does.
       if [ "$signal" = INT ] && [ "$status" != 0 ] && [ -s out.txt ]; then
         if [ "$status" != 130 ] || ! grep -q "^Stopped by SIGINT a[tf]" out.txt; then
@@ -103,5 +116,6 @@ for job in new-tree existing transplant copy; do
   done
 done
 echo "interruption test: $runs runs stopped at random moments, $torn torn targets," \
-  "$left temporaries left, $wrong runs stopped by SIGINT without saying so"
+  "$left temporaries left ($whole_left whole copies left by kill -9 between naming and" \
+  "renaming), $wrong runs stopped by SIGINT without saying so"
 [ $((torn + left + wrong)) = 0 ]

@@ -160,10 +160,11 @@ class NameIndex {
     exists = staged::statPath(exact, &st) == 0;
     if (exists)
       return exact;
-    const std::string& other = names_.find(directory, name);
+    const std::string_view other = names_.find(directory, name);
     if (other.empty())
       return exact;
-    std::string found = directory.empty() ? other : directory + '/' + other;
+    std::string found =
+        directory.empty() ? std::string(other) : directory + '/' + std::string(other);
     exists = staged::statPath(found, &st) == 0;
     return found;
   }

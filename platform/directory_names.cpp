@@ -1,6 +1,5 @@
 #include "directory_names.h"
 
-#include "ascii_case.h"
 #include "directory.h"
 #include "host_path.h"
 
@@ -13,26 +12,18 @@ constexpr std::size_t kMostNames = 100000;
 
 }  // namespace
 
-void DirectoryNames::add(Names& names, std::string_view name) {
-  auto [at, inserted] = names.try_emplace(asciiLowered(name), name);
-  if (!inserted && name < at->second)
-    at->second = std::string(name);
-}
-
-const std::string& DirectoryNames::find(const std::string& directory, std::string_view name) {
-  static const std::string none;
+std::string_view DirectoryNames::find(const std::string& directory, std::string_view name) {
   auto it = directories_.find(directory);
   if (it == directories_.end()) {
     if (count_ > kMostNames)
       clear();
-    Names names;
-    if (!forEachEntry(directory, [&names](std::string_view entry) { add(names, entry); }))
-      return none;
+    FoldedNames names;
+    if (!forEachEntry(directory, [&names](std::string_view entry) { names.add(entry); }))
+      return {};
     count_ += names.size();
     it = directories_.emplace(directory, std::move(names)).first;
   }
-  auto found = it->second.find(asciiLowered(name));
-  return found == it->second.end() ? none : found->second;
+  return it->second.find(name);
 }
 
 bool DirectoryNames::lacks(const std::string& directory, std::string_view name) {
@@ -44,7 +35,7 @@ void DirectoryNames::added(std::string_view hostPath) {
   auto it = directories_.find(std::string(directory));
   if (it == directories_.end())
     return;
-  add(it->second, name);
+  it->second.add(name);
   ++count_;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "folded_names.h"
+
 namespace tamblo {
 
 class DirectoryNames {
@@ -17,7 +19,7 @@ class DirectoryNames {
   // The entry of host directory `directory` that equals `name` ignoring ASCII case, the
   // first in byte order when several do; empty when none does or the directory cannot
   // be read.
-  const std::string& find(const std::string& directory, std::string_view name);
+  std::string_view find(const std::string& directory, std::string_view name);
   // Whether `directory` was read, so is known to exist.
   bool knows(const std::string& directory) const { return directories_.contains(directory); }
   // Whether `directory` was read and holds no entry `name` in any letter case.
@@ -27,11 +29,7 @@ class DirectoryNames {
   void clear();
 
  private:
-  using Names = std::unordered_map<std::string, std::string>;  // folded -> first in byte order
-
-  static void add(Names& names, std::string_view name);
-
-  std::unordered_map<std::string, Names> directories_;
+  std::unordered_map<std::string, FoldedNames> directories_;
   std::size_t count_ = 0;
 };
 

@@ -132,7 +132,7 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
   if (known) {
     const std::string parent = whole.substr(0, ends[count - 1]);
     if (known->knows(parent)) {
-      const std::string& found = known->find(parent, names.back());
+      const std::string_view found = known->find(parent, names.back());
       if (found.empty() || found == names.back() || exists(whole))
         return whole;
       return join(parent, found);
@@ -154,7 +154,7 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
       continue;
     }
     std::string found;
-    const bool matched = known ? !(found = known->find(out, names[i])).empty()
+    const bool matched = known ? !(found = std::string(known->find(out, names[i]))).empty()
                                : findIgnoringCase(out, names[i], found);
     if (!matched) {
       // Once a name is missing, the names under it cannot exist either.

@@ -1,0 +1,62 @@
+#include "folded_names.h"
+
+#include "ascii_case.h"
+
+namespace tamblo {
+
+namespace {
+
+std::size_t foldedHash(std::string_view name) {
+  std::size_t hash = 14695981039346656037ULL;  // FNV-1a over the folded bytes
+  for (const char c : name)
+    hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ULL;
+  return hash;
+}
+
+}  // namespace
+
+std::size_t FoldedNames::slotOf(std::string_view name, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t kept = slots_[slot];
+    if (kept == 0 || sameIgnoringAsciiCase(text(names_[kept - 1]), name))
+      return slot;
+  }
+}
+
+std::string_view FoldedNames::find(std::string_view name) const {
+  if (slots_.empty())
+    return {};
+  const std::uint32_t kept = slots_[slotOf(name, foldedHash(name))];
+  return kept == 0 ? std::string_view() : text(names_[kept - 1]);
+}
+
+void FoldedNames::add(std::string_view name) {
+  // At most half full, so that a search meets an empty slot soon.
+  if ((names_.size() + 1) * 2 > slots_.size())
+    grow();
+  const std::size_t slot = slotOf(name, foldedHash(name));
+  if (slots_[slot] != 0) {
+    Name& kept = names_[slots_[slot] - 1];
+    if (name < text(kept)) {
+      // Same length when only the case differs: written over the old spelling.
+      bytes_.replace(kept.offset, kept.size, name);
+    }
+    return;
+  }
+  names_.push_back(
+      {static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(name.size())});
+  bytes_.append(name);
+  slots_[slot] = static_cast<std::uint32_t>(names_.size());
+}
+
+void FoldedNames::grow() {
+  std::vector<std::uint32_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
+  for (const std::uint32_t kept : old) {
+    if (kept != 0)
+      slots_[slotOf(text(names_[kept - 1]), foldedHash(text(names_[kept - 1])))] = kept;
+  }
+}
+
+}  // namespace tamblo

@@ -140,12 +140,10 @@ void PreviewWindow::showPreview(const QString& title, const QString& output, int
     shown.chop(1);
   const QStringList lines = shown.split(QLatin1Char('\n'));
   text_->setPlainText(shown);
-  highlighter_->setKinds(classifyDiff(lines));
-  QString summary;
-  for (const QString& line : lines) {
-    if (isSummary(line))
-      summary = line;
-  }
+  const QList<DiffLine> kinds = classifyDiff(lines);
+  highlighter_->setKinds(kinds);
+  const qsizetype last = kinds.lastIndexOf(DiffLine::Summary);
+  QString summary = last < 0 ? QString() : lines[last];
   if (status != 0) {
     const QString failed = preview_text::runWouldFail().arg(status);
     summary = summary.isEmpty() ? failed : failed + QStringLiteral("  ") + summary;

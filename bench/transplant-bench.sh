@@ -4,6 +4,10 @@
 # source's block of ten lines. tamblo writes the scratch file once and puts it in the
 # target's place as a second name of its data, replacing the target (whose old data the
 # file system then frees); perl writes the new text once; cp copies the target once.
+# Those two write a new file beside the target; perl-i (perl -i) and cp+mv do the whole job as
+# tamblo does it, putting the new file in the target's place, and so pay for what the file
+# system does then (ext4 writes the new file's data out before it replaces a file by
+# rename, and frees the old data).
 # Prints each tool's median wall time, throughput, peak RSS and the ratio of each peer's
 # time to tamblo's (above 1: tamblo is faster), then one line per goal.
 #
@@ -59,6 +63,15 @@ bench t perl "$size" MiB/s "perl -e '
   while (<\$t>) { if (/<!-- old end -->/) { print \$o \$_; last } }
   print \$o \$_ while <\$t>;'" "$fresh"
 bench t cp "$size" MiB/s "cp transplant/dst.txt transplant/copy.txt" "$fresh"
+bench t perl-i "$size" MiB/s "perl -i -ne '
+  BEGIN { open my \$s, \"<\", \"transplant/source.txt\" or die;
+    while (<\$s>) { last if /<!-- block begin -->/ }
+    while (<\$s>) { last if /<!-- block end -->/; \$block .= \$_ } }
+  if (\$skip) { next unless /<!-- old end -->/; \$skip = 0 }
+  print; if (!\$done && /<!-- old begin -->/) { print \$block; \$skip = \$done = 1 }
+  ' transplant/dst.txt" "$fresh"
+bench t cp+mv "$size" MiB/s "cp transplant/dst.txt transplant/copy.txt &&
+  mv transplant/copy.txt transplant/dst.txt" "$fresh"
 
 goal t cp 0.5 "at least 0.5x cp (cp time / tamblo time)"
 goal t perl 5 "at least 5x perl (perl time / tamblo time)"

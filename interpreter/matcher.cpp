@@ -1,7 +1,11 @@
 #include "matcher.h"
 
+#include "vector_support.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(TAMBLO_AVX2)
+#include <immintrin.h>
 #endif
 
 #include <cstdint>
@@ -53,6 +57,7 @@ StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, boo
       last_(pattern_.back()),
       lastOther_(ignoreCase ? otherCase(last_) : last_),
       kept_(out.lineEnds() == LineEnds::kept),
+      wide_(hasAvx2() && pattern_.size() <= 16 && pattern_.find('\n') == std::string::npos),
       out_(out) {
   for (const char c : replacement_) {
     if (c == '\n' && !kept_)
@@ -66,6 +71,8 @@ StreamReplacer::StreamReplacer(std::string pattern, std::string replacement, boo
   }
   if (written_.size() <= sizeof written16_)
     std::memcpy(written16_, written_.data(), written_.size());
+  else
+    wide_ = false;
 }
 
 inline bool StreamReplacer::restMatches(const char* at) const {
@@ -130,6 +137,86 @@ Probe probeFor(std::string_view pattern, char firstA, char firstB, char lastA, c
   probe.lastAt = pattern.size() - 1;
   return probe;
 }
+
+#if defined(TAMBLO_AVX2)
+
+// How far a widening sweep got: the next byte to read and the next to write.
+struct Swept {
+  const char* from;
+  char* out;
+  std::size_t replacements;
+};
+
+// The bytes a widening sweep of thirty-two bytes reads beyond where it stands, and the most
+// it writes beyond where it stands, with a pattern and a replacement of at most sixteen
+// bytes each.
+constexpr std::size_t kWideReach = 80;
+constexpr std::size_t kWideSlack = 640;
+
+// Copies thirty-two bytes at a time, each LF widened to CR LF and each occurrence of a
+// pattern of at most sixteen bytes and no LF replaced by `written` (at most sixteen bytes,
+// sixteen readable), while `from` is before `fromEnd` and `out` before `outEnd`. Each
+// stretch is stored whole, and after every line feed or occurrence the bytes that follow
+// it are stored again at their new place: no branch depends on which of the two it was,
+// which on dense text the processor could not foresee.
+template <bool kFolds>
+__attribute__((target("avx2"))) Swept sweepWideningAvx2(const Probe& probe, std::size_t m,
+                                                        const char* written, std::size_t r,
+                                                        Swept at, const char* fromEnd,
+                                                        const char* outEnd) {
+  const __m256i firstA = _mm256_broadcastsi128_si256(probe.firstA);
+  const __m256i firstB = _mm256_broadcastsi128_si256(probe.firstB);
+  const __m256i lastA = _mm256_broadcastsi128_si256(probe.lastA);
+  const __m256i lastB = _mm256_broadcastsi128_si256(probe.lastB);
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m128i cr = _mm_cvtsi32_si128('\r');
+  const __m128i replacement = _mm_loadu_si128(reinterpret_cast<const __m128i*>(written));
+  const char* from = at.from;
+  char* out = at.out;
+  std::size_t count = 0;
+  while (from < fromEnd && out < outEnd) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + m - 1));
+    __m256i first = _mm256_cmpeq_epi8(bytes, firstA);
+    __m256i last = _mm256_cmpeq_epi8(tail, lastA);
+    if constexpr (kFolds) {
+      first = _mm256_or_si256(first, _mm256_cmpeq_epi8(bytes, firstB));
+      last = _mm256_or_si256(last, _mm256_cmpeq_epi8(tail, lastB));
+    }
+    const auto starts =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
+    const auto feeds =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lf)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+    std::uint64_t events = starts | feeds;
+    // The byte at from + i goes to out + i + grown.
+    std::ptrdiff_t grown = 0;
+    std::size_t next = 32;
+    while (events != 0) {
+      const auto i = static_cast<std::size_t>(__builtin_ctzll(events));
+      // Both sides are worked out: a start that is no occurrence inserts nothing.
+      const bool found = ((starts >> i) & 1) != 0 && probe.matches(from + i);
+      const std::size_t skip = found ? m : 0;
+      const std::size_t length = found ? r : (feeds >> i) & 1;
+      const __m128i insert = _mm_blendv_epi8(
+          cr, replacement, _mm_set1_epi8(static_cast<char>(-static_cast<int>(found))));
+      char* const to = out + i + grown;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), insert);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + length),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + skip)));
+      grown += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(skip);
+      count += found;
+      events &= events - 1;
+      events &= ~std::uint64_t{0} << (i + skip);
+      next = std::max(next, i + skip);
+    }
+    from += next;
+    out += static_cast<std::ptrdiff_t>(next) + grown;
+  }
+  return {from, out, at.replacements + count};
+}
+
+#endif
 
 }  // namespace
 
@@ -247,7 +334,27 @@ std::size_t StreamReplacer::scanWidening(std::string_view text, std::size_t done
                                   ? text.data() + std::min(limit - 15, text.size() - reach + 1)
                                   : text.data();
 #endif
+#if defined(TAMBLO_AVX2)
+  const bool folds = first_ != firstOther_ || last_ != lastOther_;
+  const char* const wideEnd = wide_ && text.size() >= kWideReach && limit >= 32
+                                  ? text.data() + std::min(limit - 31, text.size() - kWideReach + 1)
+                                  : text.data();
+#endif
   while (from < stop) {
+#if defined(TAMBLO_AVX2)
+    if (from < wideEnd) {
+      if (static_cast<std::size_t>(roomEnd - out) <= kWideSlack)
+        refill(kSweepRoom);
+      const Swept at{from, out, replacements_};
+      const Swept swept = folds ? sweepWideningAvx2<true>(probe, m, written16_, r, at, wideEnd,
+                                                          roomEnd - kWideSlack)
+                                : sweepWideningAvx2<false>(probe, m, written16_, r, at, wideEnd,
+                                                           roomEnd - kWideSlack);
+      from = swept.from;
+      out = swept.out;
+      replacements_ = swept.replacements;
+    }
+#endif
 #if defined(__SSE2__)
     if (from < fastEnd && roomEnd - out < slack)
       refill(kSweepRoom);

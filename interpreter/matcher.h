@@ -63,6 +63,9 @@ class StreamReplacer {
   alignas(16) char fold_[16] = {};
   alignas(16) char written16_[16] = {};
   bool kept_;  // `out_` keeps line ends
+  // The thirty-two-byte widening sweep applies: the processor has it, and the pattern has
+  // no LF and, as the replacement written, fits in sixteen bytes.
+  bool wide_;
   TextWriter& out_;
   std::string carry_;
   std::size_t replacements_ = 0;

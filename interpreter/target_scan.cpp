@@ -11,9 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "vector_support.h"
+#if defined(TAMBLO_AVX2)
 #include <immintrin.h>
-#define TAMBLO_SCAN_AVX2 1
 #endif
 
 namespace tamblo {
@@ -47,7 +47,7 @@ std::size_t skipUnchangedSse2(const char* data, std::size_t i, std::size_t size)
 }
 #endif
 
-#if defined(TAMBLO_SCAN_AVX2)
+#if defined(TAMBLO_AVX2)
 __attribute__((target("avx2"))) inline __m256i changedIn32(const char* at) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
@@ -67,11 +67,6 @@ __attribute__((target("avx2"))) std::size_t skipUnchangedAvx2(const char* data, 
   }
   return i;
 }
-
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 // Whether default line ends write `data` back as it stands: no 0x1A, and every LF after a
@@ -82,7 +77,7 @@ bool writtenAsItStands(const char* data, std::size_t size, char before) {
   if (data[0] == kEndOfText || (data[0] == '\n' && before != '\r'))
     return false;
   std::size_t i = 1;
-#if defined(TAMBLO_SCAN_AVX2)
+#if defined(TAMBLO_AVX2)
   if (hasAvx2())
     i = skipUnchangedAvx2(data, i, size);
 #endif

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -450,6 +451,45 @@ void StreamReplacer::feed(std::string_view piece) {
   carry_.clear();
   const std::size_t done = scan(join, 0, carried);
   process(piece, done - carried);
+}
+
+bool StreamReplacer::readInPlace(TextReader& reader) {
+  // A read of this size needs no more of the buffer than a sweep, and an occurrence more
+  // than once in this many bytes is cheaper copied than cut out.
+  constexpr std::size_t kRead = std::size_t{64} * 1024;
+  constexpr std::size_t kDenseEvery = 256;
+  if (!kept_ || copying_)
+    return false;
+  const std::size_t m = pattern_.size();
+  const std::span<char> room = out_.room(carry_.size() + kRead);
+  // A writer's buffer too small to read into is left to feed().
+  if (room.size() <= carry_.size()) {
+    copying_ = true;
+    return false;
+  }
+  char* const start = room.data();
+  std::memcpy(start, carry_.data(), carry_.size());
+  const std::ptrdiff_t got =
+      reader.readInto(start + carry_.size(), std::min(room.size() - carry_.size(), kRead));
+  if (got <= 0)
+    return false;
+  const std::string_view text(start, carry_.size() + static_cast<std::size_t>(got));
+  // Places that the next read may complete into an occurrence wait for it.
+  const std::size_t limit = text.size() >= m ? text.size() - (m - 1) : 0;
+  std::size_t at = 0;
+  std::size_t found = 0;
+  for (std::size_t next = nextOccurrence(text, 0, limit); next < limit;
+       next = nextOccurrence(text, at, limit)) {
+    out_.replaceInBuffer(start + next, m, replacement_);
+    at = next + m;
+    ++found;
+  }
+  replacements_ += found;
+  const std::size_t settled = std::max(at, limit);
+  carry_.assign(text.substr(settled));
+  out_.commit(start + settled);
+  copying_ = found > text.size() / kDenseEvery;
+  return !copying_;
 }
 
 void StreamReplacer::finish() {

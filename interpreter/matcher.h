@@ -24,6 +24,12 @@ class StreamReplacer {
   StreamReplacer(std::string pattern, std::string replacement, bool ignoreCase, TextWriter& out);
 
   void feed(std::string_view piece);
+  // With kept line ends: reads the next block of `reader` straight into the writer's
+  // buffer and replaces in it by edits, so that the bytes between occurrences are copied
+  // by nobody but the system. False at the end of the text, on an error, and once the
+  // occurrences turn out dense (edits would then cost more than copies): the caller goes
+  // on with feed(). Call before any other read of `reader`.
+  bool readInPlace(TextReader& reader);
   // Writes out the carry; call once after the last piece.
   void finish();
 
@@ -69,6 +75,7 @@ class StreamReplacer {
   TextWriter& out_;
   std::string carry_;
   std::size_t replacements_ = 0;
+  bool copying_ = false;  // readInPlace() has handed over to feed()
 };
 
 }  // namespace tamblo

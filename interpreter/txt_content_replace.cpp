@@ -83,7 +83,13 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   TextWriter& writer = output->writer();
   StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
                           writer);
-  // A target that can no longer be written (a full disk) is given up at once.
+  // With kept line ends the text is read straight into the writer's buffer while
+  // occurrences are sparse. A target that can no longer be written (a full disk) is given
+  // up at once.
+  while (writer.ok() && replacer.readInPlace(reader)) {
+    if (interrupted())
+      return fail({});
+  }
   for (std::string_view block = reader.block(); !block.empty() && writer.ok();
        block = reader.block()) {
     // A run asked to stop drops the target it was writing.

@@ -1,8 +1,12 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "descriptor.h"
 #include "interruption.h"
@@ -56,6 +60,33 @@ std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
     if (n >= 0 || errno != EINTR || interrupted())
       return n;
   }
+}
+
+bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty())
+      left.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  std::size_t first = 0;
+  while (first < left.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+    const ssize_t n = ::writev(fd, left.data() + first, count);
+    if (n < 0 && errno == EINTR && !interrupted())
+      continue;
+    if (n <= 0)
+      return false;
+    // A write cut short goes on from the byte where it stopped.
+    auto done = static_cast<std::size_t>(n);
+    while (first < left.size() && done >= left[first].iov_len)
+      done -= left[first++].iov_len;
+    if (done > 0) {
+      left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+      left[first].iov_len -= done;
+    }
+  }
+  return true;
 }
 
 }  // namespace tamblo

@@ -32,4 +32,12 @@ std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
   return ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
+bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    if (!writeAll(fd, piece.data(), piece.size()))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace tamblo

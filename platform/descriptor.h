@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tamblo {
 
@@ -48,5 +50,8 @@ std::ptrdiff_t readSome(int fd, char* data, std::size_t size);
 std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size);
 // All `size` bytes, or false.
 bool writeAll(int fd, const char* data, std::size_t size);
+// All the bytes of `pieces`, one after the other, in as few calls as the host allows; or
+// false.
+bool writeAllPieces(int fd, std::span<const std::string_view> pieces);
 
 }  // namespace tamblo

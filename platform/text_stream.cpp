@@ -58,15 +58,21 @@ std::ptrdiff_t TextReader::readRaw(char* data, std::size_t size) {
   return got;
 }
 
-bool TextReader::readMore() {
-  if (rawDone_)
-    return false;
-  const std::ptrdiff_t got = readRaw(raw_.get(), blockSize_);
+std::ptrdiff_t TextReader::readInto(char* data, std::size_t size) {
+  if (rawDone_ || !file_.isOpen())
+    return 0;
+  const std::ptrdiff_t got = readRaw(data, size);
   if (got <= 0) {
     rawDone_ = true;
     error_ = got < 0;
-    return false;
   }
+  return got;
+}
+
+bool TextReader::readMore() {
+  const std::ptrdiff_t got = readInto(raw_.get(), blockSize_);
+  if (got <= 0)
+    return false;
   textData_ = raw_.get();
   textEnd_ = static_cast<std::size_t>(got);
   return true;
@@ -202,18 +208,48 @@ void TextWriter::spill() {
   // Once a write has failed, the rest would be lost too.
   if (used_ == 0 || error_) {
     used_ = 0;
+    edits_.clear();
+    editText_.clear();
     return;
   }
+  if (!edits_.empty())
+    collectPieces();
   if (file_.isOpen() && (background_ || (++blocks_ > 1 && startBackground()))) {
     // An earlier block that failed stops the rest: callers see it in ok() at once.
-    if (const int error = background_->write(buffer_.get(), used_))
+    const int error =
+        edits_.empty() ? background_->write(buffer_.get(), used_) : background_->write(pieces_);
+    if (error) {
       fail(error);
-    else
+    } else {
       std::swap(buffer_, spare_);
-  } else if (!file_.isOpen() || !writeAll(file_.get(), buffer_.get(), used_)) {
+      std::swap(editText_, spareEditText_);
+      std::swap(pieces_, sparePieces_);
+    }
+  } else if (!file_.isOpen() || !(edits_.empty() ? writeAll(file_.get(), buffer_.get(), used_)
+                                                 : writeAllPieces(file_.get(), pieces_))) {
     fail(errno);
   }
   used_ = 0;
+  edits_.clear();
+  editText_.clear();
+}
+
+void TextWriter::collectPieces() {
+  pieces_.clear();
+  const char* const buffer = buffer_.get();
+  std::size_t at = 0;
+  for (const Edit& edit : edits_) {
+    pieces_.emplace_back(buffer + at, edit.at - at);
+    pieces_.emplace_back(editText_.data() + edit.textAt, edit.textSize);
+    at = edit.at + edit.length;
+  }
+  pieces_.emplace_back(buffer + at, used_ - at);
+}
+
+void TextWriter::replaceInBuffer(const char* at, std::size_t length, std::string_view text) {
+  edits_.push_back(
+      {static_cast<std::size_t>(at - buffer_.get()), length, editText_.size(), text.size()});
+  editText_.insert(editText_.end(), text.begin(), text.end());
 }
 
 bool TextWriter::startBackground() {
@@ -274,7 +310,7 @@ void TextWriter::write(std::string_view text) {
 std::span<char> TextWriter::room(std::size_t wanted) {
   if (!buffer_)
     buffer_.reset(new char[blockSize_]);
-  if (blockSize_ - used_ < wanted)
+  if (blockSize_ - used_ < wanted || edits_.size() >= kMaxEdits)
     spill();
   return {buffer_.get() + used_, blockSize_ - used_};
 }
@@ -300,6 +336,8 @@ bool TextWriter::close() {
   background_.reset();
   spare_.reset();
   blocks_ = 0;
+  spareEditText_.clear();
+  sparePieces_.clear();
   if (!file_.close())
     fail(errno);
   return !error_;

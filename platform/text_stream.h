@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "block_writer.h"
 #include "descriptor.h"
@@ -51,6 +52,10 @@ class TextReader {
   // text had already ended, so nothing at all was read. `ended`, when given, tells whether
   // an LF ended the line: the last line of a text may have none.
   bool readLine(std::string& line, bool* ended = nullptr);
+
+  // With kept line ends and nothing read yet through the calls above: up to `size` bytes
+  // of the file straight into `data`. Their count, 0 at the end, -1 on an error.
+  std::ptrdiff_t readInto(char* data, std::size_t size);
 
   // A read error, as opposed to the end of the text.
   bool failed() const { return error_; }
@@ -104,6 +109,13 @@ class TextWriter {
   // bytes (at most the block size). Write into it, then commit() what was written.
   std::span<char> room(std::size_t wanted);
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  // With kept line ends: the `length` bytes at `at`, which lie in the room last given and
+  // are committed before the buffer is next written out, go out as `text` instead. Edits
+  // come in the order of their places and do not overlap. Bytes read straight into the
+  // buffer so need no copy to have a few of them replaced.
+  void replaceInBuffer(const char* at, std::size_t length, std::string_view text);
+  // room() writes the buffer out once it holds this many edits.
+  static constexpr std::size_t kMaxEdits = 1024;
   // One line that holds no LF, then its line end: CR LF, or LF when the line ends are kept.
   void writeLine(std::string_view line);
   // Writes out what is buffered; false once any write has failed.
@@ -123,6 +135,8 @@ class TextWriter {
   void settle();
   // Bytes that need no change.
   void append(const char* data, std::size_t size);
+  // The buffer's committed bytes with the edits made: into pieces_.
+  void collectPieces();
 
   Descriptor file_;
   LineEnds ends_;
@@ -134,6 +148,15 @@ class TextWriter {
   // their own while the next fills: then `spare_` is the buffer being written.
   std::unique_ptr<BlockWriter> background_;
   std::unique_ptr<char[]> spare_;
+  struct Edit {
+    std::size_t at, length;        // in the buffer
+    std::size_t textAt, textSize;  // in editText_
+  };
+  std::vector<Edit> edits_;
+  // The edits' texts, and the block in pieces; the spares belong to the block being
+  // written in the background. Vectors, whose bytes stay where they are when swapped.
+  std::vector<char> editText_, spareEditText_;
+  std::vector<std::string_view> pieces_, sparePieces_;
   int error_ = 0;
 };
 

@@ -37,6 +37,16 @@ unshare -m sh -eu -c '
   run replace.tmb "^src.a.txt write full.dst.a.txt failed.\$"
   [ "$(cat full/dst/a.txt)" = "$(printf "old target\r")" ] || fail "old target lost"
   [ "$(ls -A full/dst)" = a.txt ] || fail "left behind: $(ls -A full/dst)"
+  # The same with line ends kept, the text read straight into the writer'"'"'s buffer.
+  { lines 2000; echo x; lines 2000; } > src/k.txt
+  printf "[txt_content_replace]\nx\ny\nsrc\nfull\\\\dst\nk.txt\n" > kept.tmb
+  printf "old target\r\n" > full/dst/k.txt
+  status=0
+  "$tamblo" --keep-line-ends kept.tmb < /dev/null > out.txt 2> err.txt || status=$?
+  [ "$status" = 1 ] || fail "kept.tmb: exit status $status, expected 1"
+  grep -q "^src.k.txt write full.dst.k.txt failed.\$" out.txt || fail "kept.tmb: no failure"
+  [ "$(cat full/dst/k.txt)" = "$(printf "old target\r")" ] || fail "old target lost (kept)"
+  [ "$(ls -A full/dst | tr "\n" " ")" = "a.txt k.txt " ] || fail "left behind (kept): $(ls -A full/dst)"
   echo "replacement: old target kept, no temporary left"
 
   # A pattern copy that fills the disk: what was copied stays, the entry fails.

@@ -196,6 +196,55 @@ TEST(StreamReplacer, AgreesWithPlainReplaceAllOnLongTexts) {
   }
 }
 
+// With kept line ends the text is read straight into the writer's buffer while occurrences
+// are sparse, then fed as usual once they turn dense. Texts of several reads with
+// occurrences across the reads' edges, sparse all through or dense from the middle on,
+// through writers whose buffers are large, small, or fill up with edits.
+TEST(StreamReplacer, ReadInPlaceAgreesWithPlainReplaceAll) {
+  std::mt19937 random(97531);
+  const test::TempDir dir;
+  const std::string finds[] = {"foo", "x", "Ab\r", "0123456789abcdef0"};
+  const std::string replacements[] = {"", "bar", "a replacement longer than the find"};
+  for (int round = 0; round < 36; ++round) {
+    const std::string& find = finds[round % std::size(finds)];
+    const std::string& replacement = replacements[random() % std::size(replacements)];
+    const bool ignoreCase = round % 2 == 1;
+    const bool turnsDense = round % 3 == 1;
+    const bool edgy = round % 3 == 2;  // occurrences across the edges of the reads
+    std::string text;
+    const std::size_t length = 150000 + random() % 250000;
+    while (text.size() < length) {
+      const bool dense = turnsDense && text.size() > length / 2;
+      if (edgy && text.size() % 65536 > 65536 - 400) {
+        text += find.substr(0, random() % find.size() + 1);
+        text += std::string(random() % 20, '.');
+        continue;
+      }
+      // One occurrence in some 340 bytes fills a buffer with more edits than it may hold.
+      const std::size_t every = dense ? 2 : round % 2 == 0 ? 20 : 60;
+      text += random() % every == 0 ? find : std::string("filler, no match\n");
+    }
+    const std::string path = (dir.path() / "in.txt").string();
+    test::writeFile(path, text);
+    const std::size_t writerBlock =
+        round % 4 == 0 ? 4096 + random() % 100 : TextWriter::kDefaultBlock;
+    WrittenText out(writerBlock, LineEnds::kept);
+    TextReader reader(LineEnds::kept);
+    ASSERT_TRUE(reader.open(path));
+    StreamReplacer replacer(find, replacement, ignoreCase, out.writer);
+    int inPlace = 0;
+    while (replacer.readInPlace(reader))
+      ++inPlace;
+    for (std::string_view block = reader.block(); !block.empty(); block = reader.block())
+      replacer.feed(block);
+    replacer.finish();
+    const std::string expected = replaceAllReference(text, find, replacement, ignoreCase);
+    ASSERT_EQ(out.text(), expected) << "find " << find << " round " << round;
+    EXPECT_GT(inPlace, 0) << "round " << round;  // the path under test was taken
+    EXPECT_FALSE(reader.failed());
+  }
+}
+
 TEST(StreamReplacer, CountsReplacementsAndCarriesAcrossPieces) {
   WrittenText out;
   StreamReplacer replacer("abc", "X", false, out.writer);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,40 @@ TEST(TextWriter, WritesManyBlocksInOrder) {
       expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
     expected += std::string(3 * block, 'x') + "\r\nend";
     EXPECT_EQ(readFile(path), expected) << block;
+  }
+}
+
+// Edits of bytes already in the buffer go out in their place, also once the buffer holds
+// as many edits as it may and goes out early, in line or in the background; a full disk
+// fails them as it fails any write.
+TEST(TextWriter, WritesEditsInPlaceOfTheBytesTheyReplace) {
+  TempDir dir;
+  const std::string path = (dir.path() / "out").string();
+  std::vector<std::string> targets = {path};
+#ifndef _WIN32
+  targets.emplace_back("/dev/full");
+#endif
+  for (const std::string& target : targets) {
+    TextWriter writer(std::size_t{64} * 1024, LineEnds::kept);
+    ASSERT_TRUE(writer.open(target));
+    std::string expected;
+    for (std::size_t i = 0; i < 3000; ++i) {
+      const std::span<char> room = writer.room(8);
+      if (i == TextWriter::kMaxEdits && target == path)
+        EXPECT_EQ(std::filesystem::file_size(path), expected.size());
+      std::memcpy(room.data(), "abcdefgh", 8);
+      const std::string text(i % 3, '-');
+      writer.replaceInBuffer(room.data() + 2, 2, text);
+      writer.commit(room.data() + 8);
+      expected += "ab" + text + "efgh";
+    }
+    writer.write("end");
+    if (target != path) {
+      EXPECT_FALSE(writer.close());
+      continue;
+    }
+    ASSERT_TRUE(writer.close());
+    EXPECT_EQ(readFile(path), expected + "end");
   }
 }
 

@@ -7,6 +7,8 @@
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
 #   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
 #   goal JOB rate:OTHER MIN TEXT  held when tamblo's throughput in JOB / in OTHER >= MIN
+#   scaling JOB OTHER PEER TEXT   prints the same ratio for tamblo and for PEER, so that a
+#                                 rate that falls for both is told from one of tamblo's own
 #   summary                     the table, then one line per goal
 # BENCH_JOBS, when set, names the jobs to run ("a d"); the others and their goals are
 # left out.
@@ -67,6 +69,11 @@ goal() {
   echo "$1 $2 $3 $4" >> "$goals"
 }
 
+scaling() {
+  wanted "$1" || return 0
+  echo "$1 scale:$2:$3 0 $4" >> "$goals"
+}
+
 summary() {
   echo
   perl -e '
@@ -99,6 +106,15 @@ summary() {
         my $other = $1;
         my $ratio = ($units{$job}[0] / $t{$job}{tamblo}) / ($units{$other}[0] / $t{$other}{tamblo});
         printf "goal: %s: %.2f, %s\n", $text, $ratio, $ratio >= $min ? "held" : "short";
+        next;
+      }
+      if ($peer =~ /^scale:(.*):(.*)/) {
+        my ($other, $tool) = ($1, $2);
+        next unless $t{$other}{tamblo} && $t{$other}{$tool} && $t{$job}{$tool};
+        my ($ours, $theirs) = map { $t{$other}{$_} / $t{$job}{$_} * $units{$job}[0] / $units{$other}[0] }
+          "tamblo", $tool;
+        printf "scaling: %s: tamblo %.2f, %s %.2f, tamblo against %s %.2f\n", $text, $ours, $tool,
+          $theirs, $tool, $ours / $theirs;
         next;
       }
       if ($peer eq "time") {

@@ -116,5 +116,8 @@ goal b rate:a 0.8 "(b) 100,000 files in one directory at least 0.8x the rate of 
 goal d rate:c 0.8 "(d) 100,000 files in a deep tree at least 0.8x the rate of 10,000 (c)"
 goal f rate:e 0.9 "(f) 4 GiB at least 0.9x the rate of 512 MiB (e)"
 goal h rate:g 0.8 "(h) 100,000 entries at least 0.8x the rate of 10,000 (g)"
+scaling b a cp-r "(b) against (a), rates"
+scaling d c cp-r "(d) against (c), rates"
+scaling f e cp "(f) against (e), rates"
 goal - rss 16 "peak RSS of tamblo under 16 MiB"
 summary

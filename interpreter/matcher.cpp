@@ -158,8 +158,10 @@ constexpr std::size_t kWideSlack = 640;
 // pattern of at most sixteen bytes and no LF replaced by `written` (at most sixteen bytes,
 // sixteen readable), while `from` is before `fromEnd` and `out` before `outEnd`. Each
 // stretch is stored whole, and after every line feed or occurrence the bytes that follow
-// it are stored again at their new place: no branch depends on which of the two it was,
-// which on dense text the processor could not foresee.
+// it are stored again at their new place, so that a line feed costs as little as an
+// occurrence. (Working out every start without a branch, or taking two places a stretch
+// whether or not they hold one, was measured slower: the branch on a start breaks the
+// chain from one place to the next.)
 template <bool kFolds>
 __attribute__((target("avx2"))) Swept sweepWideningAvx2(const Probe& probe, std::size_t m,
                                                         const char* written, std::size_t r,
@@ -195,7 +197,7 @@ __attribute__((target("avx2"))) Swept sweepWideningAvx2(const Probe& probe, std:
     std::size_t next = 32;
     while (events != 0) {
       const auto i = static_cast<std::size_t>(__builtin_ctzll(events));
-      // Both sides are worked out: a start that is no occurrence inserts nothing.
+      // A start that is no occurrence inserts nothing and skips nothing.
       const bool found = ((starts >> i) & 1) != 0 && probe.matches(from + i);
       const std::size_t skip = found ? m : 0;
       const std::size_t length = found ? r : (feeds >> i) & 1;

@@ -457,15 +457,18 @@ void StreamReplacer::feed(std::string_view piece) {
 
 bool StreamReplacer::readInPlace(TextReader& reader) {
   // A read of this size needs no more of the buffer than a sweep, and an occurrence more
-  // than once in this many bytes is cheaper copied than cut out.
+  // than once in this many bytes is cheaper copied than cut out. The edits' texts are
+  // kept until their block is written: a long replacement is written as the sweep
+  // writes it.
   constexpr std::size_t kRead = std::size_t{64} * 1024;
   constexpr std::size_t kDenseEvery = 256;
+  constexpr std::size_t kLongestEdit = 1024;
   if (!kept_ || copying_)
     return false;
   const std::size_t m = pattern_.size();
   const std::span<char> room = out_.room(carry_.size() + kRead);
-  // A writer's buffer too small to read into is left to feed().
-  if (room.size() <= carry_.size()) {
+  // A writer's buffer too small to read into is left to feed() too.
+  if (replacement_.size() > kLongestEdit || room.size() <= carry_.size()) {
     copying_ = true;
     return false;
   }
@@ -478,25 +481,32 @@ bool StreamReplacer::readInPlace(TextReader& reader) {
   const std::string_view text(start, carry_.size() + static_cast<std::size_t>(got));
   // Places that the next read may complete into an occurrence wait for it.
   const std::size_t limit = text.size() >= m ? text.size() - (m - 1) : 0;
+  const std::size_t most = text.size() / kDenseEvery;
   std::size_t at = 0;
   std::size_t found = 0;
   for (std::size_t next = nextOccurrence(text, 0, limit); next < limit;
        next = nextOccurrence(text, at, limit)) {
+    // Too many: what is left of the read goes to feed() as its carry.
+    if (found == most) {
+      copying_ = true;
+      break;
+    }
     out_.replaceInBuffer(start + next, m, replacement_);
     at = next + m;
     ++found;
   }
   replacements_ += found;
-  const std::size_t settled = std::max(at, limit);
+  const std::size_t settled = copying_ ? at : std::max(at, limit);
   carry_.assign(text.substr(settled));
   out_.commit(start + settled);
-  copying_ = found > text.size() / kDenseEvery;
   return !copying_;
 }
 
 void StreamReplacer::finish() {
-  out_.write(carry_);
+  // Mostly fewer bytes than the pattern, but readInPlace() may hand over a long carry.
+  const std::string rest = std::move(carry_);
   carry_.clear();
+  out_.write(std::string_view(rest).substr(scan(rest, 0, rest.size())));
 }
 
 }  // namespace tamblo

@@ -243,6 +243,21 @@ TEST(StreamReplacer, ReadInPlaceAgreesWithPlainReplaceAll) {
     EXPECT_GT(inPlace, 0) << "round " << round;  // the path under test was taken
     EXPECT_FALSE(reader.failed());
   }
+  // A long replacement is not kept as edits until its block is written: it goes out as
+  // the sweep writes it, from the first read on.
+  const std::string path = (dir.path() / "long.txt").string();
+  const std::string text = std::string(100000, '.') + "foo" + std::string(100000, '.');
+  test::writeFile(path, text);
+  const std::string longer(5000, 'r');
+  WrittenText out(TextWriter::kDefaultBlock, LineEnds::kept);
+  TextReader reader(LineEnds::kept);
+  ASSERT_TRUE(reader.open(path));
+  StreamReplacer replacer("foo", longer, false, out.writer);
+  EXPECT_FALSE(replacer.readInPlace(reader));
+  for (std::string_view block = reader.block(); !block.empty(); block = reader.block())
+    replacer.feed(block);
+  replacer.finish();
+  EXPECT_EQ(out.text(), replaceAllReference(text, "foo", longer, false));
 }
 
 TEST(StreamReplacer, CountsReplacementsAndCarriesAcrossPieces) {

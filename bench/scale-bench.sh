@@ -119,5 +119,6 @@ goal h rate:g 0.8 "(h) 100,000 entries at least 0.8x the rate of 10,000 (g)"
 scaling b a cp-r "(b) against (a), rates"
 scaling d c cp-r "(d) against (c), rates"
 scaling f e cp "(f) against (e), rates"
+scaling h g cp-r "(h) against (g), rates"
 goal - rss 16 "peak RSS of tamblo under 16 MiB"
 summary

@@ -49,7 +49,8 @@ std::string replaceAll(std::string_view text, std::string_view find, std::string
 
 // Input: an options byte (bit 0: ignore case; the rest picks the writer's block), a byte
 // whose top bit keeps line ends and whose rest seeds the piece sizes, then find text, replacement
-// and text apart by 0x1F.
+// and text apart by 0x1F. With line ends kept and the seed's bit 0x40, the text is first read
+// from a file straight into the writer's buffer, as a run reads it, and the rest fed.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2)
     return 0;
@@ -71,9 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextWriter writer(writerBlock, ends);
     fuzz::expect(writer.open(file.string()), "the output opens");
     StreamReplacer replacer(std::string(find), std::string(replacement), ignoreCase, writer);
+    std::size_t at = 0;
+    if (ends == LineEnds::kept && (seed & 0x40) != 0) {
+      const auto input = dir.path() / "in";
+      test::writeFile(input, text);
+      TextReader reader(LineEnds::kept);
+      fuzz::expect(reader.open(input.string()), "the input opens");
+      while (replacer.readInPlace(reader)) {
+      }
+      for (std::string_view block = reader.block(); !block.empty(); block = reader.block())
+        replacer.feed(block);
+      at = text.size();
+    }
     // Pieces from empty to a few times the find text, so that occurrences cross them.
     const std::size_t span = 3 * find.size() + 2;
-    for (std::size_t at = 0; at < text.size();) {
+    while (at < text.size()) {
       seed = seed * 1103515245u + 12345u;
       const std::size_t piece = (seed >> 16) % span;
       replacer.feed(text.substr(at, piece));

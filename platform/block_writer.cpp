@@ -22,21 +22,12 @@ BlockWriter::~BlockWriter() {
   thread_.join();
 }
 
-int BlockWriter::write(const char* data, std::size_t size) {
-  return start({data, size}, {});
-}
-
 int BlockWriter::write(std::span<const std::string_view> pieces) {
-  return start({}, pieces);
-}
-
-int BlockWriter::start(std::string_view one, std::span<const std::string_view> pieces) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
   const int failure = failure_;
   // Nothing more is written once a write has failed.
   if (failure == 0) {
-    one_ = one;
     pieces_ = pieces;
     busy_ = true;
   }
@@ -57,11 +48,9 @@ void BlockWriter::run() {
     changed_.wait(lock, [this] { return busy_ || stopping_; });
     if (!busy_)
       return;
-    const std::string_view one = one_;
     const std::span<const std::string_view> pieces = pieces_;
     lock.unlock();
-    const bool written =
-        pieces.empty() ? writeAll(fd_, one.data(), one.size()) : writeAllPieces(fd_, pieces);
+    const bool written = writeAllPieces(fd_, pieces);
     const int error = written ? 0 : errno;
     lock.lock();
     if (!failure_)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -19,11 +18,9 @@ class BlockWriter {
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
-  // Starts writing [data, data + size) once the block in progress is written; `data`
-  // must stay as it is until the next call or wait(). Returns what wait() would have.
-  int write(const char* data, std::size_t size);
-  // The same for the bytes of `pieces`, one after the other; the pieces and their bytes
-  // must stay as they are until the next call or wait().
+  // Starts writing the bytes of `pieces`, one after the other, once the block in progress
+  // is written; the pieces and their bytes must stay as they are until the next call or
+  // wait(). Returns what wait() would have.
   int write(std::span<const std::string_view> pieces);
   // Waits until the block in progress is written; then 0, or the system's error code of
   // the first write that failed.
@@ -31,13 +28,11 @@ class BlockWriter {
 
  private:
   void run();
-  int start(std::string_view one, std::span<const std::string_view> pieces);
 
   int fd_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::string_view one_;                      // a block in one piece
-  std::span<const std::string_view> pieces_;  // or in pieces
+  std::span<const std::string_view> pieces_;
   bool busy_ = false;
   bool stopping_ = false;
   int failure_ = 0;

@@ -63,6 +63,9 @@ std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
 }
 
 bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
+  // Most blocks are one piece: no list to make.
+  if (pieces.size() == 1)
+    return writeAll(fd, pieces[0].data(), pieces[0].size());
   std::vector<iovec> left;
   left.reserve(pieces.size());
   for (const std::string_view piece : pieces) {

@@ -206,28 +206,20 @@ void TextWriter::attach(Descriptor file) {
 
 void TextWriter::spill() {
   // Once a write has failed, the rest would be lost too.
-  if (used_ == 0 || error_) {
-    used_ = 0;
-    edits_.clear();
-    editText_.clear();
-    return;
-  }
-  if (!edits_.empty())
+  if (used_ > 0 && !error_) {
     collectPieces();
-  if (file_.isOpen() && (background_ || (++blocks_ > 1 && startBackground()))) {
-    // An earlier block that failed stops the rest: callers see it in ok() at once.
-    const int error =
-        edits_.empty() ? background_->write(buffer_.get(), used_) : background_->write(pieces_);
-    if (error) {
-      fail(error);
-    } else {
-      std::swap(buffer_, spare_);
-      std::swap(editText_, spareEditText_);
-      std::swap(pieces_, sparePieces_);
+    if (file_.isOpen() && (background_ || (++blocks_ > 1 && startBackground()))) {
+      // An earlier block that failed stops the rest: callers see it in ok() at once.
+      if (const int error = background_->write(pieces_)) {
+        fail(error);
+      } else {
+        std::swap(buffer_, spare_);
+        std::swap(editText_, spareEditText_);
+        std::swap(pieces_, sparePieces_);
+      }
+    } else if (!file_.isOpen() || !writeAllPieces(file_.get(), pieces_)) {
+      fail(errno);
     }
-  } else if (!file_.isOpen() || !(edits_.empty() ? writeAll(file_.get(), buffer_.get(), used_)
-                                                 : writeAllPieces(file_.get(), pieces_))) {
-    fail(errno);
   }
   used_ = 0;
   edits_.clear();

@@ -135,7 +135,8 @@ class TextWriter {
   void settle();
   // Bytes that need no change.
   void append(const char* data, std::size_t size);
-  // The buffer's committed bytes with the edits made: into pieces_.
+  // The buffer's committed bytes with the edits made, into pieces_: one piece when there
+  // are none.
   void collectPieces();
 
   Descriptor file_;

@@ -3,6 +3,8 @@
 # hyperfine, peak RSS with GNU time, and the summary with ratios and goals. Source it,
 # then call
 #   need TOOL:PACKAGE ...       install the Debian packages of missing tools
+#   make_lines FILE MIB         write MIB MiB of ~80-byte lines with "foo" in each, "FOO"
+#                               in every tenth (the same bytes on every machine)
 #   bench JOB NAME UNITS UNIT COMMAND [CLEANUP]
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
 #   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
@@ -43,6 +45,19 @@ need() {
 # Whether job $1 is to run.
 wanted() {
   [ "$1" = - ] || [ -z "${BENCH_JOBS:-}" ] || case " $BENCH_JOBS " in *" $1 "*) true ;; *) false ;; esac
+}
+
+make_lines() {
+  perl -e '
+    my ($file, $limit, $n, $i) = ($ARGV[0], $ARGV[1] * 1048576, 0, 0);
+    my @words = qw(alpha beta gamma delta epsilon zeta theta kappa lambda sigma omega);
+    open my $out, ">", $file or die;
+    while ($n < $limit) {
+      my $line = join(" ", map { $words[($i * 7 + $_ * 3) % @words] } 0 .. 5);
+      $line .= $i % 10 == 0 ? " FOO " : " foo ";
+      $line .= "x" x (70 + $i % 20 - length($line) - 1) . "\n";
+      print $out $line; $n += length($line); $i++;
+    }' "$1" "$2"
 }
 
 bench() {

@@ -24,16 +24,7 @@ export TAMBLO_DRIVES="$dir/drives"
 if [ "$(cat big/size 2>/dev/null)" != "$mib" ]; then
   echo "making $mib MiB of text..."
   rm -rf big && mkdir -p big/src
-  perl -e '
-    my $limit = $ARGV[0] * 1048576; my $n = 0; my $i = 0;
-    my @words = qw(alpha beta gamma delta epsilon zeta theta kappa lambda sigma omega);
-    open my $out, ">", "big/src/big.txt" or die;
-    while ($n < $limit) {
-      my $line = join(" ", map { $words[($i * 7 + $_ * 3) % @words] } 0 .. 5);
-      $line .= $i % 10 == 0 ? " FOO " : " foo ";
-      $line .= "x" x (70 + $i % 20 - length($line) - 1) . "\n";
-      print $out $line; $n += length($line); $i++;
-    }' "$mib"
+  make_lines big/src/big.txt "$mib"
   echo "$mib" > big/size
 fi
 # Dense matches: words drawn by a fixed linear congruential sequence, so the file is the

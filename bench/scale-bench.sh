@@ -73,16 +73,7 @@ done
 if [ ! -f mid/done ]; then
   echo "making 512 MiB of text..."
   rm -rf mid && mkdir -p mid/src
-  perl -e '
-    my $limit = 512 * 1048576; my $n = 0; my $i = 0;
-    my @words = qw(alpha beta gamma delta epsilon zeta theta kappa lambda sigma omega);
-    open my $out, ">", "mid/src/big.txt" or die;
-    while ($n < $limit) {
-      my $line = join(" ", map { $words[($i * 7 + $_ * 3) % @words] } 0 .. 5);
-      $line .= $i % 10 == 0 ? " FOO " : " foo ";
-      $line .= "x" x (70 + $i % 20 - length($line) - 1) . "\n";
-      print $out $line; $n += length($line); $i++;
-    }'
+  make_lines mid/src/big.txt 512
   touch mid/done
 fi
 if [ ! -f huge/done ]; then

@@ -176,7 +176,9 @@ struct Found {
   std::int64_t markerEnd;
 };
 
-std::optional<Found> findLine(Blocks& blocks, std::string_view marker, std::int64_t from) {
+// `searched`, when given, is told how far the search went without finding it.
+std::optional<Found> findLine(Blocks& blocks, std::string_view marker, std::int64_t from,
+                              const HeadProgress* searched = nullptr) {
   LineScan line{from, from};
   std::int64_t searchFrom = from;
   for (;;) {
@@ -193,6 +195,8 @@ std::optional<Found> findLine(Blocks& blocks, std::string_view marker, std::int6
         continue;
       }
       line.advance(blocks, blocks.end());
+      if (searched && *searched && blocks.asWritten())
+        (*searched)(blocks.end());
       // A marker that begins in the last bytes may end in the next block.
       searchFrom = std::max(searchFrom, blocks.end() - static_cast<std::int64_t>(
                                                            marker.empty() ? 0 : marker.size() - 1));
@@ -221,7 +225,7 @@ std::optional<std::int64_t> lineEnd(Blocks& blocks, std::int64_t at) {
 
 std::optional<TargetStretches> scanTarget(int fd, std::string_view beginMarker,
                                           std::string_view endMarker, LineEnds ends,
-                                          std::size_t blockSize) {
+                                          std::size_t blockSize, const HeadProgress& progress) {
   // Decoding turns CR LF into LF: a marker with a CR may be found in one and not the other.
   if (ends == LineEnds::crlf && (beginMarker.find('\r') != std::string_view::npos ||
                                  endMarker.find('\r') != std::string_view::npos)) {
@@ -230,7 +234,8 @@ std::optional<TargetStretches> scanTarget(int fd, std::string_view beginMarker,
   const std::size_t overlap = std::max(beginMarker.size(), endMarker.size());
   Blocks blocks(fd, blockSize, overlap, ends);
   TargetStretches stretches;
-  const std::optional<Found> begin = findLine(blocks, beginMarker, 0);
+  // Every byte before the begin marker's line ends is head, wherever that is.
+  const std::optional<Found> begin = findLine(blocks, beginMarker, 0, &progress);
   if (!begin)
     return std::nullopt;
   const std::optional<std::int64_t> headEnd = lineEnd(blocks, begin->markerEnd);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -23,12 +24,18 @@ struct TargetStretches {
 // Large enough that the system's cost per read is small against the scan.
 inline constexpr std::size_t kTargetScanBlock = std::size_t{1} << 20;
 
+// Told, while the scan goes on, that the target's first N bytes are head as far as it has
+// seen; N grows from call to call.
+using HeadProgress = std::function<void(std::int64_t)>;
+
 // Scans the open target `fd` in blocks of `blockSize` bytes. None when its bytes are not
 // what the line-by-line transplant writes for them (line ends or 0x1A to convert, a marker
 // holding a CR that decoding could change), when a marker line is missing, on a read error
-// or a stop: then the line-by-line transplant decides, with its messages.
+// or a stop: then the line-by-line transplant decides, with its messages. `progress`,
+// when given, lets the head be copied while the rest is scanned.
 std::optional<TargetStretches> scanTarget(int fd, std::string_view beginMarker,
                                           std::string_view endMarker, LineEnds ends,
-                                          std::size_t blockSize = kTargetScanBlock);
+                                          std::size_t blockSize = kTargetScanBlock,
+                                          const HeadProgress& progress = {});
 
 }  // namespace tamblo

@@ -8,6 +8,7 @@
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
+#include "range_copier.h"
 #include "read_line.h"
 #include "shown.h"
 #include "target_scan.h"
@@ -147,8 +148,8 @@ bool writeBlock(State& state, Input& source, std::string_view endMarker, Scratch
 // where it can: only the block passes through the text layers.
 bool transplantStretches(State& state, Input& source, std::string_view endMarker,
                          const TargetStretches& stretches, int target, Scratch& scratch,
-                         int scratchFile) {
-  if (!copyByteRange(target, 0, stretches.headEnd, scratchFile))
+                         int scratchFile, RangeCopier& head) {
+  if (head.finish(stretches.headEnd) != 0)
     return interrupted() ? false : scratchWriteFailed(state);
   if (!writeBlock(state, source, endMarker, scratch))
     return false;
@@ -211,10 +212,20 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   // The target's stretches are found by reads at given offsets, so a target that must be
   // read line by line after all is still read from its start.
   if (scanBlock > 0) {
-    if (const std::optional<TargetStretches> stretches = scanTarget(
-            target.file.descriptor(), state.replaceText, targetEndMarker, ends, scanBlock)) {
+    // The head goes into the scratch file while the rest of the target is scanned.
+    RangeCopier head(target.file.descriptor(), scratchOut);
+    if (const std::optional<TargetStretches> stretches =
+            scanTarget(target.file.descriptor(), state.replaceText, targetEndMarker, ends,
+                       scanBlock, [&head](std::int64_t size) { head.extend(size); })) {
       return transplantStretches(state, source, sourceEndMarker, *stretches,
-                                 target.file.descriptor(), scratch, scratchOut);
+                                 target.file.descriptor(), scratch, scratchOut, head);
+    }
+    head.abandon();
+    // The line by line transplant writes the scratch file from its start.
+    if (head.begun()) {
+      scratch.file().attach(createForWriting(scratchFile));
+      if (!scratch.file().isOpen())
+        return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
     }
   }
 

@@ -25,28 +25,38 @@ using test::writeFile;
 
 #ifndef _WIN32
 // No room for the whole scratch file: the entry fails instead of handing a cut text to
-// the copy-back. The text spans several write blocks, so some writes fail before the close.
+// the copy-back. Line by line, the text spans several write blocks, so some writes fail
+// before the close; with CR LF lines the target's head is copied while the rest is
+// scanned, and that copy fails.
 TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
-  TempDir dir;
-  ScopedEnv drives("TAMBLO_DRIVES", (dir.path() / "drives").string());
-  const std::string target = "head\nBEGIN\nold\nEND\n" + std::string(200000, 't') + "\n";
-  writeFile(dir.path() / "drives/d/src.txt", "BEGIN\nnew\nEND\n");
-  writeFile(dir.path() / "drives/d/dst.txt", target);
-  writeFile(dir.path() / "script", "END\nd:\\src.txt\nBEGIN\nEND\nd:\\dst.txt\n");
+  std::string longHead;
+  while (longHead.size() < 3 * kTargetScanBlock)
+    longHead += "a line of the target's head, long enough to fill the scan's blocks\r\n";
+  const std::string targets[] = {
+      "head\nBEGIN\nold\nEND\n" + std::string(200000, 't') + "\n",
+      longHead + "BEGIN\r\nold\r\nEND\r\ntail\r\n",
+  };
+  for (const std::string& target : targets) {
+    TempDir dir;
+    ScopedEnv drives("TAMBLO_DRIVES", (dir.path() / "drives").string());
+    writeFile(dir.path() / "drives/d/src.txt", "BEGIN\nnew\nEND\n");
+    writeFile(dir.path() / "drives/d/dst.txt", target);
+    writeFile(dir.path() / "script", "END\nd:\\src.txt\nBEGIN\nEND\nd:\\dst.txt\n");
 
-  State state;
-  ASSERT_TRUE(state.scriptStream.open((dir.path() / "script").string()));
-  state.scriptLine = "BEGIN";
-  testing::internal::CaptureStdout();
-  bool done = true;
-  {
-    test::FileSizeLimit limit(100000);
-    done = txt_content_replace_txt(state);
+    State state;
+    ASSERT_TRUE(state.scriptStream.open((dir.path() / "script").string()));
+    state.scriptLine = "BEGIN";
+    testing::internal::CaptureStdout();
+    bool done = true;
+    {
+      test::FileSizeLimit limit(100000);
+      done = txt_content_replace_txt(state);
+    }
+    EXPECT_FALSE(done) << target.size();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "write c:\\temp\\new\\temp.txt failed.\n");
+    EXPECT_EQ(state.targetPath, "d:\\dst.txt");
+    EXPECT_EQ(readFile(dir.path() / "drives/d/dst.txt"), target);
   }
-  EXPECT_FALSE(done);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "write c:\\temp\\new\\temp.txt failed.\n");
-  EXPECT_EQ(state.targetPath, "d:\\dst.txt");
-  EXPECT_EQ(readFile(dir.path() / "drives/d/dst.txt"), target);
 }
 
 // The scratch file that the copy-back puts over the target: kept line ends leave every

@@ -26,15 +26,16 @@ using test::writeFile;
 #ifndef _WIN32
 // No room for the whole scratch file: the entry fails instead of handing a cut text to
 // the copy-back. Line by line, the text spans several write blocks, so some writes fail
-// before the close; with CR LF lines the target's head is copied while the rest is
-// scanned, and that copy fails.
+// before the close; with CR LF lines a long head is copied on a second thread while the
+// rest is scanned, a long tail after the block, and those copies fail.
 TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
-  std::string longHead;
-  while (longHead.size() < 3 * kTargetScanBlock)
-    longHead += "a line of the target's head, long enough to fill the scan's blocks\r\n";
+  std::string longLines;
+  while (longLines.size() < 3 * kTargetScanBlock)
+    longLines += "a line of the target, long enough that a few fill the scan's blocks\r\n";
   const std::string targets[] = {
       "head\nBEGIN\nold\nEND\n" + std::string(200000, 't') + "\n",
-      longHead + "BEGIN\r\nold\r\nEND\r\ntail\r\n",
+      longLines + "BEGIN\r\nold\r\nEND\r\ntail\r\n",
+      "head\r\nBEGIN\r\nold\r\nEND\r\n" + longLines,
   };
   for (const std::string& target : targets) {
     TempDir dir;
@@ -106,6 +107,13 @@ struct Outcome {
   std::string scratch;
   bool operator==(const Outcome&) const = default;
 };
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << "{done " << o.done << ", console " << testing::PrintToString(o.console) << ", failure "
+      << testing::PrintToString(o.failure) << " at " << o.failureLine << ", warnings "
+      << testing::PrintToString(o.warnings) << ", scratch " << testing::PrintToString(o.scratch)
+      << "}";
+}
 
 struct Markers {
   std::string begin, end, targetBegin, targetEnd;

@@ -28,9 +28,9 @@ std::string numbered(std::size_t size) {
   return text;
 }
 
-// However the start grows and wherever it is told to end, the copy holds the first bytes
-// of the source and nothing more, after what the file held before; an abandoned copy
-// stops.
+// However the start grows and wherever it is told to end (the file's end at the most), the
+// copy holds the first bytes of the source and nothing more, after what the file held before; an
+// abandoned copy stops.
 TEST(RangeCopier, CopiesTheStartItIsToldAfterWhatTheFileHolds) {
   const std::string source = numbered(3 << 20);
   struct Case {
@@ -43,6 +43,7 @@ TEST(RangeCopier, CopiesTheStartItIsToldAfterWhatTheFileHolds) {
       {"growing in steps", {1, 4096, 1 << 20, (2 << 20) + 7}, (2 << 20) + 9},
       {"the whole file", {1 << 20}, 3 << 20},
       {"an empty start", {}, 0},
+      {"past the file's end", {2 << 20}, 4 << 20},
   };
   TempDir dir;
   writeFile(dir.path() / "source", source);

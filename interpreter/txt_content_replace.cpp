@@ -8,6 +8,7 @@
 #include "interruption.h"
 #include "matcher.h"
 #include "operations.h"
+#include "parallel_replace.h"
 #include "replace_file.h"
 #include "shown.h"
 
@@ -37,6 +38,30 @@ std::string causeOf(int error) {
     default:
       return std::strerror(error);
   }
+}
+
+// Replaces on this thread as the source is read; false when the run is asked to stop.
+bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter& writer) {
+  StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
+                          writer);
+  // With kept line ends the text is read straight into the writer's buffer while
+  // occurrences are sparse. A target that can no longer be written (a full disk) is given
+  // up at once.
+  while (writer.ok() && replacer.readInPlace(reader)) {
+    if (interrupted())
+      return false;
+  }
+  for (std::string_view block = reader.block(); !block.empty() && writer.ok();
+       block = reader.block()) {
+    // A run asked to stop drops the target it was writing.
+    if (interrupted())
+      return false;
+    replacer.feed(block);
+  }
+  if (interrupted())
+    return false;
+  replacer.finish();
+  return true;
 }
 
 }  // namespace
@@ -81,26 +106,22 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
 
   const std::optional<FileStamp> before = reader.openedStamp();
   TextWriter& writer = output->writer();
-  StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
-                          writer);
-  // With kept line ends the text is read straight into the writer's buffer while
-  // occurrences are sparse. A target that can no longer be written (a full disk) is given
-  // up at once.
-  while (writer.ok() && replacer.readInPlace(reader)) {
+  // A large source is shared out to both cores, when it can be.
+  const ParallelOutcome parallel =
+      before ? replaceInParallel(reader.descriptor(), before->size, job.findText, job.replaceText,
+                                 job.ignoreCase, job.lineEnds, writer)
+             : ParallelOutcome{};
+  if (parallel.applied) {
     if (interrupted())
       return fail({});
-  }
-  for (std::string_view block = reader.block(); !block.empty() && writer.ok();
-       block = reader.block()) {
-    // A run asked to stop drops the target it was writing.
-    if (interrupted())
-      return fail({});
-    replacer.feed(block);
-  }
-  if (interrupted())
+    if (parallel.writeError != 0) {
+      return fail("write " + shown(target) + " failed.",
+                  "write " + shown(target) + " failed: " + std::strerror(parallel.writeError));
+    }
+  } else if (!replaceStreaming(job, reader, writer)) {
     return fail({});
-  replacer.finish();
-  const bool readWhole = !reader.failed();
+  }
+  const bool readWhole = parallel.applied ? parallel.readWhole : !reader.failed();
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
 

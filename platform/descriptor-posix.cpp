@@ -44,6 +44,10 @@ Descriptor createForWriting(const std::string& hostPath) {
   return file;
 }
 
+Descriptor duplicate(int fd) {
+  return Descriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd, data, size);

@@ -24,6 +24,10 @@ Descriptor createForWriting(const std::string& hostPath) {
                             _S_IREAD | _S_IWRITE));
 }
 
+Descriptor duplicate(int fd) {
+  return Descriptor(::_dup(fd));
+}
+
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
   return ::_read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }

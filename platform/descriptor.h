@@ -44,6 +44,9 @@ Descriptor openForReading(const std::string& hostPath);
 // A file (host path) created or emptied for writing; one whose data has other names too
 // is replaced by a new file, never emptied.
 Descriptor createForWriting(const std::string& hostPath);
+// A second descriptor of the same open file, sharing its position; not open when the
+// system gives none.
+Descriptor duplicate(int fd);
 // Up to `size` bytes: their count, 0 at the end, -1 on an error.
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size);
 // Some of the bytes: their count, or -1 on an error.

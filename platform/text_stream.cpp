@@ -204,11 +204,23 @@ void TextWriter::attach(Descriptor file) {
   file_ = std::move(file);
 }
 
+bool TextWriter::takeTurn() {
+  if (ready_) {
+    const std::function<bool()> ready = std::move(ready_);
+    ready_ = nullptr;
+    if (!ready())
+      fail(ECANCELED);
+  }
+  return !error_;
+}
+
 void TextWriter::spill() {
+  if (used_ > 0 && !error_)
+    takeTurn();
   // Once a write has failed, the rest would be lost too.
   if (used_ > 0 && !error_) {
     collectPieces();
-    if (file_.isOpen() && (background_ || (++blocks_ > 1 && startBackground()))) {
+    if (file_.isOpen() && !inLine_ && (background_ || (++blocks_ > 1 && startBackground()))) {
       // An earlier block that failed stops the rest: callers see it in ok() at once.
       if (const int error = background_->write(pieces_)) {
         fail(error);
@@ -244,6 +256,16 @@ void TextWriter::replaceInBuffer(const char* at, std::size_t length, std::string
   editText_.insert(editText_.end(), text.begin(), text.end());
 }
 
+std::unique_ptr<TextWriter> TextWriter::twin(std::size_t blockSize) {
+  Descriptor file = duplicate(file_.get());
+  if (!file.isOpen())
+    return nullptr;
+  auto writer = std::make_unique<TextWriter>(blockSize, ends_);
+  writer->attach(std::move(file));
+  writer->inLine_ = true;
+  return writer;
+}
+
 bool TextWriter::startBackground() {
   try {
     spare_.reset(new char[blockSize_]);
@@ -272,6 +294,8 @@ void TextWriter::append(const char* data, std::size_t size) {
   if (size > blockSize_) {
     spill();
     settle();
+    if (!takeTurn())
+      return;
     if (!file_.isOpen() || !writeAll(file_.get(), data, size))
       fail(errno);
     return;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -118,6 +119,13 @@ class TextWriter {
   static constexpr std::size_t kMaxEdits = 1024;
   // One line that holds no LF, then its line end: CR LF, or LF when the line ends are kept.
   void writeLine(std::string_view line);
+  // A writer of the same file with the same line ends and blocks of `blockSize` bytes,
+  // whose writes stay on the calling thread; none when the system gives no second
+  // descriptor. Writers of one file take turns through holdWritesUntil().
+  std::unique_ptr<TextWriter> twin(std::size_t blockSize);
+  // `ready` is called before the next write to the file, and may wait; when it returns
+  // false, nothing more is written and the writer fails (ECANCELED).
+  void holdWritesUntil(std::function<bool()> ready) { ready_ = std::move(ready); }
   // Writes out what is buffered; false once any write has failed.
   bool flush();
   // Flushes and closes; false when anything written was lost.
@@ -128,6 +136,8 @@ class TextWriter {
 
  private:
   void spill();
+  // Calls what holdWritesUntil() gave, once; false when the writer has failed.
+  bool takeTurn();
   // Remembers the first failure, by the error code the system gave for it.
   void fail(int error);
   bool startBackground();
@@ -145,6 +155,8 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;  // made on the first write: many writers never write
   std::size_t used_ = 0;
   std::size_t blocks_ = 0;
+  bool inLine_ = false;  // a twin: never a thread of its own
+  std::function<bool()> ready_;
   // From the second block on, a file is large enough that blocks go out on a thread of
   // their own while the next fills: then `spare_` is the buffer being written.
   std::unique_ptr<BlockWriter> background_;

@@ -47,6 +47,14 @@ unshare -m sh -eu -c '
   grep -q "^src.k.txt write full.dst.k.txt failed.\$" out.txt || fail "kept.tmb: no failure"
   [ "$(cat full/dst/k.txt)" = "$(printf "old target\r")" ] || fail "old target lost (kept)"
   [ "$(ls -A full/dst | tr "\n" " ")" = "a.txt k.txt " ] || fail "left behind (kept): $(ls -A full/dst)"
+  # The same for a source large enough to be shared out to both cores.
+  yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | head -n 60000 > src/big.txt
+  printf "old target\r\n" > full/dst/big.txt
+  printf "[txt_content_replace]\na\nb\nsrc\nfull\\\\dst\nbig.txt\n" > big.tmb
+  run big.tmb "^src.big.txt write full.dst.big.txt failed.\$"
+  [ "$(cat full/dst/big.txt)" = "$(printf "old target\r")" ] || fail "old target lost (large)"
+  [ "$(ls -A full/dst | tr "\n" " ")" = "a.txt big.txt k.txt " ] ||
+    fail "left behind (large): $(ls -A full/dst)"
   echo "replacement: old target kept, no temporary left"
 
   # A pattern copy that fills the disk: what was copied stays, the entry fails.

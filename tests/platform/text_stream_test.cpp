@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,37 @@ TEST(TextReader, RefusesMissingFilesAndDirectories) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
   EXPECT_FALSE(reader.open(dir.str()));
   EXPECT_FALSE(reader.open(""));
+}
+
+// Twins of a writer write to its file, each after a wait before its first write (once,
+// however many blocks follow); one that is refused writes nothing and fails.
+TEST(TextWriter, TwinsWaitOnceBeforeTheirFirstWrite) {
+  TempDir dir;
+  TextWriter writer;
+  ASSERT_TRUE(writer.open((dir.path() / "out").string()));
+  std::unique_ptr<TextWriter> first = writer.twin(8);
+  std::unique_ptr<TextWriter> second = writer.twin(8);
+  std::unique_ptr<TextWriter> refused = writer.twin(8);
+  ASSERT_TRUE(first && second && refused);
+  int waits = 0;
+  first->holdWritesUntil([&] {
+    ++waits;
+    return true;
+  });
+  refused->holdWritesUntil([] { return false; });
+  first->write("the first twin's line, many blocks long\n");
+  refused->write("refused, and more than a block\n");
+  EXPECT_TRUE(first->flush());
+  second->write("second\n");
+  EXPECT_TRUE(second->flush());
+  EXPECT_FALSE(refused->flush());
+  EXPECT_EQ(refused->error(), ECANCELED);
+  EXPECT_EQ(waits, 1);
+  first.reset();
+  second.reset();
+  refused.reset();
+  ASSERT_TRUE(writer.close());
+  EXPECT_EQ(readFile(dir.path() / "out"), "the first twin's line, many blocks long\r\nsecond\r\n");
 }
 
 TEST(TextWriter, WritesLineFeedsAsCrLfUnlessKept) {

@@ -1,0 +1,34 @@
+// Replacing in a large file on two threads: each reads, replaces and writes every other
+// block of it, so that the bytes stay in the cache of the core that read them, and the
+// blocks go out in their order. A block is taken from the first line that begins in it
+// to the first line that begins in the next, so that no occurrence, which holds no LF,
+// is ever cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text_stream.h"
+
+namespace tamblo {
+
+struct ParallelOutcome {
+  bool applied = false;    // when false, nothing was read or written: go on alone
+  bool readWhole = false;  // the text was read to its end without an error or a stop
+  int writeError = 0;      // the system's error code of a write that failed, or 0
+  std::size_t replacements = 0;
+};
+
+inline constexpr std::size_t kParallelBlock = std::size_t{512} << 10;
+
+// Replaces every occurrence of `pattern`, which must not be empty, in the first `size`
+// bytes of the open file `source`, read as a TextReader with `ends` reads them, and
+// writes the result through `out`, which must not have written anything yet. Not applied
+// to a pattern holding an LF, to fewer than four blocks, or where the system gives no
+// second thread or descriptor.
+ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_view pattern,
+                                  std::string_view replacement, bool ignoreCase, LineEnds ends,
+                                  TextWriter& out, std::size_t block = kParallelBlock);
+
+}  // namespace tamblo

@@ -134,7 +134,7 @@ class Worker {
 
  private:
   // Up to `count` bytes at `at` into the buffer after its first byte; their count, fewer
-  // only at the end of the text, or -1 on an error.
+  // only where the file ends, or -1 on an error.
   std::ptrdiff_t read(std::uint64_t at, std::size_t count) {
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, shared_.size - at));
     std::size_t got = 0;
@@ -167,6 +167,8 @@ class Worker {
     char* data = buffer_.get() + 1;
     auto size = static_cast<std::size_t>(got);
     at += size;
+    // A file that became shorter ends early here; its stamp tells the caller.
+    bool fileEnded = at < blockEnd;
     bool empty = false;
     if (k > 0) {
       const auto* lf = static_cast<const char*>(std::memchr(data, '\n', size));
@@ -182,7 +184,7 @@ class Worker {
     // Past the block, a little at a time at first: most lines end soon.
     std::size_t nextRead = std::min<std::size_t>(4096, shared_.block);
     for (bool pastBlock = false; !empty;) {
-      bool last = at >= shared_.size;
+      bool last = fileEnded || at >= shared_.size;
       if (pastBlock) {
         if (const auto* lf = static_cast<const char*>(std::memchr(data, '\n', size))) {
           size = static_cast<std::size_t>(lf - data) + 1;
@@ -206,12 +208,15 @@ class Worker {
         break;
       if (interrupted())
         return false;
-      got = read(at, nextRead);
+      const auto wanted =
+          static_cast<std::size_t>(std::min<std::uint64_t>(nextRead, shared_.size - at));
+      got = read(at, wanted);
       if (got < 0)
         return readFailed();
       data = buffer_.get() + 1;
       size = static_cast<std::size_t>(got);
       at += size;
+      fileEnded = size < wanted;
       if (pastBlock)
         nextRead = std::min(nextRead * 2, shared_.block);
       pastBlock = true;

@@ -140,6 +140,27 @@ TEST(ParallelReplace, LeavesWhatItCannotShare) {
   }
 }
 
+// A file shorter than it was when opened ends where it ends: the caller's stamp of it
+// tells that it changed.
+TEST(ParallelReplace, EndsWhereAShorterFileEnds) {
+  TempDir dir;
+  const std::string source = (dir.path() / "source").string();
+  std::string text;
+  while (text.size() < 5000)
+    text += "foo and more\r\n";
+  writeFile(source, text);
+  const Job job{"foo", "bar", false, LineEnds::crlf};
+  const Replaced expected = alone(source, (dir.path() / "alone").string(), job);
+  const Descriptor in = openForReading(source);
+  TextWriter writer(job.ends);
+  ASSERT_TRUE(writer.open((dir.path() / "shared").string()));
+  const ParallelOutcome outcome = replaceInParallel(in.get(), 3 * text.size(), job.pattern,
+                                                    job.replacement, false, job.ends, writer, 1000);
+  ASSERT_TRUE(writer.close());
+  EXPECT_TRUE(outcome.applied);
+  EXPECT_EQ((Replaced{readFile(dir.path() / "shared"), outcome.replacements}), expected);
+}
+
 #ifndef _WIN32
 // A write that fails gives its reason and stops both threads; a read that fails leaves the
 // text not read whole.

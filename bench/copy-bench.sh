@@ -60,7 +60,7 @@ bench b sed 100 MiB/s "sed -e '/begin block/,/end block/{//!d}' -e '/begin block
 bench b cp 100 MiB/s "cp block/target.txt block/out.txt" "$outs"
 
 goal a mcp 1 "(a) faster than mcp"
-goal a cp-r 0.8 "(a) at least 0.8x of cp -r"
+goal a cp-r 1 "(a) at least 1.0x of cp -r"
 goal b perl 1 "(b) faster than perl"
 goal - rss 16 "peak RSS of tamblo under 16 MiB"
 summary

@@ -262,7 +262,7 @@ ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_vi
     return outcome;
   }
   // Room for a block's text written, every LF widened, and a line beyond it.
-  const std::size_t outBlock = 2 * block + 64 * 1024;
+  const std::size_t outBlock = 2 * block + std::size_t{64} * 1024;
   std::unique_ptr<TextWriter> first = out.twin(outBlock);
   std::unique_ptr<TextWriter> second = out.twin(outBlock);
   if (!first || !second)

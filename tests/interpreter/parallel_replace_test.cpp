@@ -53,16 +53,25 @@ Replaced alone(const std::string& source, const std::string& target, const Job& 
   return {readFile(target), replacer.replacements()};
 }
 
-// The same file replaced on two threads, in blocks of `block` bytes.
+// The same file replaced on two threads, in blocks of `block` bytes, told that it holds
+// `size` bytes (0: as many as it does).
 Replaced shared(const std::string& source, const std::string& target, const Job& job,
-                std::size_t block, ParallelOutcome* outcome) {
+                std::size_t block, ParallelOutcome* outcome, std::uint64_t size = 0) {
   const Descriptor in = openForReading(source);
   TextWriter writer(job.ends);
   EXPECT_TRUE(writer.open(target));
-  *outcome = replaceInParallel(in.get(), readFile(source).size(), job.pattern, job.replacement,
-                               job.ignoreCase, job.ends, writer, block);
+  *outcome = replaceInParallel(in.get(), size != 0 ? size : readFile(source).size(), job.pattern,
+                               job.replacement, job.ignoreCase, job.ends, writer, block);
   EXPECT_TRUE(writer.close());
   return {readFile(target), outcome->replacements};
+}
+
+// `line` again and again, to at least `size` bytes.
+std::string repeated(const std::string& line, std::size_t size) {
+  std::string text;
+  while (text.size() < size)
+    text += line;
+  return text;
 }
 
 // Lines of pieces that make what the blocks must not cut: occurrences and their halves,
@@ -145,20 +154,14 @@ TEST(ParallelReplace, LeavesWhatItCannotShare) {
 TEST(ParallelReplace, EndsWhereAShorterFileEnds) {
   TempDir dir;
   const std::string source = (dir.path() / "source").string();
-  std::string text;
-  while (text.size() < 5000)
-    text += "foo and more\r\n";
+  const std::string text = repeated("foo and more\r\n", 5000);
   writeFile(source, text);
   const Job job{"foo", "bar", false, LineEnds::crlf};
   const Replaced expected = alone(source, (dir.path() / "alone").string(), job);
-  const Descriptor in = openForReading(source);
-  TextWriter writer(job.ends);
-  ASSERT_TRUE(writer.open((dir.path() / "shared").string()));
-  const ParallelOutcome outcome = replaceInParallel(in.get(), 3 * text.size(), job.pattern,
-                                                    job.replacement, false, job.ends, writer, 1000);
-  ASSERT_TRUE(writer.close());
+  ParallelOutcome outcome;
+  EXPECT_EQ(shared(source, (dir.path() / "shared").string(), job, 1000, &outcome, 3 * text.size()),
+            expected);
   EXPECT_TRUE(outcome.applied);
-  EXPECT_EQ((Replaced{readFile(dir.path() / "shared"), outcome.replacements}), expected);
 }
 
 #ifndef _WIN32
@@ -167,9 +170,7 @@ TEST(ParallelReplace, EndsWhereAShorterFileEnds) {
 TEST(ParallelReplace, ReportsFailures) {
   TempDir dir;
   const std::string source = (dir.path() / "source").string();
-  std::string text;
-  while (text.size() < 200000)
-    text += "a line with foo in it\r\n";
+  const std::string text = repeated("a line with foo in it\r\n", 200000);
   writeFile(source, text);
   const Descriptor in = openForReading(source);
   {

@@ -257,8 +257,8 @@ ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_vi
                                   TextWriter& out, std::size_t block) {
   ParallelOutcome outcome;
   block = std::max<std::size_t>(block, 1);
-  if (pattern.find('\n') != std::string_view::npos || size < 4 * std::uint64_t{block} ||
-      std::thread::hardware_concurrency() == 1) {
+  if (!kReadAtFromThreads || pattern.find('\n') != std::string_view::npos ||
+      size < 4 * std::uint64_t{block} || std::thread::hardware_concurrency() == 1) {
     return outcome;
   }
   // Room for a block's text written, every LF widened, and a line beyond it.

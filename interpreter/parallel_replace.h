@@ -25,8 +25,8 @@ inline constexpr std::size_t kParallelBlock = std::size_t{512} << 10;
 // Replaces every occurrence of `pattern`, which must not be empty, in the first `size`
 // bytes of the open file `source`, read as a TextReader with `ends` reads them, and
 // writes the result through `out`, which must not have written anything yet. Not applied
-// to a pattern holding an LF, to fewer than four blocks, or where the system gives no
-// second thread or descriptor.
+// to a pattern holding an LF, to fewer than four blocks, where the system gives no second
+// thread or descriptor, or where reads at offsets cannot share a descriptor.
 ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_view pattern,
                                   std::string_view replacement, bool ignoreCase, LineEnds ends,
                                   TextWriter& out, std::size_t block = kParallelBlock);

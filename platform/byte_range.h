@@ -10,6 +10,14 @@ namespace tamblo {
 // Up to `size` bytes of `fd` from `offset`: their count, 0 at the end, -1 on an error.
 std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset);
 
+// Whether two threads may call readAt() on one descriptor at once: not where it seeks
+// there and back (the C runtime on Windows has no positioned read).
+#ifdef _WIN32
+inline constexpr bool kReadAtFromThreads = false;
+#else
+inline constexpr bool kReadAtFromThreads = true;
+#endif
+
 // Up to `size` bytes of `in` from `offset` (fewer where the file ends first), written at
 // the file position of `out`. On Linux in the kernel where it can, else read and written.
 // False on an error (errno set) or when the run is asked to stop.

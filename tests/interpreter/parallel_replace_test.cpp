@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "byte_range.h"
 #include "descriptor.h"
 #include "matcher.h"
 #include "temp_dir.h"
@@ -97,6 +98,8 @@ std::string randomText(std::mt19937& random, const std::string& pattern) {
 // Two threads write what one writes, byte for byte and occurrence for occurrence, over
 // random texts in blocks so small that lines, CR LF pairs and occurrences fall across them.
 TEST(ParallelReplace, WritesWhatOneThreadWrites) {
+  if (!kReadAtFromThreads)
+    GTEST_SKIP() << "reads at offsets cannot share a descriptor on this host";
   const Job jobs[] = {
       {"aa", "b", false, LineEnds::crlf},
       {"aA", "<\n>", true, LineEnds::crlf},
@@ -152,6 +155,8 @@ TEST(ParallelReplace, LeavesWhatItCannotShare) {
 // A file shorter than it was when opened ends where it ends: the caller's stamp of it
 // tells that it changed.
 TEST(ParallelReplace, EndsWhereAShorterFileEnds) {
+  if (!kReadAtFromThreads)
+    GTEST_SKIP() << "reads at offsets cannot share a descriptor on this host";
   TempDir dir;
   const std::string source = (dir.path() / "source").string();
   const std::string text = repeated("foo and more\r\n", 5000);

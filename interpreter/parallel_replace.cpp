@@ -14,6 +14,7 @@
 #include "byte_range.h"
 #include "interruption.h"
 #include "matcher.h"
+#include "text_encoding.h"
 
 namespace tamblo {
 
@@ -74,36 +75,6 @@ struct Shared {
   std::atomic<bool> readFailed{false};
   std::atomic<int> writeError{0};
 };
-
-// Turns CR LF into LF in place, keeping a lone CR, as a TextReader does; a CR that ends
-// `data` waits for the next bytes unless `last`. Returns the decoded length.
-std::size_t decode(char* data, std::size_t size, bool& held, bool last) {
-  auto* cr = static_cast<char*>(std::memchr(data, '\r', size));
-  if (!cr)
-    return size;
-  char* out = cr;
-  const char* in = cr;
-  const char* const end = data + size;
-  while (in < end) {
-    if (*in != '\r') {
-      const auto* next = static_cast<const char*>(std::memchr(in, '\r', end - in));
-      const char* stop = next ? next : end;
-      std::memmove(out, in, static_cast<std::size_t>(stop - in));
-      out += stop - in;
-      in = stop;
-    } else if (in + 1 < end) {
-      const bool pair = in[1] == '\n';
-      *out++ = pair ? '\n' : '\r';
-      in += pair ? 2 : 1;
-    } else if (last) {
-      *out++ = *in++;
-    } else {
-      held = true;
-      ++in;
-    }
-  }
-  return static_cast<std::size_t>(out - data);
-}
 
 // One of the two threads' share: its blocks, each read, replaced and written in turn.
 class Worker {
@@ -199,9 +170,10 @@ class Worker {
         if (held) {
           *--data = '\r';
           ++size;
-          held = false;
         }
-        size = decode(data, size, held, last);
+        char* out = data;
+        held = decodeText(data, data + size, out, last) < data + size;
+        size = static_cast<std::size_t>(out - data);
       }
       replacer_.feed(std::string_view(data, size));
       if (last)

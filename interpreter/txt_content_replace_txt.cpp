@@ -124,6 +124,13 @@ bool readToEnd(State& state, const Input& input) {
   return !input.file.failed() || failEntry(state, "read " + shown(input.path) + " failed.");
 }
 
+// A new scratch file rather than the old one emptied: some file systems write out a file
+// emptied and rewritten as soon as it is closed, which a scratch file never needs.
+Descriptor newScratchFile(const std::string& path) {
+  removeFile(path);
+  return createForWriting(path);
+}
+
 bool scratchWriteFailed(State& state) {
   return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
 }
@@ -194,11 +201,8 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   }
   Scratch scratch(ends);
   makeDirectories(hostPath(kScratchDirectory));
-  // A new scratch file rather than the old one emptied: some file systems write out a
-  // file emptied and rewritten as soon as it is closed, which a scratch file never needs.
   const std::string scratchFile = hostPath(kTransplantScratch);
-  removeFile(scratchFile);
-  Descriptor scratchDescriptor = createForWriting(scratchFile);
+  Descriptor scratchDescriptor = newScratchFile(scratchFile);
   if (!scratchDescriptor.isOpen()) {
     return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
   }
@@ -223,7 +227,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
     head.abandon();
     // The line by line transplant writes the scratch file from its start.
     if (head.begun()) {
-      scratch.file().attach(createForWriting(scratchFile));
+      scratch.file().attach(newScratchFile(scratchFile));
       if (!scratch.file().isOpen())
         return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
     }

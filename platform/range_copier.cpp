@@ -20,9 +20,6 @@ void RangeCopier::extend(std::int64_t size) {
       return;
     wanted_ = size;
   }
-  // The caller reads the same file meanwhile.
-  if (!kReadAtFromThreads)
-    threadless_ = true;
   if (!thread_.joinable() && !threadless_) {
     try {
       // Signals must reach the thread that scans, which stops on them.

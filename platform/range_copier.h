@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "byte_range.h"
+
 namespace tamblo {
 
 class RangeCopier {
@@ -40,7 +42,8 @@ class RangeCopier {
   std::int64_t copied_ = 0;
   int failure_ = 0;
   bool stopping_ = false;
-  bool threadless_ = false;  // the system gave no thread
+  // The system gave no thread, or the caller's reads of `in` cannot share it with one.
+  bool threadless_ = !kReadAtFromThreads;
   bool begun_ = false;
   std::thread thread_;
 };

@@ -1,6 +1,9 @@
-// The line-end widening of text output as one fast step that callers can also use to
-// look for bytes on the way.
+// The line ends of text: widened on output in one fast step that callers can also use to
+// look for bytes on the way, and narrowed on input.
 #pragma once
+
+#include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,6 +58,31 @@ inline const char* encodeText(const char* from, const char* end, char*& out, cha
     *to++ = *from;
   }
   out = to;
+  return from;
+}
+
+// Copies [from, end) to `out` with every CR LF read as LF and a lone CR kept; a CR that
+// ends the bytes is left unread unless `last`, since the byte after it decides what it
+// is. Returns where it stopped and advances `out`, which may be `from` itself.
+inline const char* decodeText(const char* from, const char* end, char*& out, bool last) {
+  while (from < end) {
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', end - from));
+    const char* plain = cr ? cr : end;
+    std::memmove(out, from, static_cast<std::size_t>(plain - from));
+    out += plain - from;
+    from = plain;
+    if (!cr)
+      break;
+    if (from + 1 < end) {
+      const bool pair = from[1] == '\n';
+      *out++ = pair ? '\n' : '\r';
+      from += pair ? 2 : 1;
+    } else if (last) {
+      *out++ = *from++;
+    } else {
+      break;  // decided by the next bytes
+    }
+  }
   return from;
 }
 

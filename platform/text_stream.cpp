@@ -117,27 +117,10 @@ bool TextReader::decodeMore() {
       return true;
     }
     textData_ = text_.get();
-    while (rawBegin_ < rawEnd_) {
-      const char* from = raw_.get() + rawBegin_;
-      std::size_t left = rawEnd_ - rawBegin_;
-      const auto* cr = static_cast<const char*>(std::memchr(from, '\r', left));
-      std::size_t plain = cr ? static_cast<std::size_t>(cr - from) : left;
-      std::memcpy(text_.get() + textEnd_, from, plain);
-      textEnd_ += plain;
-      rawBegin_ += plain;
-      if (!cr)
-        break;
-      if (rawBegin_ + 1 < rawEnd_) {
-        bool pair = raw_[rawBegin_ + 1] == '\n';
-        text_[textEnd_++] = pair ? '\n' : '\r';
-        rawBegin_ += pair ? 2 : 1;
-      } else if (rawDone_) {
-        text_[textEnd_++] = '\r';
-        ++rawBegin_;
-      } else {
-        break;  // decided after the next read
-      }
-    }
+    char* out = text_.get();
+    rawBegin_ = static_cast<std::size_t>(
+        decodeText(raw_.get() + rawBegin_, raw_.get() + rawEnd_, out, rawDone_) - raw_.get());
+    textEnd_ = static_cast<std::size_t>(out - text_.get());
     if (textEnd_ > 0)
       return true;
   }
@@ -215,10 +198,8 @@ bool TextWriter::takeTurn() {
 }
 
 void TextWriter::spill() {
-  if (used_ > 0 && !error_)
-    takeTurn();
   // Once a write has failed, the rest would be lost too.
-  if (used_ > 0 && !error_) {
+  if (used_ > 0 && !error_ && takeTurn()) {
     collectPieces();
     if (file_.isOpen() && !inLine_ && (background_ || (++blocks_ > 1 && startBackground()))) {
       // An earlier block that failed stops the rest: callers see it in ok() at once.

@@ -7,7 +7,8 @@
 # Those two write a new file beside the target; perl-i (perl -i) and cp+mv do the whole job as
 # tamblo does it, putting the new file in the target's place, and so pay for what the file
 # system does then (ext4 writes the new file's data out before it replaces a file by
-# rename, and frees the old data).
+# rename, and frees the old data). rm removes the target alone: what freeing the old data
+# costs every tool that replaces the target, in its rename or its close.
 # Prints each tool's median wall time, throughput, peak RSS and the ratio of each peer's
 # time to tamblo's (above 1: tamblo is faster), then one line per goal.
 #
@@ -72,6 +73,7 @@ bench t perl-i "$size" MiB/s "perl -i -ne '
   ' transplant/dst.txt" "$fresh"
 bench t cp+mv "$size" MiB/s "cp transplant/dst.txt transplant/copy.txt &&
   mv transplant/copy.txt transplant/dst.txt" "$fresh"
+bench t rm "$size" MiB/s "rm transplant/dst.txt" "$fresh"
 
 goal t cp 0.5 "at least 0.5x cp (cp time / tamblo time)"
 goal t perl 5 "at least 5x perl (perl time / tamblo time)"

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "copy_alignment.h"
 #include "descriptor.h"
 #include "shown.h"
 
@@ -41,20 +43,20 @@ class Blocks {
   // The next block; empty at the end. False on a read error.
   bool next(std::string_view& block) {
     if (!buffer_)
-      buffer_.reset(new char[kBlock]);
+      buffer_.emplace(kBlock);
     block = {};
     if (!file_.isOpen())
       return true;
-    const std::ptrdiff_t n = readSome(file_.get(), buffer_.get(), kBlock);
+    const std::ptrdiff_t n = readSome(file_.get(), buffer_->data(), kBlock);
     if (n < 0)
       return false;
-    block = std::string_view(buffer_.get(), static_cast<std::size_t>(n));
+    block = std::string_view(buffer_->data(), static_cast<std::size_t>(n));
     return true;
   }
 
  private:
   Descriptor file_;
-  std::unique_ptr<char[]> buffer_;
+  std::optional<AlignedBuffer> buffer_;
 };
 
 struct LineEndCount {

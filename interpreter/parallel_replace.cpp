@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "byte_range.h"
+#include "copy_alignment.h"
 #include "interruption.h"
 #include "matcher.h"
 #include "text_encoding.h"
@@ -84,7 +85,7 @@ class Worker {
       : shared_(shared),
         out_(std::move(out)),
         replacer_(std::string(pattern), std::string(replacement), ignoreCase, *out_),
-        buffer_(new char[shared.block + 1]) {}
+        buffer_(shared.block) {}
 
   // Every `step`-th block from `first` on.
   void run(std::uint64_t first, std::uint64_t step) {
@@ -104,13 +105,13 @@ class Worker {
   std::size_t replacements() const { return replacements_; }
 
  private:
-  // Up to `count` bytes at `at` into the buffer after its first byte; their count, fewer
-  // only where the file ends, or -1 on an error.
+  // Up to `count` bytes at `at` into the buffer; their count, fewer only where the file
+  // ends, or -1 on an error.
   std::ptrdiff_t read(std::uint64_t at, std::size_t count) {
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, shared_.size - at));
     std::size_t got = 0;
     while (got < count) {
-      const std::ptrdiff_t n = readAt(shared_.source, buffer_.get() + 1 + got, count - got,
+      const std::ptrdiff_t n = readAt(shared_.source, buffer_.data() + got, count - got,
                                       static_cast<std::int64_t>(at + got));
       if (n < 0)
         return -1;
@@ -135,7 +136,7 @@ class Worker {
     std::ptrdiff_t got = read(at, blockEnd - blockStart);
     if (got < 0)
       return readFailed();
-    char* data = buffer_.get() + 1;
+    char* data = buffer_.data();
     auto size = static_cast<std::size_t>(got);
     at += size;
     // A file that became shorter ends early here; its stamp tells the caller.
@@ -185,7 +186,7 @@ class Worker {
       got = read(at, wanted);
       if (got < 0)
         return readFailed();
-      data = buffer_.get() + 1;
+      data = buffer_.data();
       size = static_cast<std::size_t>(got);
       at += size;
       fileEnded = size < wanted;
@@ -218,7 +219,7 @@ class Worker {
   Shared& shared_;
   std::unique_ptr<TextWriter> out_;
   StreamReplacer replacer_;
-  std::unique_ptr<char[]> buffer_;  // a CR held back, then a block
+  AlignedBuffer buffer_;  // a block, behind the room for a CR held back
   std::size_t replacements_ = 0;
 };
 

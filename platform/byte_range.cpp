@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "byte_range.h"
+#include "copy_alignment.h"
 #include "descriptor.h"
 #include "interruption.h"
 
@@ -9,15 +10,15 @@ namespace tamblo {
 
 bool copyByReading(int in, std::int64_t offset, std::int64_t size, int out) {
   constexpr std::size_t kBlock = std::size_t{128} * 1024;
-  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  const AlignedBuffer buffer(kBlock);
   while (size > 0) {
     if (interrupted())
       return false;
     const std::ptrdiff_t n = readAt(
-        in, buffer.get(), static_cast<std::size_t>(std::min<std::int64_t>(size, kBlock)), offset);
+        in, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(size, kBlock)), offset);
     if (n <= 0)
       return n == 0;
-    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n)))
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
       return false;
     offset += n;
     size -= n;

@@ -7,7 +7,9 @@
 
 namespace tamblo {
 
-// Up to `size` bytes of `fd` from `offset`: their count, 0 at the end, -1 on an error.
+// Up to `size` bytes of `fd` from `offset`: their count, 0 at the end, -1 on an error. A
+// large read into memory off a 64-byte boundary takes its first bytes alone
+// (copy_alignment.h).
 std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset);
 
 // Whether two threads may call readAt() on one descriptor at once: not where it seeks

@@ -14,6 +14,7 @@
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
+#include "copy_alignment.h"
 #include "descriptor.h"
 #include "directory.h"
 #include "directory_names.h"
@@ -80,12 +81,12 @@ bool copyBytes(int in, int out, off_t size) {
   (void)size;
 #endif
   constexpr std::size_t kBlock = std::size_t{128} * 1024;
-  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  const AlignedBuffer buffer(kBlock);
   for (;;) {
-    const std::ptrdiff_t n = readSome(in, buffer.get(), kBlock);
+    const std::ptrdiff_t n = readSome(in, buffer.data(), kBlock);
     if (n <= 0)
       return n == 0;
-    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n)))
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
       return false;
   }
 }

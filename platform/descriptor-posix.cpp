@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "copy_alignment.h"
 #include "descriptor.h"
 #include "interruption.h"
 #include "staged_files.h"
@@ -48,13 +49,22 @@ Descriptor duplicate(int fd) {
   return Descriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
-std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
+namespace {
+
+std::ptrdiff_t readOnce(int fd, char* data, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd, data, size);
     // A wait cut short by a signal that stops the run is an error of the read or write.
     if (n >= 0 || errno != EINTR || interrupted())
       return n;
   }
+}
+
+}  // namespace
+
+std::ptrdiff_t readSome(int fd, char* data, std::size_t size) {
+  return readOnBoundary(data, size,
+                        [fd](char* at, std::size_t count) { return readOnce(fd, at, count); });
 }
 
 std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
@@ -66,16 +76,17 @@ std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
   }
 }
 
-bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
-  // Most blocks are one piece: no list to make.
-  if (pieces.size() == 1)
-    return writeAll(fd, pieces[0].data(), pieces[0].size());
-  std::vector<iovec> left;
-  left.reserve(pieces.size());
-  for (const std::string_view piece : pieces) {
-    if (!piece.empty())
-      left.push_back({const_cast<char*>(piece.data()), piece.size()});
-  }
+std::size_t headBeforeFileBoundary(int fd, std::size_t size) {
+  if (size < kSplitFrom)
+    return 0;
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  return at < 0 ? 0 : headBeforeBoundary(static_cast<std::uint64_t>(at), size);
+}
+
+namespace {
+
+// Every byte of `left`, going on after a write cut short.
+bool writeVectors(int fd, std::span<iovec> left) {
   std::size_t first = 0;
   while (first < left.size()) {
     const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
@@ -94,6 +105,37 @@ bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
+  // Most blocks are one piece: no list to make.
+  if (pieces.size() == 1)
+    return writeAll(fd, pieces[0].data(), pieces[0].size());
+  std::vector<iovec> left;
+  left.reserve(pieces.size() + 1);
+  std::size_t total = 0;
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty())
+      left.push_back({const_cast<char*>(piece.data()), piece.size()});
+    total += piece.size();
+  }
+  // The bytes up to the boundary go first, alone: the piece they end in is cut in two.
+  std::size_t head = headBeforeFileBoundary(fd, total);
+  std::size_t split = 0;
+  while (head > 0) {
+    const iovec piece = left[split++];
+    if (piece.iov_len > head) {
+      left[split - 1].iov_len = head;
+      left.insert(left.begin() + static_cast<std::ptrdiff_t>(split),
+                  {static_cast<char*>(piece.iov_base) + head, piece.iov_len - head});
+      break;
+    }
+    head -= piece.iov_len;
+  }
+  return writeVectors(fd, std::span(left).first(split)) &&
+         writeVectors(fd, std::span(left).subspan(split));
 }
 
 }  // namespace tamblo

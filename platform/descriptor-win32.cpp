@@ -36,6 +36,11 @@ std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
   return ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
+// The C runtime's writes are left as they come.
+std::size_t headBeforeFileBoundary(int, std::size_t) {
+  return 0;
+}
+
 bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
   for (const std::string_view piece : pieces) {
     if (!writeAll(fd, piece.data(), piece.size()))

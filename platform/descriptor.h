@@ -47,14 +47,20 @@ Descriptor createForWriting(const std::string& hostPath);
 // A second descriptor of the same open file, sharing its position; not open when the
 // system gives none.
 Descriptor duplicate(int fd);
-// Up to `size` bytes: their count, 0 at the end, -1 on an error.
+// Up to `size` bytes: their count, 0 at the end, -1 on an error. A large read into memory
+// off a 64-byte boundary takes its first bytes alone (copy_alignment.h).
 std::ptrdiff_t readSome(int fd, char* data, std::size_t size);
 // Some of the bytes: their count, or -1 on an error.
 std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size);
-// All `size` bytes, or false.
+// All `size` bytes, or false. A large write that would begin off a 64-byte boundary of
+// the file goes out in two, its first bytes alone (copy_alignment.h).
 bool writeAll(int fd, const char* data, std::size_t size);
 // All the bytes of `pieces`, one after the other, in as few calls as the host allows; or
 // false.
 bool writeAllPieces(int fd, std::span<const std::string_view> pieces);
+// Of `size` bytes to be written at the file position of `fd`, how many to write alone
+// first so that the rest begins on a boundary; 0 where the position is on one or cannot
+// be told (a pipe), or the write is small.
+std::size_t headBeforeFileBoundary(int fd, std::size_t size);
 
 }  // namespace tamblo

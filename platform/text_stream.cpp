@@ -17,8 +17,9 @@ constexpr char kEndOfText = 0x1A;
 TextReader::TextReader(std::size_t blockSize, LineEnds ends)
     : ends_(ends),
       blockSize_(blockSize < 2 ? 2 : blockSize),
-      raw_(new char[blockSize_]),
-      text_(ends == LineEnds::crlf ? new char[blockSize_] : nullptr) {}
+      rawBuffer_(blockSize_),
+      // A held CR and a whole block may decode to a byte more than a block.
+      text_(ends == LineEnds::crlf ? new char[blockSize_ + 1] : nullptr) {}
 
 bool TextReader::open(const std::string& hostPath) {
   close();
@@ -70,10 +71,10 @@ std::ptrdiff_t TextReader::readInto(char* data, std::size_t size) {
 }
 
 bool TextReader::readMore() {
-  const std::ptrdiff_t got = readInto(raw_.get(), blockSize_);
+  const std::ptrdiff_t got = readInto(raw() + 1, blockSize_);
   if (got <= 0)
     return false;
-  textData_ = raw_.get();
+  textData_ = raw() + 1;
   textEnd_ = static_cast<std::size_t>(got);
   return true;
 }
@@ -84,42 +85,42 @@ bool TextReader::decodeMore() {
     return false;
   if (ends_ == LineEnds::kept)
     return readMore();
+  char* const raw = this->raw();
   for (;;) {
     std::size_t pending = rawEnd_ - rawBegin_;
     // A CR at the very end of the raw block needs the next byte to know what it is.
-    bool needLookahead = pending == 1 && raw_[rawBegin_] == '\r' && !rawDone_;
+    bool needLookahead = pending == 1 && raw[rawBegin_] == '\r' && !rawDone_;
     if (pending == 0 || needLookahead) {
       if (rawDone_)
         return false;
       if (pending)
-        raw_[0] = raw_[rawBegin_];
-      const std::ptrdiff_t got = readRaw(raw_.get() + pending, blockSize_ - pending);
+        raw[0] = raw[rawBegin_];
+      const std::ptrdiff_t got = readRaw(raw + 1, blockSize_);
       std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
       if (got <= 0) {
         rawDone_ = true;
         error_ = got < 0;
-      } else if (auto* stop =
-                     static_cast<char*>(std::memchr(raw_.get() + pending, kEndOfText, n))) {
-        n = static_cast<std::size_t>(stop - (raw_.get() + pending));
+      } else if (auto* stop = static_cast<char*>(std::memchr(raw + 1, kEndOfText, n))) {
+        n = static_cast<std::size_t>(stop - (raw + 1));
         rawDone_ = true;
       }
-      rawBegin_ = 0;
-      rawEnd_ = pending + n;
-      if (rawEnd_ == 0)
+      rawBegin_ = 1 - pending;
+      rawEnd_ = 1 + n;
+      if (rawEnd_ == rawBegin_)
         return false;
     }
 
     // Most blocks hold no CR at all: hand them out where they lie.
-    if (!std::memchr(raw_.get() + rawBegin_, '\r', rawEnd_ - rawBegin_)) {
-      textData_ = raw_.get() + rawBegin_;
+    if (!std::memchr(raw + rawBegin_, '\r', rawEnd_ - rawBegin_)) {
+      textData_ = raw + rawBegin_;
       textEnd_ = rawEnd_ - rawBegin_;
       rawBegin_ = rawEnd_;
       return true;
     }
     textData_ = text_.get();
     char* out = text_.get();
-    rawBegin_ = static_cast<std::size_t>(
-        decodeText(raw_.get() + rawBegin_, raw_.get() + rawEnd_, out, rawDone_) - raw_.get());
+    rawBegin_ =
+        static_cast<std::size_t>(decodeText(raw + rawBegin_, raw + rawEnd_, out, rawDone_) - raw);
     textEnd_ = static_cast<std::size_t>(out - text_.get());
     if (textEnd_ > 0)
       return true;

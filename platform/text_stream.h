@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "block_writer.h"
+#include "copy_alignment.h"
 #include "descriptor.h"
 #include "file_stamp.h"
 
@@ -68,13 +69,17 @@ class TextReader {
   // Up to `size` raw bytes into `data`: their count, 0 at the end, -1 on an error.
   std::ptrdiff_t readRaw(char* data, std::size_t size);
 
+  // Where blocks are read to, on a boundary behind the byte raw()[0]: a CR held back
+  // from the block before.
+  char* raw() const { return rawBuffer_.data() - 1; }
+
   Descriptor file_;
   LineEnds ends_;
   std::size_t blockSize_;
-  std::unique_ptr<char[]> raw_;
-  std::size_t rawBegin_ = 0, rawEnd_ = 0;
-  std::unique_ptr<char[]> text_;    // none with LineEnds::kept
-  const char* textData_ = nullptr;  // text_, or raw_ itself when a block needed no change
+  AlignedBuffer rawBuffer_;
+  std::size_t rawBegin_ = 0, rawEnd_ = 0;  // in raw()
+  std::unique_ptr<char[]> text_;           // none with LineEnds::kept
+  const char* textData_ = nullptr;         // text_, or raw_ itself when a block needed no change
   std::size_t textBegin_ = 0, textEnd_ = 0;
   bool rawDone_ = false;  // no more raw bytes: end of file, 0x1A or an error
   // Bytes the file held when opened and not yet read; 0 when it told none. Once they are

@@ -77,7 +77,9 @@ std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size) {
 }
 
 std::size_t headBeforeFileBoundary(int fd, std::size_t size) {
-  if (size < kSplitFrom)
+  // Asking for the position is a call of its own: worth it only for a large write.
+  constexpr std::size_t kAskFrom = std::size_t{64} * 1024;
+  if (size < kAskFrom)
     return 0;
   const off_t at = ::lseek(fd, 0, SEEK_CUR);
   return at < 0 ? 0 : headBeforeBoundary(static_cast<std::uint64_t>(at), size);

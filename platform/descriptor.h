@@ -60,7 +60,7 @@ bool writeAll(int fd, const char* data, std::size_t size);
 bool writeAllPieces(int fd, std::span<const std::string_view> pieces);
 // Of `size` bytes to be written at the file position of `fd`, how many to write alone
 // first so that the rest begins on a boundary; 0 where the position is on one or cannot
-// be told (a pipe), or the write is small.
+// be told (a pipe), or the write is smaller than 64 KiB.
 std::size_t headBeforeFileBoundary(int fd, std::size_t size);
 
 }  // namespace tamblo

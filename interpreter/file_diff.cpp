@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>

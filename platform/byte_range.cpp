@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <memory>
 
 #include "byte_range.h"
 #include "copy_alignment.h"

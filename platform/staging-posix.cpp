@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -121,13 +122,28 @@ void Staging::leave() {
 }
 
 std::string Staging::staged(std::string_view hostPath) const {
-  if (!hostPath.empty() && hostPath[0] == '/')
-    return root_ + std::string(hostPath);
-  std::string out = root_ + workingDirectory_;
-  if (!hostPath.empty()) {
+  // `..` is resolved by its text, so that no path, however many it holds, climbs out of
+  // the staging root: at the root it stays there.
+  std::string out = root_;
+  const std::size_t top = out.size();
+  auto append = [&](std::string_view path) {
+    while (!path.empty()) {
+      const std::size_t end = std::min(path.find('/'), path.size());
+      const std::string_view name = path.substr(0, end);
+      if (name == "..") {
+        out.resize(std::max(out.rfind('/'), top));
+      } else if (!name.empty() && name != ".") {
+        out += '/';
+        out += name;
+      }
+      path.remove_prefix(end < path.size() ? end + 1 : end);
+    }
+  };
+  if (hostPath.empty() || hostPath[0] != '/')
+    append(workingDirectory_);
+  append(hostPath);
+  if (out.size() == top)
     out += '/';
-    out += hostPath;
-  }
   return out;
 }
 

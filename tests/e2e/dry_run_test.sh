@@ -1,8 +1,8 @@
 #!/bin/sh
 # A check and a dry run change nothing outside their staging area: not the tree they read
 # (its directories, files, modes and times), not drive c, not a path outside the drives,
-# and the staging area is gone afterwards, also after Ctrl-C. A read-only target or a
-# hostile path fails or stays inside as a real run would.
+# not a path that climbs out with `..`, and the staging area is gone afterwards, also after
+# Ctrl-C. A read-only target or a hostile path fails or stays inside as a real run would.
 set -eu
 tamblo=$(realpath "$1")
 work=$(mktemp -d)
@@ -10,7 +10,9 @@ trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 
-mkdir -p tree/site tree/out/'q"uote' tree/outside tree/drives/d/site tmp
+mkdir -p tree/site tree/out/'q"uote' tree/outside tree/drives/d/site tmp victim
+printf 'Acme 2025\n<!-- nav -->\nvictim\n<!-- /nav -->\n' > victim/a.html
+printf 'victim\n' > victim/a.txt
 export TAMBLO_DRIVES="$work/tree/drives" TMPDIR="$work/tmp"
 printf 'Acme 2025\n<!-- nav -->\nold\n<!-- /nav -->\n' > tree/site/a.html
 printf '<!-- nav -->\nnew\n<!-- /nav -->\n' > tree/site/nav.html
@@ -54,6 +56,29 @@ out\\q"uote
 [system_command]
 touch ran
 [txt_content_replace]
+2025
+2026
+site
+../../../../../../../../../../../../../../../..$work/victim
+a.html
+[txt_content_replace_no_case]
+NOTE
+x
+site
+/../../../../../../../../../../../../../../..$work/victim
+a.txt
+[txt_content_replace_txt]
+<!-- nav -->
+<!-- /nav -->
+site\\nav.html
+<!-- nav -->
+<!-- /nav -->
+..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..$work/victim/a.html
+[copy_file]
+site
+/..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..$work/victim
+*.txt > *.html
+[txt_content_replace]
 x
 y
 site
@@ -65,8 +90,8 @@ cd ..
 # Every entry with its type, mode, size and time (a named pipe's time moves as it is
 # written), and the bytes of every file.
 snapshot() {
-  (cd tree && find . ! -type p -printf '%p %y %m %s %T@\n' -o -printf '%p %y %m\n' | sort &&
-    find . -type f -exec cksum {} + | sort)
+  (find tree victim ! -type p -printf '%p %y %m %s %T@\n' -o -printf '%p %y %m\n' | sort &&
+    find tree victim -type f -exec cksum {} + | sort)
 }
 before=$(snapshot)
 
@@ -77,7 +102,7 @@ status=0
 grep -q 'open out\\locked.html failed.$' diff.txt || fail "--diff: no failure line"
 grep -q '^+++ b/D:\\escaped\\a.html$' diff.txt || fail "--diff: .. left drive d"
 grep -q '^not run: touch ran$' diff.txt || fail "--diff: command line not reported"
-grep -q '^0 files would change, 4 would be created, 1 command not run.$' diff.txt ||
+grep -q '^2 files would change, 4 would be created, 1 command not run.$' diff.txt ||
   fail "--diff: summary: $(tail -n 1 diff.txt)"
 [ "$(snapshot)" = "$before" ] || fail "--diff changed the tree"
 [ -z "$(ls -A tmp)" ] || fail "--diff left its staging area: $(ls -A tmp)"
@@ -86,7 +111,7 @@ grep -q '^0 files would change, 4 would be created, 1 command not run.$' diff.tx
 status=0
 (cd tree && "$tamblo" --check script.tmb) > check.txt 2>&1 || status=$?
 [ "$status" = 1 ] || fail "--check: exit status $status, expected 1"
-grep -q '^script.tmb:37: error: open out\\locked.html failed: it is read-only' check.txt ||
+grep -q '^script.tmb:60: error: open out\\locked.html failed: it is read-only' check.txt ||
   fail "--check: $(cat check.txt)"
 [ "$(snapshot)" = "$before" ] || fail "--check changed the tree"
 [ -z "$(ls -A tmp)" ] || fail "--check left its staging area: $(ls -A tmp)"

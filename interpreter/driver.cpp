@@ -11,6 +11,7 @@
 #include "check.h"
 #include "command.h"
 #include "console.h"
+#include "directory.h"
 #include "dry_run.h"
 #include "host_path.h"
 #include "interruption.h"
@@ -72,6 +73,24 @@ const Section& sectionOf(OperationMode mode) {
   return sections[static_cast<std::size_t>(mode)];
 }
 
+void sayWaiting() {
+  std::cerr << "tamblo: waiting for another run using " << kScratchRoot << '\n';
+}
+
+// The scratch files have fixed names: a real run that is about to use them waits until no
+// other run does. Dry runs stage theirs.
+bool takeScratchLock(State& state) {
+  if (state.kind != RunKind::run || state.scratchLock.held() ||
+      state.operationMode == OperationMode::txt_content_replace ||
+      state.operationMode == OperationMode::txt_content_replace_no_case)
+    return true;
+  makeDirectories(hostPath(kScratchRoot));
+  std::string err;
+  if (state.scratchLock.take(hostPath(kScratchLockFile), sayWaiting, &err))
+    return true;
+  return failEntry(state, err);
+}
+
 }  // namespace
 
 bool runEntry(State& state) {
@@ -82,7 +101,9 @@ bool runEntry(State& state) {
   state.warnings.clear();
   bool done = true;
   std::string err;
-  if (!section.operation) {
+  if (!takeScratchLock(state)) {
+    done = false;
+  } else if (!section.operation) {
     if (state.kind != RunKind::run) {
       // A dry run changes nothing it cannot see.
       std::cout << "not run: " << shown(state.scriptLine) << '\n';

@@ -44,6 +44,10 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
 // The failure of a replacement entry whose find text is empty.
 inline constexpr const char* kEmptyFindText = "the text you want to replace can't be NULL.";
 
+// Where the interpreter keeps its scratch files, one run at a time (ScratchLock).
+inline constexpr const char* kScratchRoot = "c:\\temp";
+inline constexpr const char* kScratchLockFile = "c:\\temp\\tamblo.lock";
+
 // The scratch file that a block transplant writes and the driver copies over the target.
 inline constexpr const char* kScratchDirectory = "c:\\temp\\new";
 inline constexpr const char* kTransplantScratch = "c:\\temp\\new\\temp.txt";

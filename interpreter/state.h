@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_paths.h"
+#include "scratch_lock.h"
 #include "text_stream.h"
 
 namespace tamblo {
@@ -49,6 +50,8 @@ struct State {
   // What was learnt of directories, forgotten after every entry that is not a
   // replacement: any other operation may change directories behind it.
   HostPaths hostPaths;
+  // Held by a real run from its first use of the scratch files to its end.
+  ScratchLock scratchLock;
 };
 
 // How the run reads and writes the files of its entries; the script is always read as

@@ -1,0 +1,68 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "interruption.h"
+#include "scratch_lock.h"
+
+namespace tamblo {
+
+namespace {
+
+// The lock file as a regular file of its own: a link or anything else planted in its
+// place is removed, never followed or waited on.
+Descriptor openLockFile(const std::string& path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Descriptor file(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    struct stat st;
+    if (file.isOpen() && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
+      return file;
+    const int error = errno;
+    if (file.isOpen() || error == ELOOP || error == ENXIO) {
+      file.reset();
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return Descriptor();
+      continue;
+    }
+    errno = error;
+    return Descriptor();
+  }
+  errno = EEXIST;
+  return Descriptor();
+}
+
+}  // namespace
+
+bool ScratchLock::take(const std::string& lockFile, void (*waiting)(), std::string* err) {
+  if (held_)
+    return true;
+  file_ = openLockFile(lockFile);
+  if (!file_.isOpen()) {
+    *err = "open " + lockFile + " failed: " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      *err = "lock " + lockFile + " failed: " + std::strerror(errno);
+      return false;
+    }
+    waiting();
+    // The handlers do not restart calls: a signal ends the wait at once.
+    while (::flock(file_.get(), LOCK_EX) != 0) {
+      if (errno != EINTR || interrupted()) {
+        *err = interrupted() ? "stopped" : "lock " + lockFile + " failed: " + std::strerror(errno);
+        file_.reset();
+        return false;
+      }
+    }
+  }
+  held_ = true;
+  return true;
+}
+
+}  // namespace tamblo

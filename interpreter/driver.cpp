@@ -257,7 +257,10 @@ int runTamblo(int argc, char** argv) {
     return kExitFailure;
   }
   const std::string scriptPath = options.script;
-  if (!state.scriptStream.open(hostPath(scriptPath))) {
+  // A script may come from a pipe or a device (a FIFO waits for its writer here).
+  if (!state.scriptStream.open(hostPath(scriptPath), FileKind::any)) {
+    if (interrupted())
+      return stopped(scriptPath, 0, false);
     std::cout << "open " << shown(scriptPath) << " failed.\n";
     std::cout.flush();
     return finish(state, kExitFailure);

@@ -35,6 +35,8 @@ std::string causeOf(int error) {
       return "it is read-only or its directory may not be written";
     case EISDIR:
       return "a directory of that name is in the way";
+    case kNotRegularFile:
+      return "not a regular file";
     default:
       return std::strerror(error);
   }
@@ -74,9 +76,11 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   const std::string& source = job.source;
   TextReader reader(job.lineEnds);
   // Nearly every script names its sources exactly: they are opened without a lookup.
-  if (!reader.open(hostPathAsWritten(source)) && !reader.open(paths.find(source)))
+  if (!reader.open(hostPathAsWritten(source)) && !reader.open(paths.find(source))) {
     return fail("open " + shown(source) + " failed.",
-                "open " + shown(source) + " failed: no such file");
+                "open " + shown(source) + " failed: " +
+                    (errno == kNotRegularFile ? "not a regular file" : "no such file"));
+  }
   std::cout << shown(source) << ' ';
 
   if (job.findText.empty())

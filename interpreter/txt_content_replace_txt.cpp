@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -131,6 +132,14 @@ Descriptor newScratchFile(const std::string& path) {
   return createForWriting(path);
 }
 
+// A source or target that could not be opened (errno says why).
+bool openFailed(State& state, const std::string& path) {
+  const std::string message = "open " + shown(path) + " failed.";
+  if (errno == kNotRegularFile)
+    return failEntry(state, message, "open " + shown(path) + " failed: not a regular file");
+  return failEntry(state, message);
+}
+
 bool scratchWriteFailed(State& state) {
   return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
 }
@@ -197,7 +206,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   Input source{state.sourcePath, TextReader(ends)};
   if (!source.file.open(hostPath(source.path))) {
     state.failureLine = first + 2;
-    return failEntry(state, "open " + shown(source.path) + " failed.");
+    return openFailed(state, source.path);
   }
   Scratch scratch(ends);
   makeDirectories(hostPath(kScratchDirectory));
@@ -211,7 +220,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   Input target{state.targetPath, TextReader(ends)};
   if (!target.file.open(hostPath(target.path))) {
     state.failureLine = first + 5;
-    return failEntry(state, "open " + shown(target.path) + " failed.");
+    return openFailed(state, target.path);
   }
   // The target's stretches are found by reads at given offsets, so a target that must be
   // read line by line after all is still read from its start.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "descriptor.h"
+
 namespace tamblo::cmd {
 
 // The message the command prints for a system error.
@@ -16,6 +18,7 @@ std::string messageFor(int error) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    case kNotRegularFile:  // a device or a FIFO in the way is not written through
       return kAccessDenied;
     case ENOSPC:
     case EDQUOT:

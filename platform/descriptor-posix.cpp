@@ -20,27 +20,66 @@ bool Descriptor::close() {
   return fd < 0 || ::close(fd) == 0;
 }
 
-Descriptor openForReading(const std::string& hostPath) {
-  return Descriptor(::open(staged::forReading(hostPath).c_str(), O_RDONLY | O_CLOEXEC));
+Descriptor openForReading(const std::string& hostPath, FileKind kind) {
+  const std::string path = staged::forReading(hostPath);
+  if (kind == FileKind::any)
+    return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A FIFO would wait for a writer in open(), a device might never end: the status of
+  // what opened tells, before anything is read.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (!file.isOpen() || ::fstat(file.get(), &st) != 0)
+    return Descriptor();
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    errno = kNotRegularFile;
+    return Descriptor();
+  }
+  ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  return file;
 }
+
+namespace {
+
+// A new regular file at `path` in place of what is there (a link, data shared with
+// another name): the entry goes, never what it points at.
+Descriptor replaceEntry(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    return Descriptor();
+  return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+}
+
+}  // namespace
 
 Descriptor createForWriting(const std::string& hostPath) {
   std::string path = hostPath;
   if (!staged::forWriting(path, false))
     return Descriptor();
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  struct stat st;
-  if (!file.isOpen() || ::fstat(file.get(), &st) != 0)
+  // Not through a link, and without waiting for a FIFO's reader (which refuses, ENXIO).
+  Descriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!file.isOpen()) {
+    if (errno == ELOOP)
+      return replaceEntry(path);
+    if (errno == ENXIO)
+      errno = kNotRegularFile;
     return Descriptor();
+  }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0)
+    return Descriptor();
+  // A device or a FIFO is neither written nor removed: it may be the system's.
+  if (!S_ISREG(st.st_mode)) {
+    errno = kNotRegularFile;
+    return Descriptor();
+  }
   // A file whose data another name shares (the transplant's target shares the scratch
   // file's) is not emptied: the name gets a new file, and the other keeps the data.
-  if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+  if (st.st_nlink > 1) {
     file.close();
-    if (::unlink(path.c_str()) != 0)
-      return Descriptor();
-    return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    return replaceEntry(path);
   }
-  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(file.get(), 0) != 0)
+  ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  if (st.st_size > 0 && ::ftruncate(file.get(), 0) != 0)
     return Descriptor();
   return file;
 }

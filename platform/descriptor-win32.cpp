@@ -14,8 +14,16 @@ bool Descriptor::close() {
   return fd < 0 || ::_close(fd) == 0;
 }
 
-Descriptor openForReading(const std::string& hostPath) {
-  return Descriptor(::_open(hostPath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+Descriptor openForReading(const std::string& hostPath, FileKind kind) {
+  Descriptor file(::_open(hostPath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+  struct _stat64 st;
+  // A device (CON, NUL) or a pipe is refused where a file must be.
+  if (file.isOpen() && kind == FileKind::regular && ::_fstat64(file.get(), &st) == 0 &&
+      (st.st_mode & _S_IFMT) != _S_IFREG && (st.st_mode & _S_IFMT) != _S_IFDIR) {
+    errno = kNotRegularFile;
+    return Descriptor();
+  }
+  return file;
 }
 
 Descriptor createForWriting(const std::string& hostPath) {

@@ -39,10 +39,23 @@ class Descriptor {
   int fd_;
 };
 
-// An existing file (host path) opened for reading; not open when that is impossible.
-Descriptor openForReading(const std::string& hostPath);
+// The error (errno) of an open that met a device, a FIFO or a socket where a regular file
+// must be; no system code says just that.
+inline constexpr int kNotRegularFile = 4096;
+
+// What may be opened for reading.
+enum class FileKind : unsigned char {
+  regular,  // files only: anything else is refused (kNotRegularFile), without waiting
+  any,      // also a pipe, a terminal or a device, opened as the system opens it
+};
+
+// An existing file (host path) opened for reading; not open, with errno set, when that is
+// impossible.
+Descriptor openForReading(const std::string& hostPath, FileKind kind = FileKind::regular);
 // A file (host path) created or emptied for writing; one whose data has other names too
-// is replaced by a new file, never emptied.
+// is replaced by a new file, never emptied, and so is a symbolic link, never written
+// through. A device or a FIFO is refused (kNotRegularFile). For the interpreter's own
+// scratch files.
 Descriptor createForWriting(const std::string& hostPath);
 // A second descriptor of the same open file, sharing its position; not open when the
 // system gives none.

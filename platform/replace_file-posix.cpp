@@ -12,6 +12,7 @@
 #include "byte_range.h"
 #include "descriptor.h"
 #include "host_path.h"
+#include "leftovers.h"
 #include "staged_files.h"
 #include "staging.h"
 
@@ -23,7 +24,8 @@ namespace {
 std::string temporaryName(const std::string& target) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::random_device random;
-  std::string suffix = ".tamblo-";
+  // The run's process id tells a later run whether the copy's run is gone (leftovers.h).
+  std::string suffix = nameOfThisRun(kHiddenCopyMarker);
   for (int i = 0; i < 8; ++i)
     suffix += kDigits[random() % 36];
   const std::string_view name = splitHostPath(target).name;
@@ -90,6 +92,11 @@ bool ReplacementFile::openTemporary(int content, bool knownMissing) {
   }
   if (exists_ && S_ISDIR(existing.st_mode)) {
     errno = EISDIR;
+    return false;
+  }
+  // A device, a FIFO or a socket is never swapped for a regular file.
+  if (exists_ && !S_ISREG(existing.st_mode)) {
+    errno = kNotRegularFile;
     return false;
   }
   // Read-only is no write bit at all, as the copy has it; even root leaves such a file.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "leftovers.h"
 #include "replace_file.h"
 
 namespace tamblo {
@@ -83,7 +84,7 @@ bool ReplacementFile::openNamed() {
     slash = 1;
   std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string stem = dir + "." + name + ".tamblo-" + std::to_string(::GetCurrentProcessId()) + "-";
+  std::string stem = dir + "." + name + nameOfThisRun(kHiddenCopyMarker);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
     // Held before it exists, so that a second interruption finds it whenever it comes.

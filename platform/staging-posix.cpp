@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "descriptor.h"
 #include "host_path.h"
 #include "staged_files.h"
 #include "staging.h"
@@ -217,6 +218,10 @@ bool forWriting(std::string& path, bool refuseReadOnly) {
     }
     if (refuseReadOnly && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
       errno = EACCES;
+      return false;
+    }
+    if (refuseReadOnly && !S_ISREG(st.st_mode)) {
+      errno = kNotRegularFile;
       return false;
     }
   }

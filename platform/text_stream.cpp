@@ -21,17 +21,20 @@ TextReader::TextReader(std::size_t blockSize, LineEnds ends)
       // A held CR and a whole block may decode to a byte more than a block.
       text_(ends == LineEnds::crlf ? new char[blockSize_ + 1] : nullptr) {}
 
-bool TextReader::open(const std::string& hostPath) {
+bool TextReader::open(const std::string& hostPath, FileKind kind) {
   close();
-  if (hostPath.empty())
+  if (hostPath.empty()) {
+    errno = ENOENT;
     return false;
-  file_ = openForReading(hostPath);
+  }
+  file_ = openForReading(hostPath, kind);
   if (!file_.isOpen())
     return false;
   // A directory opens on POSIX; reading it would then fail.
   stamp_ = fileStamp(file_.get());
   if (stamp_ && stamp_->directory) {
     close();
+    errno = EISDIR;
     return false;
   }
   unread_ = stamp_ ? stamp_->size : 0;

@@ -34,8 +34,9 @@ class TextReader {
   explicit TextReader(std::size_t blockSize = kDefaultBlock, LineEnds ends = LineEnds::crlf);
   explicit TextReader(LineEnds ends) : TextReader(kDefaultBlock, ends) {}
 
-  // Opens an existing regular file (host path) for reading. Never creates one.
-  bool open(const std::string& hostPath);
+  // Opens an existing file (host path) for reading, a regular one unless `kind` says
+  // otherwise. Never creates one. False, with errno set, when it cannot be opened.
+  bool open(const std::string& hostPath, FileKind kind = FileKind::regular);
   bool isOpen() const { return file_.isOpen(); }
   void close();
   int descriptor() const { return file_.get(); }

@@ -117,28 +117,27 @@ grep -q '^script.tmb:60: error: open out\\locked.html failed: it is read-only' c
 [ -z "$(ls -A tmp)" ] || fail "--check left its staging area: $(ls -A tmp)"
 echo "dry run and check: tree, drive c, outside paths and TMPDIR untouched"
 
-# Ctrl-C while a dry run waits for its source: stopped, nothing left anywhere.
-mkfifo tree/site/slow.txt
-printf '[txt_content_replace]\na\nb\nsite\nout\nslow.txt\n' > tree/slow.tmb
+# Ctrl-C while a dry run waits for the rest of its script, read from a FIFO, after an
+# entry has been staged: stopped, nothing left anywhere.
+mkfifo tree/slow.tmb
 before=$(snapshot)
 # A background job ignores SIGINT unless told otherwise.
 (cd tree && exec env --default-signal=INT "$tamblo" --diff slow.tmb) > slow.txt 2>&1 &
 pid=$!
-exec 3> tree/site/slow.txt
-printf 'a line\n' >&3
+exec 3> tree/slow.tmb
+printf '[txt_content_replace]\na\nb\nsite\nout\na.txt\n' >&3
 tries=0
-until [ -n "$(ls -A tmp)" ]; do
+until [ -n "$(find tmp -name a.txt)" ]; do
   tries=$((tries + 1))
-  [ $tries -lt 100 ] || fail "no staging area appeared"
+  [ $tries -lt 100 ] || fail "nothing was staged"
   sleep 0.05
 done
-sleep 0.2
 kill -INT $pid
 status=0
 wait $pid || status=$?
 exec 3>&-
 [ "$status" = 130 ] || fail "Ctrl-C: exit status $status, expected 130: $(cat slow.txt)"
-grep -q '^Stopped by SIGINT at line 6 of slow.tmb.$' slow.txt || fail "Ctrl-C: $(cat slow.txt)"
+grep -q '^Stopped by SIGINT after line 6 of slow.tmb.$' slow.txt || fail "Ctrl-C: $(cat slow.txt)"
 [ "$(snapshot)" = "$before" ] || fail "Ctrl-C: the tree changed"
 [ -z "$(ls -A tmp)" ] || fail "Ctrl-C: staging area left: $(ls -A tmp)"
 echo "Ctrl-C: stopped with 130, staging area removed"

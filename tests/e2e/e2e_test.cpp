@@ -8,12 +8,12 @@
 // before/, one per line, that the run finds without write permission). `stdout`, `status`, `env`
 // and `after/` may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces
 // the common one. An optional `stderr` is the exact standard error; without it the run's
-// standard error is passed on to ours. A file `skip-wine` holds the reason why the case cannot pass under Wine, whose
-// cmd.exe is not the real one; the case is skipped there. The run happens in a fresh work
-// directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on Windows,
-// with the `drives/` trees on test drives: host_drives.h). The tree
-// after the run must be before/ + after/ + the script, nothing more; the interpreter's
-// scratch directory drives/c/temp is ignored unless after/ has files there.
+// standard error is passed on to ours. A file `skip-wine` holds the reason why the case cannot pass
+// under Wine, whose cmd.exe is not the real one; the case is skipped there. The run happens in a
+// fresh work directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on
+// Windows, with the `drives/` trees on test drives: host_drives.h). The tree after the run must be
+// before/ + after/ + the script, nothing more; the interpreter's scratch directory drives/c/temp is
+// ignored unless after/ has files there; its lock file always is.
 //
 // Cases that start from the same files share them: instead of `before/`, a file `fixture`
 // names a directory under tests/fixtures that stands for it. Cases that differ in one
@@ -258,7 +258,8 @@ void runCase(const fs::path& dir, const std::string& script) {
                                   [](const auto& file) { return isScratch(file.first); });
   Tree actual = readTree(work.path());
   for (const auto& [path, bytes] : actual) {
-    if (isScratch(path) && !checkScratch)
+    // The lock that keeps runs out of each other's scratch files stays for the next run.
+    if ((isScratch(path) && !checkScratch) || path == "drives/c/temp/tamblo.lock")
       continue;
     auto want = expected.find(path);
     if (want == expected.end()) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,22 +22,24 @@ using test::TempDir;
 using test::writeFile;
 
 #ifndef _WIN32
-// A source that changes while it is read: a pipe whose writer is still writing when the
-// reader has already taken the source's stamp. The first write is larger than a pipe
-// holds, so it cannot end before the reader has started reading.
+// A source that changes while it is read: a file that another thread keeps appending to
+// from before the replacement opens it until after it is done.
 TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
   TempDir dir;
-  fs::create_directories(dir.path() / "src");
-  ASSERT_EQ(::mkfifo((dir.path() / "src" / "a.txt").c_str(), 0600), 0);
+  writeFile(dir.path() / "src" / "a.txt", std::string(std::size_t{8} << 20, 'a'));
   writeFile(dir.path() / "dst" / "a.txt", "old target");
 
-  std::thread writer([&dir] {
-    std::ofstream out(dir.path() / "src" / "a.txt", std::ios::binary);
-    out << std::string(1 << 20, 'a') << std::flush;
-    // Let the clock move on, so that the last write gives the pipe a new time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    out << "tail" << std::flush;
+  std::atomic<bool> done{false};
+  std::atomic<int> appended{0};
+  std::thread writer([&] {
+    std::ofstream out(dir.path() / "src" / "a.txt", std::ios::binary | std::ios::app);
+    while (!done.load()) {
+      out << 'a' << std::flush;
+      ++appended;
+    }
   });
+  while (appended.load() < 100)
+    std::this_thread::yield();
 
   State state;
   state.findText = "a";
@@ -45,14 +48,36 @@ TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
   state.targetPath = (dir.path() / "dst").string();
   state.scriptLine = "a.txt";
   testing::internal::CaptureStdout();
-  const bool done = txt_content_replace(state);
+  const bool replaced = txt_content_replace(state);
   const std::string output = testing::internal::GetCapturedStdout();
+  done.store(true);
   writer.join();
 
-  EXPECT_FALSE(done);
+  EXPECT_FALSE(replaced);
   EXPECT_EQ(output, state.sourcePath + "\\a.txt Replace error, sorry.\n");
   EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
   EXPECT_EQ(test::entryCount(dir.path() / "dst"), 1u);
+}
+
+// A FIFO as source would wait for a writer for ever: it is refused at once, and the
+// target stays.
+TEST(TxtContentReplace, AFifoSourceIsRefusedWithoutWaiting) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "src");
+  ASSERT_EQ(::mkfifo((dir.path() / "src" / "a.txt").c_str(), 0600), 0);
+  writeFile(dir.path() / "dst" / "a.txt", "old target");
+  State state;
+  state.findText = "a";
+  state.replaceText = "b";
+  state.sourcePath = (dir.path() / "src").string();
+  state.targetPath = (dir.path() / "dst").string();
+  state.scriptLine = "a.txt";
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(txt_content_replace(state));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "open " + state.sourcePath + "\\a.txt failed.\n");
+  EXPECT_EQ(state.failure, "open " + state.sourcePath + "\\a.txt failed: not a regular file");
+  EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
 }
 #endif
 

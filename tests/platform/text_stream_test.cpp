@@ -13,6 +13,8 @@
 #include "wine.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+
 #include "file_size_limit.h"
 #endif
 
@@ -250,7 +252,14 @@ TEST(TextWriter, WritesEditsInPlaceOfTheBytesTheyReplace) {
 #endif
   for (const std::string& target : targets) {
     TextWriter writer(std::size_t{64} * 1024, LineEnds::kept);
-    ASSERT_TRUE(writer.open(target));
+    // A device is never a file the writer opens itself.
+#ifndef _WIN32
+    if (target != path)
+      writer.attach(Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC)));
+    else
+#endif
+      ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.isOpen());
     std::string expected;
     for (std::size_t i = 0; i < 3000; ++i) {
       const std::span<char> room = writer.room(8);
@@ -277,7 +286,8 @@ TEST(TextWriter, ReportsAWriteThatFails) {
   // Every write to /dev/full fails for want of space, whether in line or in the background.
   for (std::size_t block : {std::size_t{64}, TextWriter::kDefaultBlock}) {
     TextWriter writer(block);
-    ASSERT_TRUE(writer.open("/dev/full"));
+    writer.attach(Descriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+    ASSERT_TRUE(writer.isOpen());
     for (int i = 0; i < 100; ++i)
       writer.write("some text that will not fit\n");
     EXPECT_FALSE(writer.close()) << block;

@@ -190,6 +190,9 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   if (!readScriptLine(state, sourceEndMarker) || !readScriptLine(state, state.sourcePath) ||
       !readScriptLine(state, state.replaceText) || !readScriptLine(state, targetEndMarker) ||
       !readScriptLine(state, state.targetPath)) {
+    // A line too long to read is said by whoever reads the script.
+    if (state.scriptStream.lineTooLong())
+      return false;
     return failEntry(state, "the script ends inside a txt_content_replace_txt entry.");
   }
 

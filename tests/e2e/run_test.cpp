@@ -32,11 +32,11 @@ constexpr bool kAddressSanitizer = false;
 
 // A run of tamblo on `script` in a fresh directory; its output comes through a pipe, or
 // through a terminal of its own when `onTerminal`. `memory` limits its address space;
-// `scriptPath` names another script to run instead.
+// `scriptPath` names another script to run instead, `option` comes before it.
 class Started {
  public:
   Started(const std::string& script, bool onTerminal, rlim_t memory = RLIM_INFINITY,
-          const char* scriptPath = "script.tmb") {
+          const char* scriptPath = "script.tmb", const char* option = nullptr) {
     writeFile(work_.path() / "script.tmb", script);
     int out = -1;
     int childOut = -1;
@@ -75,7 +75,10 @@ class Started {
       ::dup2(childOut, STDERR_FILENO);
       const rlimit limit{memory, memory};
       ::setrlimit(RLIMIT_AS, &limit);
-      ::execl(kProgram.c_str(), kProgram.c_str(), scriptPath, nullptr);
+      if (option)
+        ::execl(kProgram.c_str(), kProgram.c_str(), option, scriptPath, nullptr);
+      else
+        ::execl(kProgram.c_str(), kProgram.c_str(), scriptPath, nullptr);
       ::_exit(127);
     }
     if (childOut >= 0 && !onTerminal)
@@ -197,6 +200,30 @@ TEST(Limits, MemoryThatRunsOutIsReported) {
   EXPECT_EQ(fromDevice.wait(), 1);
   EXPECT_EQ(fromDevice.output(),
             "\nout of memory at line 1 of /dev/zero.\nPress any key to continue . . . \n");
+}
+
+TEST(Limits, AnEndlessScriptLineIsRefused) {
+  // Room for the longest line and little more: a line that grew past it would run out.
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+  const struct {
+    const char* option;
+    std::string output;
+  } cases[] = {
+      {nullptr, "line 1 of /dev/zero is longer than 256 MiB.\nPress any key to continue . . . \n"},
+      {"--check",
+       "/dev/zero:1: error: the line is longer than 256 MiB: the script is read no "
+       "further\n"},
+      {"--diff",
+       "line 1 of /dev/zero is longer than 256 MiB.\n"
+       "0 files would change, 0 would be created, 0 commands not run.\n"},
+  };
+  for (const auto& c : cases) {
+    const char* name = c.option ? c.option : "run";
+    Started run("", false, rlim_t{400} * 1024 * 1024, "/dev/zero", c.option);
+    EXPECT_EQ(run.wait(), 1) << name;
+    EXPECT_EQ(run.output(), c.output) << name;
+  }
 }
 
 }  // namespace

@@ -196,6 +196,9 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
     return failEntry(state, "the script ends inside a txt_content_replace_txt entry.");
   }
 
+  if (!reachable(state, state.sourcePath, first + 2) ||
+      !reachable(state, state.targetPath, first + 5))
+    return false;
   const LineEnds ends = fileLineEnds(state);
   Input source{state.sourcePath, TextReader(ends)};
   if (!source.file.open(hostPath(source.path))) {

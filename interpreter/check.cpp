@@ -29,6 +29,11 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+std::string tooLongText() {
+  return "the line is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) +
+         " MiB: the script is read no further";
+}
+
 bool blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -59,6 +64,8 @@ class Checker {
     }
     if (state_.scriptStream.failed())
       problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
+    if (state_.scriptStream.lineTooLong())
+      problems_.push_back({state_.scriptLineNumber + 1, true, tooLongText()});
     return !interrupted();
   }
 
@@ -91,6 +98,8 @@ class Checker {
       return;
     }
     if (!switchOperationMode(state_)) {
+      if (state_.scriptStream.lineTooLong())
+        return;  // said once the script has ended
       const std::size_t given = state_.scriptLineNumber - line;
       problems_.push_back({line, true,
                            "the script ends inside the parameter lines of " +
@@ -129,7 +138,7 @@ class Checker {
       return;
     }
     const bool done = runEntry(state_);
-    if (interrupted())
+    if (interrupted() || state_.scriptStream.lineTooLong())
       return;
     const std::size_t at = state_.failureLine ? state_.failureLine : line;
     if (!done && state_.failure == kEmptyFindText) {

@@ -110,6 +110,8 @@ bool copy_file(State& state) {
   if (unclosed)
     state.warnings.push_back("a quote in the copy entry is not closed: it runs to the line's end");
 
+  if (!reachable(state, state.sourcePath) || !reachable(state, state.targetPath))
+    return false;
   // Nothing else makes the listing's directory, and a fresh machine has none.
   makeDirectories(hostPath(kOldLists));
   const std::string oldList = std::string(kOldLists) + '\\' + kListName;

@@ -159,12 +159,20 @@ int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
 
 namespace {
 
+// A script that ended at a line too long to read: said in place of what its end meant.
+int endedTooLong(const State& state, const std::string& scriptPath) {
+  std::cout << scriptLineTooLong(state, scriptPath) << '\n';
+  return finish(state, kExitFailure);
+}
+
 // The lines of the script run one by one; the exit status.
 int runScript(State& state, const std::string& scriptPath) {
   while (!interrupted() && readScriptLine(state, state.scriptLine)) {
     const std::size_t line = state.scriptLineNumber;
     if (!state.scriptLine.empty() && state.scriptLine[0] == '[') {
       if (!switchOperationMode(state)) {
+        if (state.scriptStream.lineTooLong())
+          return endedTooLong(state, scriptPath);
         std::cout << "\nSwitch operation mode error, check you script file.\n";
         return finish(state, kExitFailure);
       }
@@ -174,12 +182,16 @@ int runScript(State& state, const std::string& scriptPath) {
     if (interrupted())
       return stopped(scriptPath, line, true);
     if (!done) {
+      if (state.scriptStream.lineTooLong())
+        return endedTooLong(state, scriptPath);
       std::cout << sectionOf(state.operationMode).failure;
       return finish(state, kExitFailure);
     }
   }
   if (interrupted())
     return stopped(scriptPath, state.scriptLineNumber, false);
+  if (state.scriptStream.lineTooLong())
+    return endedTooLong(state, scriptPath);
   // A script that could not be read to its end did not run completely.
   if (state.scriptStream.failed()) {
     std::cout << "read " << shown(scriptPath) << " failed.\n";

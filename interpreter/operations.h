@@ -19,6 +19,10 @@ bool copy_file(State& state);
 // check reports. A run asked to stop prints nothing: the driver says where it stopped.
 bool failEntry(State& state, std::string_view message, std::string_view reason = {});
 
+// Fails the entry when `path` names a network share, with `line` (0: the entry's first)
+// the script line that gave it; false then.
+bool reachable(State& state, const std::string& path, std::size_t line = 0);
+
 // One file of a replacement: `source` copied to `target` (script paths) with every
 // occurrence of `findText` replaced by `replaceText`.
 struct FileReplacement {

@@ -1,21 +1,31 @@
 #include "read_line.h"
 
+#include "shown.h"
+
 namespace tamblo {
 
-bool readLine(TextReader& stream, std::string& line) {
+bool readLine(TextReader& stream, std::string& line, std::size_t limit) {
   line.clear();
-  if (!stream.readLine(line))
+  if (!stream.readLine(line, nullptr, limit)) {
+    if (stream.lineTooLong())
+      std::string().swap(line);  // what was read of it is no use
     return false;
+  }
   if (std::size_t nul = line.find('\0'); nul != std::string::npos)
     line.resize(nul);
   return true;
 }
 
 bool readScriptLine(State& state, std::string& line) {
-  if (!readLine(state.scriptStream, line))
+  if (!readLine(state.scriptStream, line, kLongestScriptLine))
     return false;
   ++state.scriptLineNumber;
   return true;
+}
+
+std::string scriptLineTooLong(const State& state, const std::string& scriptPath) {
+  return "line " + std::to_string(state.scriptLineNumber + 1) + " of " + shown(scriptPath) +
+         " is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) + " MiB.";
 }
 
 }  // namespace tamblo

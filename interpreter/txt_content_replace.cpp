@@ -73,6 +73,10 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
     *failure = {std::move(message), std::move(reason)};
     return false;
   };
+  for (const std::string* path : {&job.source, &job.target}) {
+    if (isNetworkPath(*path))
+      return fail("open " + shown(*path) + " failed: " + std::string(kNetworkPathRefused));
+  }
   const std::string& source = job.source;
   TextReader reader(job.lineEnds);
   // Nearly every script names its sources exactly: they are opened without a lookup.

@@ -199,9 +199,15 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   if (!readScriptLine(state, sourceEndMarker) || !readScriptLine(state, state.sourcePath) ||
       !readScriptLine(state, state.replaceText) || !readScriptLine(state, targetEndMarker) ||
       !readScriptLine(state, state.targetPath)) {
+    // A line too long to read is said by whoever reads the script.
+    if (state.scriptStream.lineTooLong())
+      return false;
     return failEntry(state, "the script ends inside a txt_content_replace_txt entry.");
   }
 
+  if (!reachable(state, state.sourcePath, first + 2) ||
+      !reachable(state, state.targetPath, first + 5))
+    return false;
   const LineEnds ends = fileLineEnds(state);
   Input source{state.sourcePath, TextReader(ends)};
   if (!source.file.open(hostPath(source.path))) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -25,9 +26,42 @@ namespace {
 // The longest single argument the kernel passes to a program, its NUL included.
 constexpr std::size_t kLongestArgument = std::size_t{32} * 4096;
 
-// Starts a program with our standard handles and waits for it. False, with errno set,
-// when it could not be started at all.
-bool spawnAndWait(std::initializer_list<const char*> args) {
+// Whether a command line gets a process group of its own. A run that leads its group
+// passes a signal on to the whole group, the command's children included. One that does
+// not (started by a shell without job control, or by another program) could reach only
+// the command itself, unless the command leads a group. With a controlling terminal the
+// command stays in ours all the same: a group of its own would lose the terminal's
+// foreground, so a command that reads it would stop (SIGTTIN), and Ctrl-C and Ctrl-Z
+// would no longer reach it; there the terminal's job control is the shell's.
+bool inGroupOfItsOwn() {
+  if (::getpgrp() == ::getpid())
+    return false;
+  const Descriptor terminal(::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  return !terminal.isOpen();
+}
+
+class SpawnAttributes {
+ public:
+  explicit SpawnAttributes(bool groupOfItsOwn) {
+    ::posix_spawnattr_init(&attributes_);
+    if (groupOfItsOwn) {
+      ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+      ::posix_spawnattr_setpgroup(&attributes_, 0);
+    }
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// Starts a program with our standard handles, in a process group of its own when
+// `groupOfItsOwn`, and waits for it. False, with errno set, when it could not be
+// started at all.
+bool spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn = false) {
   flushOutput();
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -36,7 +70,9 @@ bool spawnAndWait(std::initializer_list<const char*> args) {
   argv.push_back(nullptr);
 
   pid_t pid;
-  if (const int error = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)) {
+  const SpawnAttributes attributes(groupOfItsOwn);
+  if (const int error =
+          ::posix_spawnp(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ)) {
     errno = error;
     return false;
   }
@@ -44,11 +80,11 @@ bool spawnAndWait(std::initializer_list<const char*> args) {
   // just before the command started; the run goes on only when the command has ended.
   bool passedOn = interrupted();
   if (passedOn)
-    passInterruptionOn(pid);
+    passInterruptionOn(pid, groupOfItsOwn);
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     if (interrupted() && !passedOn) {
-      passInterruptionOn(pid);
+      passInterruptionOn(pid, groupOfItsOwn);
       passedOn = true;
     }
   }
@@ -68,7 +104,7 @@ bool runThroughFile(const std::string& line) {
   if (!file.isOpen() || !writeAll(file.get(), line.data(), line.size()))
     return false;
   const std::string path = "/dev/fd/" + std::to_string(file.get());
-  return spawnAndWait({"/bin/sh", path.c_str()});
+  return spawnAndWait({"/bin/sh", path.c_str()}, inGroupOfItsOwn());
 #else
   (void)line;
   errno = E2BIG;
@@ -100,7 +136,8 @@ void run(const Shell& shell) {
   std::string program = environment("SHELL");
   if (program.empty())
     program = "/bin/sh";
-  spawnAndWait({program.c_str()});
+  // In our process group, the terminal's foreground: a shell to be used.
+  spawnAndWait({program.c_str()}, false);
 }
 
 bool runLine(const std::string& line, std::string* err) {
@@ -108,9 +145,10 @@ bool runLine(const std::string& line, std::string* err) {
   // could ever be run (script lines end at a NUL anyway).
   if (line.size() < kLongestArgument) {
     const std::string comspec = environment("COMSPEC");
-    if (!comspec.empty() && spawnAndWait({comspec.c_str(), "/c", line.c_str()}))
+    const bool ownGroup = inGroupOfItsOwn();
+    if (!comspec.empty() && spawnAndWait({comspec.c_str(), "/c", line.c_str()}, ownGroup))
       return true;
-    if (spawnAndWait({"/bin/sh", "-c", line.c_str()}))
+    if (spawnAndWait({"/bin/sh", "-c", line.c_str()}, ownGroup))
       return true;
   } else if (runThroughFile(line)) {
     return true;

@@ -60,7 +60,8 @@ std::string drivesRoot() {
 
 namespace {
 
-// A script path cut into the host directory it starts from and its names.
+// A script path cut into the host directory it starts from and its names; neither for a
+// network path.
 struct SplitPath {
   std::string root;
   std::vector<std::string_view> names;
@@ -75,15 +76,27 @@ std::string driveDirectory(char letter) {
   return drivesRoot() + '/' + static_cast<char>(letter | 0x20);
 }
 
+// The letter of the drive a script path is on; 0 for a host path.
+char driveOf(std::string_view path) {
+  if (hasDrive(path))
+    return path[0];
+  // A rooted path without a drive is on the current one, as on Windows.
+  return !path.empty() && path[0] == '\\' && !isNetworkPath(path) ? 'c' : 0;
+}
+
 SplitPath split(std::string_view path) {
   SplitPath out;
-  const bool onDrive = hasDrive(path);
+  if (isNetworkPath(path))
+    return out;
+  const char drive = driveOf(path);
+  const bool onDrive = drive != 0;
   if (onDrive) {
-    out.root = driveDirectory(path[0]);
+    out.root = driveDirectory(drive);
     // The interpreter's scratch directories live on drive c, so it must exist.
     if (out.root.back() == 'c' && !exists(out.root))
       makeDirectories(out.root);
-    path.remove_prefix(2);
+    if (hasDrive(path))
+      path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
     out.root.assign(1, '/');
   }

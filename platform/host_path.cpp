@@ -27,4 +27,12 @@ bool isWindowsName(std::string_view name, bool wildcards) {
   return true;
 }
 
+bool isWindowsFileName(std::string_view name) {
+  return isWindowsName(name) && name.back() != '.' && name.back() != ' ';
+}
+
+bool isNetworkPath(std::string_view path) {
+  return path.size() >= 2 && path[0] == '\\' && (path[1] == '\\' || path[1] == '/');
+}
+
 }  // namespace tamblo

@@ -9,10 +9,12 @@
 namespace tamblo {
 
 // On POSIX: `\` and `/` both separate components; a leading drive "X:" maps to
-// $TAMBLO_DRIVES/x (drive c is created on first use), and `..` stops at the drive's root
-// as on Windows (other paths take `.` and `..` as the host does); each existing component is
-// found exactly or, failing that, by ASCII case-insensitive match; components that do
-// not exist yet are kept as written. On Windows the path is returned unchanged.
+// $TAMBLO_DRIVES/x (drive c is created on first use), a leading single `\` stands for the
+// current drive, c:, and `..` stops at the drive's root as on Windows (paths that begin
+// with `/` take `.` and `..` as the host does); each existing component is found exactly
+// or, failing that, by ASCII case-insensitive match; components that do not exist yet are
+// kept as written. A network path gives an empty path, which names no file. On Windows
+// the path is returned unchanged.
 // Directories read for the case-insensitive matches are kept in `names` when given.
 std::string hostPath(std::string_view path, DirectoryNames* names = nullptr);
 
@@ -47,5 +49,15 @@ HostPathParts splitHostPath(std::string_view hostPath);
 // free of control bytes and of `\ / : " < > |` and, unless `wildcards`, of `* ?`.
 // Names that fail are never listed or copied, and never taken for a path.
 bool isWindowsName(std::string_view name, bool wildcards = false);
+
+// Whether an existing file's name is one Windows could hold: a Windows name that does not
+// end in a dot or a blank either, which Windows drops from a name (`a.` would be `a`,
+// `...` nothing at all). New names may end so: the copy drops those ends itself.
+bool isWindowsFileName(std::string_view name);
+
+// Whether a script path names a network share, `\\server\share`: a `\` and a second
+// separator at its start. No host here reaches one, so none is opened.
+bool isNetworkPath(std::string_view path);
+inline constexpr std::string_view kNetworkPathRefused = "network paths are not supported";
 
 }  // namespace tamblo

@@ -62,10 +62,14 @@ int interruption() {
   return stopSignal.load(std::memory_order_relaxed);
 }
 
-void passInterruptionOn(int child) {
+void passInterruptionOn(int child, bool groupOfItsOwn) {
   const int signal = interruption();
   if (signal == 0)
     return;
+  if (groupOfItsOwn) {
+    ::kill(-child, signal);
+    return;
+  }
   if (::getpgrp() != ::getpid()) {
     ::kill(child, signal);
     return;

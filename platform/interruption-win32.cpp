@@ -42,7 +42,7 @@ int interruption() {
 }
 
 // Console events reach every program of the console by themselves.
-void passInterruptionOn(int /*child*/) {}
+void passInterruptionOn(int /*child*/, bool /*groupOfItsOwn*/) {}
 
 const char* signalName(int signal) {
   switch (signal) {

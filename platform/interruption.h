@@ -22,9 +22,10 @@ inline bool interrupted() {
 }
 
 // Sends the signal that asked the run to stop on to the command it waits for, which may
-// not have had it (kill names one process): to the run's whole process group when the
-// run leads one, so that what the command started has it too, else to `child` alone.
-void passInterruptionOn(int child);
+// not have had it (kill names one process), so that what the command started has it too:
+// to the command's process group when `groupOfItsOwn`, else to the run's whole process
+// group when the run leads one, else to `child` alone.
+void passInterruptionOn(int child, bool groupOfItsOwn);
 
 // The name of a signal that interruption() may return ("SIGINT").
 const char* signalName(int signal);

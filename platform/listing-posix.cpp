@@ -22,12 +22,13 @@ bool hasWildcard(std::string_view name) {
 
 // The names in a directory that the pattern matches (every name when it is empty),
 // without `.` and `..`. A name that Windows could not hold is never listed: one holding
-// a line end would pair its halves with the wrong files, and one holding a separator
-// would be read as a path by whoever copies it. False when the directory cannot be read.
+// a line end would pair its halves with the wrong files, one holding a separator would be
+// read as a path by whoever copies it, and one ending in a dot or blank would lose that
+// end in a new name. False when the directory cannot be read.
 bool matchingNames(const std::string& directory, std::string_view pattern,
                    std::vector<std::string>& names) {
   return forEachEntry(directory, [&](std::string_view name) {
-    if (isWindowsName(name) && (pattern.empty() || wildcard::matches(pattern, name)))
+    if (isWindowsFileName(name) && (pattern.empty() || wildcard::matches(pattern, name)))
       names.emplace_back(name);
   });
 }

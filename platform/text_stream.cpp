@@ -49,6 +49,7 @@ void TextReader::close() {
   unread_ = 0;
   rawDone_ = false;
   error_ = false;
+  tooLong_ = false;
 }
 
 std::ptrdiff_t TextReader::readRaw(char* data, std::size_t size) {
@@ -144,25 +145,55 @@ std::string_view TextReader::peek() {
   return {textData_ + textBegin_, textEnd_ - textBegin_};
 }
 
-bool TextReader::readLine(std::string& line, bool* ended) {
+namespace {
+
+// Appends `size` bytes to `line`, taking no more room than `limit` bytes: near the limit a
+// string would double its room.
+void appendWithin(std::string& line, const char* data, std::size_t size, std::size_t limit) {
+  const std::size_t needed = line.size() + size;
+  if (needed > line.capacity() && line.capacity() > limit / 2) {
+    std::string larger;
+    larger.reserve(limit);
+    larger = line;
+    line.swap(larger);
+  }
+  line.append(data, size);
+}
+
+}  // namespace
+
+bool TextReader::readLine(std::string& line, bool* ended, std::size_t limit) {
   bool any = false;
   if (ended)
     *ended = false;
+  const std::size_t start = line.size();
   for (;;) {
-    if (textBegin_ == textEnd_ && !decodeMore())
-      return any;
+    if (tooLong_ || (textBegin_ == textEnd_ && !decodeMore()))
+      return any && !tooLong_;
     any = true;
     const char* from = textData_ + textBegin_;
     std::size_t left = textEnd_ - textBegin_;
-    if (const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left))) {
-      line.append(from, static_cast<std::size_t>(lf - from));
-      textBegin_ += static_cast<std::size_t>(lf - from) + 1;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left));
+    const std::size_t length = lf ? static_cast<std::size_t>(lf - from) : left;
+    const std::size_t room = limit - (line.size() - start);
+    if (length > room) {
+      appendWithin(line, from, room, start + limit);
+      // Nothing after it is read: the text ends here.
+      tooLong_ = rawDone_ = true;
+      rawBegin_ = rawEnd_ = textBegin_ = textEnd_ = 0;
+      return false;
+    }
+    if (limit == std::string::npos)
+      line.append(from, length);
+    else
+      appendWithin(line, from, length, start + limit);
+    textBegin_ += length;
+    if (lf) {
+      ++textBegin_;
       if (ended)
         *ended = true;
       return true;
     }
-    line.append(from, left);
-    textBegin_ = textEnd_;
   }
 }
 

@@ -54,7 +54,12 @@ class TextReader {
   // Appends the text up to the next LF (taken off, not stored) or the end. False when the
   // text had already ended, so nothing at all was read. `ended`, when given, tells whether
   // an LF ended the line: the last line of a text may have none.
-  bool readLine(std::string& line, bool* ended = nullptr);
+  // A line longer than `limit` bytes ends the text where it stands, with at most `limit`
+  // bytes appended and no more room taken: false, and lineTooLong() tells.
+  bool readLine(std::string& line, bool* ended = nullptr, std::size_t limit = std::string::npos);
+
+  // Whether the text ended at a line longer than readLine()'s limit.
+  bool lineTooLong() const { return tooLong_; }
 
   // With kept line ends and nothing read yet through the calls above: up to `size` bytes
   // of the file straight into `data`. Their count, 0 at the end, -1 on an error.
@@ -88,6 +93,7 @@ class TextReader {
   // while read, which its stamp tells.
   std::uint64_t unread_ = 0;
   bool error_ = false;
+  bool tooLong_ = false;
   std::optional<FileStamp> stamp_;
 };
 

@@ -9,8 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -32,11 +34,11 @@ constexpr bool kAddressSanitizer = false;
 
 // A run of tamblo on `script` in a fresh directory; its output comes through a pipe, or
 // through a terminal of its own when `onTerminal`. `memory` limits its address space;
-// `scriptPath` names another script to run instead.
+// `scriptPath` names another script to run instead, `option` comes before it.
 class Started {
  public:
   Started(const std::string& script, bool onTerminal, rlim_t memory = RLIM_INFINITY,
-          const char* scriptPath = "script.tmb") {
+          const char* scriptPath = "script.tmb", const char* option = nullptr) {
     writeFile(work_.path() / "script.tmb", script);
     int out = -1;
     int childOut = -1;
@@ -75,7 +77,10 @@ class Started {
       ::dup2(childOut, STDERR_FILENO);
       const rlimit limit{memory, memory};
       ::setrlimit(RLIMIT_AS, &limit);
-      ::execl(kProgram.c_str(), kProgram.c_str(), scriptPath, nullptr);
+      if (option)
+        ::execl(kProgram.c_str(), kProgram.c_str(), option, scriptPath, nullptr);
+      else
+        ::execl(kProgram.c_str(), kProgram.c_str(), scriptPath, nullptr);
       ::_exit(127);
     }
     if (childOut >= 0 && !onTerminal)
@@ -155,6 +160,116 @@ TEST(Signal, StopsTheRunAndTheCommandItWaitsFor) {
   }
 }
 
+// The number a run wrote into `path`, once it has; -1 after a minute without it.
+pid_t pidWrittenTo(const std::filesystem::path& path) {
+  for (int i = 0; i < 6000; ++i) {
+    const std::string text = readFile(path);
+    if (!text.empty() && text.back() == '\n')
+      return static_cast<pid_t>(std::stol(text));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// The exit status of a child, or -1 when it did not end within a minute (it is then
+// killed) or died of a signal.
+int exitStatus(pid_t child) {
+  for (int i = 0; i < 6000; ++i) {
+    int status;
+    if (::waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// Gone, or a zombie that no one has reaped yet; false after a minute.
+bool ends(pid_t pid) {
+  for (int i = 0; i < 6000; ++i) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+      return true;
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    if (name != std::string::npos && stat.compare(name, 3, ") Z") == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// `shellLine` run by a shell without job control, the session leader, in `work`: a run
+// it starts is in the shell's process group. `terminal` names the session's controlling
+// terminal, and its standard handles; none: a session without one.
+pid_t startedByAShell(const TempDir& work, const char* shellLine, const std::string& terminal) {
+  const pid_t shell = ::fork();
+  if (shell == 0) {
+    ::chdir(work.str().c_str());
+    ::setenv("TAMBLO_DRIVES", (work.path() / "drives").c_str(), 1);
+    ::unsetenv("COMSPEC");
+    ::setsid();
+    if (terminal.empty()) {
+      ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    } else {
+      const int handle = ::open(terminal.c_str(), O_RDWR);
+      ::ioctl(handle, TIOCSCTTY, 0);
+      for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::dup2(handle, standard);
+    }
+    ::execl("/bin/sh", "sh", "-c", shellLine, kProgram.c_str(), nullptr);
+    ::_exit(127);
+  }
+  return shell;
+}
+
+TEST(Signal, ReachesWhatTheCommandStartedWhenTheRunLeadsNoGroup) {
+  // The command's shell starts a sleep and waits for it; only the run is signalled.
+  TempDir work;
+  writeFile(work.path() / "script.tmb",
+            "[system_command]\nsleep 600 & echo $! > sleep.pid; wait\necho not reached\n");
+  const pid_t shell =
+      startedByAShell(work, "\"$0\" script.tmb > out.txt & echo $! > tamblo.pid; wait $!", "");
+  const pid_t run = pidWrittenTo(work.path() / "tamblo.pid");
+  const pid_t sleep = pidWrittenTo(work.path() / "sleep.pid");
+  ASSERT_GT(run, 0);
+  ASSERT_GT(sleep, 0);
+  EXPECT_NE(::getpgid(run), run);  // the run does not lead its group
+  ::kill(run, SIGTERM);
+  EXPECT_EQ(exitStatus(shell), 143);
+  EXPECT_EQ(readFile(work.path() / "out.txt"), "\nStopped by SIGTERM at line 2 of script.tmb.\n");
+  EXPECT_TRUE(ends(sleep));
+  ::kill(sleep, SIGKILL);
+}
+
+TEST(Signal, ACommandOnTheTerminalKeepsReadingItWhenTheRunLeadsNoGroup) {
+  // In a group of its own the command would be stopped the moment it read the terminal.
+  TempDir work;
+  writeFile(work.path() / "script.tmb", "[system_command]\nread line; echo read: $line\n");
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ::grantpt(terminal);
+  ::unlockpt(terminal);
+  const pid_t shell =
+      startedByAShell(work, "\"$0\" script.tmb; echo shell: $?", ::ptsname(terminal));
+  ASSERT_EQ(::write(terminal, "typed\n", 6), 6);
+  std::string output;
+  for (int i = 0; i < 6000 && output.find("shell: 0") == std::string::npos; ++i) {
+    // The pause waits for a key once the command has read its line.
+    if (output.find("Press any key") != std::string::npos)
+      ASSERT_EQ(::write(terminal, "k", 1), 1);
+    char buffer[4096];
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+      output.append(buffer, static_cast<std::size_t>(n));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(output.find("read: typed"), std::string::npos) << output;
+  EXPECT_NE(output.find("shell: 0"), std::string::npos) << output;
+  EXPECT_EQ(exitStatus(shell), 0);
+  ::close(terminal);
+}
+
 TEST(Signal, CtrlCAtThePauseGivesTheTerminalBack) {
   Started run("[system_command]\necho done\n", true);
   ASSERT_TRUE(run.waitFor("Press any key to continue . . . "));
@@ -197,6 +312,30 @@ TEST(Limits, MemoryThatRunsOutIsReported) {
   EXPECT_EQ(fromDevice.wait(), 1);
   EXPECT_EQ(fromDevice.output(),
             "\nout of memory at line 1 of /dev/zero.\nPress any key to continue . . . \n");
+}
+
+TEST(Limits, AnEndlessScriptLineIsRefused) {
+  // Room for the longest line and little more: a line that grew past it would run out.
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+  const struct {
+    const char* option;
+    std::string output;
+  } cases[] = {
+      {nullptr, "line 1 of /dev/zero is longer than 256 MiB.\nPress any key to continue . . . \n"},
+      {"--check",
+       "/dev/zero:1: error: the line is longer than 256 MiB: the script is read no "
+       "further\n"},
+      {"--diff",
+       "line 1 of /dev/zero is longer than 256 MiB.\n"
+       "0 files would change, 0 would be created, 0 commands not run.\n"},
+  };
+  for (const auto& c : cases) {
+    const char* name = c.option ? c.option : "run";
+    Started run("", false, rlim_t{400} * 1024 * 1024, "/dev/zero", c.option);
+    EXPECT_EQ(run.wait(), 1) << name;
+    EXPECT_EQ(run.output(), c.output) << name;
+  }
 }
 
 }  // namespace

@@ -54,6 +54,20 @@ TEST(ReadLine, DeliversScriptLines) {
   }
 }
 
+TEST(ReadLine, EndsAtALineLongerThanTheLimit) {
+  TempDir dir;
+  writeFile(dir.path() / "script", "[system_command]\n" + std::string(40, 'x') + "\necho\n");
+  TextReader stream(4);
+  ASSERT_TRUE(stream.open((dir.path() / "script").string()));
+  std::string line;
+  ASSERT_TRUE(readLine(stream, line, 16));
+  EXPECT_EQ(line, "[system_command]");
+  EXPECT_FALSE(readLine(stream, line, 16));
+  EXPECT_TRUE(stream.lineTooLong());
+  EXPECT_TRUE(line.empty());
+  EXPECT_FALSE(readLine(stream, line, 16));  // the lines after it are never read
+}
+
 TEST(ReadLine, FailsOnAStreamThatIsNotOpen) {
   TextReader stream;
   std::string line = "stale";

@@ -30,7 +30,17 @@ TEST_F(HostPathTest, MapsDrivesSeparatorsAndDotDot) {
       {"d:site", root + "/d/site"},
       {"e:\\nowhere\\x", root + "/e/nowhere/x"},
       {"/abs/path\\x", "/abs/path/x"},
-      {"\\abs", "/abs"},
+      // A rooted path without a drive is on drive c; a second separator makes it a
+      // network path, which names nothing. Two slashes are a host path still.
+      {"\\abs", root + "/c/abs"},
+      {"\\", root + "/c"},
+      {"\\..\\x", root + "/c/x"},
+      {"\\a/b", root + "/c/a/b"},
+      {"\\\\server\\share\\a.txt", ""},
+      {"\\/server/share", ""},
+      {"\\\\", ""},
+      {"//x/y", "/x/y"},
+      {"/\\x", "/x"},
       {"rel\\a.txt", "rel/a.txt"},
       {"", ""},
       // `..` stops at a drive's root.
@@ -60,6 +70,24 @@ TEST_F(HostPathTest, OnlyDriveCIsMadeOnFirstUse) {
   hostPath("q:\\out\\a.txt");
   EXPECT_FALSE(fs::exists(drives.path() / "q"));
   EXPECT_NE(missingDriveHint("q:\\out").find(root + "/q"), std::string::npos);
+}
+
+TEST(IsNetworkPath, TakesABackslashAndASecondSeparator) {
+  for (const char* path : {"\\\\server\\share", "\\\\server", "\\/x", "\\\\"})
+    EXPECT_TRUE(isNetworkPath(path)) << path;
+  for (const char* path : {"\\x", "\\", "//server/share", "/\\x", "c:\\\\x", "a\\\\b", ""})
+    EXPECT_FALSE(isNetworkPath(path)) << path;
+}
+
+TEST(IsWindowsFileName, RefusesNamesEndingInADotOrBlank) {
+  // Windows drops such ends: `a.` would name `a`, and `...` nothing.
+  for (const char* name : {"a.txt", "a..b", ".profile", " lead", "a.b c"})
+    EXPECT_TRUE(isWindowsFileName(name)) << name;
+  for (const char* name : {"...", "a.", "b ", "a. .", "", "..", "a|b", "a*"})
+    EXPECT_FALSE(isWindowsFileName(name)) << name;
+  // New names may end so; the copy drops the ends itself.
+  EXPECT_TRUE(isWindowsName("a.", true));
+  EXPECT_TRUE(isWindowsName("*.", true));
 }
 
 TEST(IsWindowsName, RefusesSeparatorsReservedCharactersAndControlBytes) {

@@ -185,6 +185,14 @@ TEST_F(ListingTest, ListsOnlyNamesWindowsCouldHold) {
   EXPECT_EQ(readFile(list), "a&b;$x.txt\r\nit's (q).txt\r\n");
 }
 
+TEST_F(ListingTest, ListsNoNameEndingInADotOrBlank) {
+  // Windows drops such ends, so a copy under a name made from one would name another file.
+  for (const char* name : {"...", "a.", "b ", "c.txt.", "d. ", ".e", "f g", "h..i"})
+    writeFile(in / name, "x");
+  EXPECT_TRUE(listing("D:\\in", "*").done);
+  EXPECT_EQ(readFile(list), ".e\r\nf g\r\nh..i\r\n");
+}
+
 TEST_F(ListingTest, NeverListsAboveTheDrive) {
   writeFile(drives.path() / "d" / "top.txt", "x");
   writeFile(drives.path() / "outside.txt", "x");

@@ -99,6 +99,61 @@ TEST(TextReader, ReadsLinesWithoutLengthLimit) {
   EXPECT_TRUE(reader.peek().empty());
 }
 
+TEST(TextReader, EndsAtALineLongerThanTheLimit) {
+  struct LimitCase {
+    const char* name;
+    std::string raw;
+    std::vector<std::string> lines;  // read before the end
+    bool tooLong;
+  };
+  const std::string ten(10, 'x');
+  const LimitCase cases[] = {
+      {"at the limit", ten + "\n" + ten, {ten, ten}, false},
+      {"at the limit with crlf", ten + "\r\n", {ten}, false},
+      {"one past it", "ab\n" + ten + "y\nc\n", {"ab"}, true},
+      {"one past it at the end", ten + "y", {}, true},
+      {"far past it", std::string(100000, 'x') + "\nc\n", {}, true},
+  };
+  TempDir dir;
+  for (const LimitCase& c : cases) {
+    writeFile(dir.path() / "f", c.raw);
+    for (std::size_t block : {2u, 3u, 7u, 64u * 1024u}) {
+      TextReader reader(block);
+      ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+      std::vector<std::string> lines;
+      std::string line;
+      while (reader.readLine(line, nullptr, 10)) {
+        lines.push_back(line);
+        line.clear();
+      }
+      EXPECT_EQ(lines, c.lines) << c.name << ", block " << block;
+      EXPECT_EQ(reader.lineTooLong(), c.tooLong) << c.name << ", block " << block;
+      EXPECT_FALSE(reader.failed()) << c.name;
+      if (c.tooLong) {
+        EXPECT_EQ(line, ten) << c.name;  // the limit's worth, no more
+        // Nothing after the long line is read.
+        EXPECT_FALSE(reader.readLine(line)) << c.name;
+        EXPECT_TRUE(reader.peek().empty()) << c.name;
+      }
+    }
+  }
+}
+
+TEST(TextReader, TakesNoRoomPastTheLimit) {
+  // A string that doubles its room would take twice the limit near it.
+  TempDir dir;
+  writeFile(dir.path() / "f", std::string(300000, 'x'));
+  for (std::size_t limit : {std::size_t{70000}, std::size_t{131072}, std::size_t{200001}}) {
+    TextReader reader(4096);
+    ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+    std::string line;
+    EXPECT_FALSE(reader.readLine(line, nullptr, limit));
+    EXPECT_TRUE(reader.lineTooLong());
+    EXPECT_EQ(line.size(), limit);
+    EXPECT_LE(line.capacity(), limit + 15) << limit;
+  }
+}
+
 TEST(TextReader, TellsWhichLinesHadTheirLineFeed) {
   struct LinesCase {
     LineEnds ends;

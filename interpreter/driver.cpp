@@ -15,6 +15,7 @@
 #include "dry_run.h"
 #include "host_path.h"
 #include "interruption.h"
+#include "leftovers.h"
 #include "operations.h"
 #include "options.h"
 #include "read_line.h"
@@ -91,6 +92,42 @@ bool takeScratchLock(State& state) {
   return failEntry(state, err);
 }
 
+// The directory the entry just carried out wrote into, as the script names it; empty
+// for a command line.
+std::string directoryWritten(const State& state) {
+  std::string path = state.targetPath;
+  if (state.operationMode == OperationMode::txt_content_replace ||
+      state.operationMode == OperationMode::txt_content_replace_no_case) {
+    path += '\\';
+    path += state.scriptLine.substr(
+        std::min(state.scriptLine.find_first_not_of(" \t"), state.scriptLine.size()));
+  } else if (state.operationMode != OperationMode::txt_content_replace_txt) {
+    return state.operationMode == OperationMode::copy_file ? path : std::string();
+  }
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// Complete hidden copies that a run killed between naming and renaming them left beside
+// their targets: a run removes those of runs that are gone from every directory it
+// writes into, once; a check tells of them.
+void sweepLeftovers(State& state) {
+  if (state.kind == RunKind::diff)
+    return;
+  const std::string directory = directoryWritten(state);
+  if (directory.empty() || !state.sweptDirectories.insert(directory).second)
+    return;
+  const std::string host = state.hostPaths.find(directory);
+  for (const std::string& name : hiddenCopiesOfGoneRuns(host)) {
+    if (state.kind == RunKind::check) {
+      state.warnings.push_back("the hidden copy " + shown(name) + " in " + shown(directory) +
+                               " was left by a run that was killed: a run removes it");
+    } else {
+      removeFile(host + '/' + name);
+    }
+  }
+}
+
 }  // namespace
 
 bool runEntry(State& state) {
@@ -130,6 +167,8 @@ bool runEntry(State& state) {
       failEntry(state, err);
     }
   }
+  if (!interrupted())
+    sweepLeftovers(state);
   // Only the replacements keep what they learn of directories up to date; anything else
   // may have changed them behind it.
   if (!replacement)

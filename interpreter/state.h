@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host_paths.h"
@@ -52,6 +53,8 @@ struct State {
   HostPaths hostPaths;
   // Held by a real run from its first use of the scratch files to its end.
   ScratchLock scratchLock;
+  // The directories (as the script names them) already rid of what killed runs left.
+  std::unordered_set<std::string> sweptDirectories;
 };
 
 // How the run reads and writes the files of its entries; the script is always read as

@@ -3,7 +3,8 @@
 # into an existing large target, a transplant into a large target and a pattern copy to
 # new names. Every target must be its old content or its whole new content afterwards,
 # no temporary may be left (but a complete one that kill -9 caught between its two last
-# calls), and a run stopped by SIGINT must say so and end with 130.
+# calls, which the next run must remove), and a run stopped by SIGINT must say so and end
+# with 130.
 #
 #   interruption_test.sh TAMBLO [TRIALS]     (trials per job and signal, default 10)
 set -euo pipefail
@@ -65,7 +66,22 @@ for job in new-tree existing transplant copy; do
   sums $job > "$job.new"
 done
 
-runs=0 torn=0 left=0 whole_left=0 wrong=0
+# Hidden copies of runs that are gone are told of by a check and removed by a run, from
+# the directories it writes into; one of a run still working stays.
+prepare
+gone=drives/d/hosts/.host.txt.tamblo-999999999-abcdefgh
+working=drives/d/hosts/.other.txt.tamblo-$$-abcdefgh
+echo left > "$gone"
+echo working > "$working"
+"$tamblo" --check transplant.tmb > check.txt 2>&1 || true
+grep -q "warning: the hidden copy .host.txt.tamblo-999999999-abcdefgh in d:.hosts was left" check.txt ||
+  { echo "FAIL: the check does not tell of a hidden copy left: $(cat check.txt)"; exit 1; }
+! grep -q "tamblo-$$-" check.txt || { echo "FAIL: the check told of a working run's copy"; exit 1; }
+"$tamblo" transplant.tmb < /dev/null > /dev/null
+[ ! -e "$gone" ] && [ -e "$working" ] ||
+  { echo "FAIL: the run did not remove only the gone run's hidden copy: $(ls -a drives/d/hosts)"; exit 1; }
+
+runs=0 torn=0 left=0 whole_left=0 swept=0 wrong=0
 for job in new-tree existing transplant copy; do
   for signal in KILL INT; do
     for trial in $(seq 1 "$trials"); do
@@ -105,6 +121,15 @@ for job in new-tree existing transplant copy; do
           left=$((left + 1))
         fi
       done < <(find drives -name '.*.tamblo-*')
+      # The next run removes the whole copies of runs that are gone from where it writes.
+      if [ -n "$(find drives -name '.*.tamblo-*')" ]; then
+        "$tamblo" "$job.tmb" < /dev/null > /dev/null 2>&1 || true
+        while IFS= read -r temporary; do
+          echo "FAIL $job $signal: $temporary still there after the next run"
+          left=$((left + 1))
+        done < <(find drives -name '.*.tamblo-*')
+        swept=$((swept + 1))
+      fi
       # A signal before the run had begun (before main) ends it as the system does.
       if [ "$signal" = INT ] && [ "$status" != 0 ] && [ -s out.txt ]; then
         if [ "$status" != 130 ] || ! grep -q "^Stopped by SIGINT a[tf]" out.txt; then
@@ -117,5 +142,5 @@ for job in new-tree existing transplant copy; do
 done
 echo "interruption test: $runs runs stopped at random moments, $torn torn targets," \
   "$left temporaries left ($whole_left whole copies left by kill -9 between naming and" \
-  "renaming), $wrong runs stopped by SIGINT without saying so"
+  "renaming, all removed by the next run: $swept), $wrong runs stopped by SIGINT without saying so"
 [ $((torn + left + wrong)) = 0 ]

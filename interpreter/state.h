@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "durability.h"
 #include "host_paths.h"
 #include "text_stream.h"
 
@@ -49,7 +50,15 @@ struct State {
   // What was learnt of directories, forgotten after every entry that is not a
   // replacement: any other operation may change directories behind it.
   HostPaths hostPaths;
+  // The file systems a real run put files in place on, synced before it reports its end.
+  Durability durability;
 };
+
+// Whom the run's writes are to be told of: nobody in a check or a dry run, which write
+// into a staging area only.
+inline Durability* writtenFiles(State& state) {
+  return state.kind == RunKind::run ? &state.durability : nullptr;
+}
 
 // How the run reads and writes the files of its entries; the script is always read as
 // CR LF text.

@@ -200,9 +200,9 @@ TEST(ReplacementFile, OwnDataPartsTwoNames) {
   fs::last_write_time(a, then);
   const ino_t aloneBefore = statOf(alone).st_ino;
 
-  EXPECT_TRUE(ownData(a.string()));
-  EXPECT_TRUE(ownData(alone.string()));
-  EXPECT_TRUE(ownData((dir.path() / "missing.txt").string()));
+  EXPECT_TRUE(ownData(a.string(), nullptr));
+  EXPECT_TRUE(ownData(alone.string(), nullptr));
+  EXPECT_TRUE(ownData((dir.path() / "missing.txt").string(), nullptr));
   EXPECT_NE(statOf(a).st_ino, statOf(b).st_ino);
   EXPECT_EQ(statOf(b).st_nlink, 1u);
   EXPECT_EQ(readFile(a), "shared\r\n");

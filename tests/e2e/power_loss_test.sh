@@ -3,7 +3,8 @@
 # nothing more written (EXT4_IOC_SHUTDOWN, the journal not flushed), then mounting it
 # again:
 #   - after a run that exited 0, every target holds its new content;
-#   - a run with --fsync cut off halfway leaves each target old or new, never empty;
+#   - a run with --fsync (or TAMBLO_FSYNC=1) cut off halfway leaves each target old or
+#     new, never empty;
 #   - a run whose file system fails before the closing sync fails (exit 1) and says so.
 # Needs root, loop devices and a private mount namespace; skipped (77) without them.
 #
@@ -107,12 +108,17 @@ done
 echo "after exit 0: $trials trials, $checked targets checked, $failures failures"
 complete_failures=$failures
 
-# Cut off halfway, with --fsync: old or new. What the run has put in place meanwhile is
+# Cut off halfway, with --fsync or TAMBLO_FSYNC=1: old or new. What the run has put in place meanwhile is
 # committed to the journal by an fsync of another file, as any program's might.
 checked=0 failures=0 halfway=0 old=0 new=0
 for trial in $(seq 1 "$trials"); do
   prepare "halfway $trial"
-  "$tamblo" --fsync run.tmb < /dev/null > out.txt 2>&1 &
+  # Every other trial asks by the environment, as the editor's runs do.
+  if [ $((trial % 2)) = 1 ]; then
+    "$tamblo" --fsync run.tmb < /dev/null > out.txt 2>&1 &
+  else
+    TAMBLO_FSYNC=1 "$tamblo" run.tmb < /dev/null > out.txt 2>&1 &
+  fi
   run=$!
   # 40 of the new targets in place, or the run over.
   while [ "$(ls mnt/dst | wc -l)" -lt $((${#names[@]} / 2 + 40)) ] && kill -0 $run 2> /dev/null; do

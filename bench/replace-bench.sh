@@ -8,7 +8,10 @@
 #       match every ~40 bytes, written with CR LF
 #   (e) a 512 MiB file with one match per 4 KiB, its line ends kept (--keep-line-ends)
 # Prints each tool's median wall time, throughput, peak RSS and the ratio of each peer's
-# time to tamblo's (above 1: tamblo is faster), then one line per goal.
+# time to tamblo's (above 1: tamblo is faster), then one line per goal. Every tamblo run
+# ends with its files on disk (one syncfs), so (a) and (c) also show cp followed by a
+# sync of its file system, and tamblo with --fsync (each file synced before it is put in
+# place).
 #
 #   bench/replace-bench.sh [path/to/tamblo]     (BENCH_DIR, BENCH_MIB, BENCH_RUNS to tune;
 #                                                BENCH_JOBS="a d" runs only those jobs)
@@ -98,6 +101,8 @@ bench a perl "$mib" MiB/s "perl -pe 's/foo/bar/g; s/\n/\r\n/' big/src/big.txt > 
 bench a ripgrep "$mib" MiB/s "rg --no-config --passthru foo -r bar big/src/big.txt > big/out.txt" "$clean"
 bench a sd "$mib" MiB/s "cp big/src/big.txt big/out.txt && sd foo bar big/out.txt" "$clean"
 bench a cp "$mib" MiB/s "cp big/src/big.txt big/out.txt" "$clean"
+bench a cp+sync "$mib" MiB/s "cp big/src/big.txt big/out.txt && sync -f big/out.txt" "$clean"
+bench a --fsync "$mib" MiB/s "mkdir -p big/out && $tamblo --fsync big/exact.tmb < /dev/null" "$clean"
 bench b tamblo "$mib" MiB/s "mkdir -p big/out && $tamblo big/nocase.tmb < /dev/null" "$clean"
 bench b perl "$mib" MiB/s "perl -pe 's/foo/bar/gi' big/src/big.txt > big/out.txt" "$clean"
 bench b sed "$mib" MiB/s "LC_ALL=C sed 's/foo/bar/gI' big/src/big.txt > big/out.txt" "$clean"
@@ -105,6 +110,8 @@ bench c tamblo 10000 files/s "$tamblo tree/script.tmb < /dev/null > /dev/null" "
 bench c perl 10000 files/s "perl tree/mirror.pl tree/src tree/out" "$clean"
 bench c cp+sed 10000 files/s "cp -r tree/src tree/copy && find tree/copy -type f -exec sed -i 's/foo/bar/g; s/\$/\r/' {} +" "$clean"
 bench c cp 10000 files/s "cp -r tree/src tree/copy" "$clean"
+bench c cp+sync 10000 files/s "cp -r tree/src tree/copy && sync -f tree/copy" "$clean"
+bench c --fsync 10000 files/s "$tamblo --fsync tree/script.tmb < /dev/null > /dev/null" "$clean"
 dense="rm -rf dense/out dense/out.txt" sparse="rm -rf sparse/out sparse/out.txt"
 bench d tamblo 128 MiB/s "mkdir -p dense/out && $tamblo dense/script.tmb < /dev/null" "$dense"
 bench d sed 128 MiB/s "sed 's/foo/bar/g; s/\$/\r/' dense/src/dense.txt > dense/out.txt" "$dense"

@@ -164,7 +164,7 @@ bool copy_file(State& state) {
     }
     copies.push_back(std::move(copy));
   }
-  return cmd::run(copies, &err) || failEntry(state, err);
+  return cmd::run(copies, &err, writtenFiles(state)) || failEntry(state, err);
 }
 
 }  // namespace tamblo

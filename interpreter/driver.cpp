@@ -145,7 +145,7 @@ bool runEntry(State& state) {
       // A dry run changes nothing it cannot see.
       std::cout << "not run: " << shown(state.scriptLine) << '\n';
       ++state.commandsNotRun;
-    } else if (!ownData(hostPath(kTransplantScratch))) {
+    } else if (!ownData(hostPath(kTransplantScratch), writtenFiles(state))) {
       // A command may write in place through any name: the scratch file and the target of
       // the last transplant, one file until now, part first.
       done = failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
@@ -161,7 +161,7 @@ bool runEntry(State& state) {
                                                 .destination = state.targetPath,
                                                 .quoteSource = false,
                                                 .shareSource = true},
-                                      &err);
+                                      &err, writtenFiles(state));
     if (!done) {
       state.failureLine = state.scriptLineNumber;
       failEntry(state, err);
@@ -178,11 +178,20 @@ bool runEntry(State& state) {
 
 namespace {
 
-int finish(const State& state, int status) {
+int finish(State& state, int status) {
+  if (state.kind != RunKind::run)
+    return status;
+  // What the run wrote is on disk before it says it has ended, also after a failure: a
+  // power loss then finds every target that was reported written.
+  std::string err;
+  if (!state.durability.syncWritten(&err)) {
+    std::cout << '\n' << err << '\n';
+    std::cout.flush();
+    status = kExitFailure;
+  }
   // Every run that got this far pauses, so that a console window opened just for it
   // stays until its output has been read; a dry run is read where it was started.
-  if (state.kind == RunKind::run)
-    cmd::run(cmd::Pause{});
+  cmd::run(cmd::Pause{});
   return status;
 }
 
@@ -199,7 +208,7 @@ int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
 namespace {
 
 // A script that ended at a line too long to read: said in place of what its end meant.
-int endedTooLong(const State& state, const std::string& scriptPath) {
+int endedTooLong(State& state, const std::string& scriptPath) {
   std::cout << scriptLineTooLong(state, scriptPath) << '\n';
   return finish(state, kExitFailure);
 }
@@ -276,6 +285,7 @@ bool switchOperationMode(State& state) {
 int runTamblo(int argc, char** argv) {
   Options options;
   const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
+  options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
   if (!startsWithOption(argc, argv)) {
     if (argc != 2) {
       writeBanner();
@@ -300,6 +310,7 @@ int runTamblo(int argc, char** argv) {
   State state;
   state.kind = options.kind;
   state.keepLineEnds = options.keepLineEnds;
+  state.durability.setEachFile(options.fsync);
   // A check and a dry run write into a staging area only, from the first path looked up.
   Staging staging;
   std::string err;

@@ -12,6 +12,10 @@ bool keepLineEndsAsked(const char* lineEnds) {
   return lineEnds && std::string_view(lineEnds) == "keep";
 }
 
+bool fsyncAsked(const char* value) {
+  return value && std::string_view(value) == "1";
+}
+
 bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options, std::string* err) {
   options.keepLineEnds = keepLineEndsAsked(lineEnds);
   int at = 1;
@@ -30,6 +34,8 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
       options.kind = RunKind::diff;
     } else if (arg == "--keep-line-ends") {
       options.keepLineEnds = true;
+    } else if (arg == "--fsync") {
+      options.fsync = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {

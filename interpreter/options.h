@@ -12,6 +12,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool keepLineEnds = false;  // no CR LF conversion: the bytes apart from the replacements
+  bool fsync = false;         // each file's data on disk before it takes its place
   std::string script;
 };
 
@@ -27,5 +28,9 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
 // Whether the value of TAMBLO_LINE_ENDS (null when unset) asks for the bytes kept; it
 // counts for runs without options too (those the editor starts).
 bool keepLineEndsAsked(const char* lineEnds);
+
+// Whether the value of TAMBLO_FSYNC (null when unset) asks for what --fsync does; it too
+// counts for runs without options.
+bool fsyncAsked(const char* value);
 
 }  // namespace tamblo

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "durability.h"
 #include "host_paths.h"
 #include "scratch_lock.h"
 #include "text_stream.h"
@@ -55,7 +56,15 @@ struct State {
   ScratchLock scratchLock;
   // The directories (as the script names them) already rid of what killed runs left.
   std::unordered_set<std::string> sweptDirectories;
+  // The file systems a real run put files in place on, synced before it reports its end.
+  Durability durability;
 };
+
+// Whom the run's writes are to be told of: nobody in a check or a dry run, which write
+// into a staging area only.
+inline Durability* writtenFiles(State& state) {
+  return state.kind == RunKind::run ? &state.durability : nullptr;
+}
 
 // How the run reads and writes the files of its entries; the script is always read as
 // CR LF text.

@@ -94,7 +94,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   // Most targets go into directories that exist; the others are made, level by level,
   // when the first try finds them missing.
   std::string targetFile = paths.find(target);
-  std::optional<ReplacementFile> output(std::in_place, targetFile, job.lineEnds);
+  std::optional<ReplacementFile> output(std::in_place, targetFile, job.lineEnds, job.durability);
   if (!output->open(paths.knownMissing(targetFile))) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
@@ -105,7 +105,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
     }
     paths.makeDirectoriesAbove(target);
     targetFile = paths.find(target);
-    output.emplace(targetFile, job.lineEnds);
+    output.emplace(targetFile, job.lineEnds, job.durability);
     if (!output->open()) {
       return fail("open " + shown(target) + " failed.",
                   "open " + shown(target) + " failed: " + causeOf(output->error()));
@@ -157,7 +157,8 @@ bool txt_content_replace(State& state) {
                             state.findText,
                             state.replaceText,
                             state.ignoreCase,
-                            fileLineEnds(state)};
+                            fileLineEnds(state),
+                            writtenFiles(state)};
   Failure failure;
   return replaceFile(job, state.hostPaths, &failure) ||
          failEntry(state, failure.message, failure.reason);

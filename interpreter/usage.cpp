@@ -34,6 +34,10 @@ Options:
                      be created or changed, then how many
   --keep-line-ends   write files byte for byte apart from the replacements,
                      without the CR LF line ends written by default
+  --fsync            also put each file's data on disk before it takes its
+                     place: a power loss during the run leaves each target
+                     old or new, never empty (a completed run is always on
+                     disk before it ends)
   -h, --help         print this help
   --version          print the version
 
@@ -41,6 +45,7 @@ Environment:
   TAMBLO_DRIVES      the directory that drive letters map into (X: is
                      $TAMBLO_DRIVES/x); default ~/.local/share/tamblo/drives
   TAMBLO_LINE_ENDS   "keep" does what --keep-line-ends does
+  TAMBLO_FSYNC       "1" does what --fsync does
   TMPDIR             where --check and --diff keep their staging area
                      (default /tmp), removed when they end
   COMSPEC            the command interpreter of [system_command] lines
@@ -48,7 +53,8 @@ Environment:
 
 Exit status:
   0      complete (--check: no error, warnings at most)
-  1      an entry failed (--check: errors found)
+  1      an entry failed, or what was written could not be put on disk
+         (--check: errors found)
   2      a wrong command line
   128+N  stopped by signal N
 )";

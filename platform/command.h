@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace tamblo {
+class Durability;
+}
+
 namespace tamblo::cmd {
 
 // `dir /B "<directory>\<pattern>" > <listFile>`: bare names of the entries of
@@ -47,15 +51,17 @@ std::string render(const Shell& shell);
 // Each runs the command and waits for it. Our own buffered output is flushed first so
 // that it stays in order with what the command prints. A listing or a copy that fails
 // returns false with one line in `err` naming the file and the cause; a listing that
-// finds nothing has not failed. A run stopped by a signal stops there and fails.
+// finds nothing has not failed. A run stopped by a signal stops there and fails. Copies
+// tell `durability` (null: nobody) of every file they put in place; on Windows the
+// command interpreter's copies are its own.
 bool run(const Listing& listing, std::string* err);
-bool run(const Copy& copy, std::string* err);
+bool run(const Copy& copy, std::string* err, Durability* durability = nullptr);
 void run(const Pause& pause);
 void run(const Shell& shell);
 
 // The copies of one entry, one after another up to the first that fails. The same as
 // running each, only faster: a destination directory is read once for all of them.
-bool run(const std::vector<Copy>& copies, std::string* err);
+bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability = nullptr);
 
 // A user's own "[system_command]" line, handed over as it stands. Its outcome is its own
 // business; false, with the reason in `err`, only when it could not be run at all.

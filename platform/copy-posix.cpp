@@ -94,8 +94,8 @@ bool copyBytes(int in, int out, off_t size) {
 // `target` as a second name of the data of `in`, put in place as any replacement: the
 // copy's outcome (a message, or nothing), or none when the system refused and a copy of
 // the bytes is to be made after all.
-std::optional<std::string> shareData(int in, const std::string& target) {
-  ReplacementFile out(target);
+std::optional<std::string> shareData(int in, const std::string& target, Durability* durability) {
+  ReplacementFile out(target, LineEnds::crlf, durability);
   // What a copy meets as well: a directory or a read-only file in the way.
   if (!out.openSharing(in))
     return messageFor(out.error());
@@ -121,17 +121,17 @@ Descriptor openSource(const std::string& source, struct stat& from) {
 // (`exists`: as just found). With `share`, a second name of the source's data where
 // the system allows one.
 std::string writeCopy(Descriptor in, const std::string& source, const struct stat& from,
-                      const std::string& target, bool exists, bool share) {
+                      const std::string& target, bool exists, bool share, Durability* durability) {
   if (!in.isOpen())
     in = openForReading(source);
   if (!in.isOpen())
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   // A dry run stages copies as they are.
   if (share && !activeStaging()) {
-    if (std::optional<std::string> shared = shareData(in.get(), target))
+    if (std::optional<std::string> shared = shareData(in.get(), target, durability))
       return *shared;
   }
-  ReplacementFile out(target);
+  ReplacementFile out(target, LineEnds::crlf, durability);
   if (!out.open(!exists))
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor(), from.st_size))
@@ -203,7 +203,7 @@ bool sameEntry(const std::string& a, const struct stat& aStat, const std::string
 }
 
 // Carries out one copy; the message of its failure, or nothing.
-std::string copyOne(const Copy& copy, NameIndex& index) {
+std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability) {
   // The source is one file, taken by its name as it stands; the names of a batch share
   // their directory, looked up once.
   auto [sourceDirectory, sourceFileName] = splitLast(copy.source);
@@ -258,7 +258,8 @@ std::string copyOne(const Copy& copy, NameIndex& index) {
   // A directory in the way, or a file that nobody may write: its read-only attribute.
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error = writeCopy(std::move(in), source, from, target, exists, copy.shareSource);
+  std::string error =
+      writeCopy(std::move(in), source, from, target, exists, copy.shareSource, durability);
   if (error.empty() && !exists)
     index.added(target);
   return error;
@@ -275,17 +276,17 @@ void report(const std::string& error) {
 
 }  // namespace
 
-bool run(const Copy& copy, std::string* err) {
-  return run(std::vector<Copy>{copy}, err);
+bool run(const Copy& copy, std::string* err, Durability* durability) {
+  return run(std::vector<Copy>{copy}, err, durability);
 }
 
-bool run(const std::vector<Copy>& copies, std::string* err) {
+bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability) {
   flushOutput();
   NameIndex index;
   for (const Copy& copy : copies) {
     if (interrupted())
       return false;
-    const std::string error = copyOne(copy, index);
+    const std::string error = copyOne(copy, index, durability);
     report(error);
     if (!error.empty()) {
       std::fflush(stdout);

@@ -58,12 +58,12 @@ bool linkAnonymous(int fd, const std::string& path) {
 
 }  // namespace
 
-bool ownData(const std::string& hostPath) {
+bool ownData(const std::string& hostPath, Durability* durability) {
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
     return true;
   const Descriptor in(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  ReplacementFile out(hostPath);
+  ReplacementFile out(hostPath, LineEnds::crlf, durability);
   if (!in.isOpen() || !out.open() || !copyByteRange(in.get(), 0, st.st_size, out.descriptor()))
     return false;
   const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
@@ -151,6 +151,9 @@ bool ReplacementFile::openNamed() {
 
 bool ReplacementFile::replaceTarget() {
   if (fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
+    return false;
+  // Where the file will be once in place, and with --fsync its data on disk before that.
+  if (durability_ && !durability_->placing(fd_, splitHostPath(target_).directory))
     return false;
   if (temporary_.empty()) {
     // A new target appears complete, under its name, or not at all.

@@ -52,7 +52,7 @@ int lastError() {
 }  // namespace
 
 // Copies here are the command interpreter's, which never share data.
-bool ownData(const std::string&) {
+bool ownData(const std::string&, Durability*) {
   return true;
 }
 
@@ -103,7 +103,10 @@ bool ReplacementFile::openNamed() {
 }
 
 bool ReplacementFile::replaceTarget() {
-  if (temporary_.empty() || fd_ < 0)
+  if (temporary_.empty() || fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
+    return false;
+  // Flushed to disk before it is closed and moved, as nothing later syncs the volume.
+  if (durability_ && !durability_->placing(fd_, {}))
     return false;
   if (!closeTemporary())
     return false;

@@ -6,8 +6,8 @@
 
 namespace tamblo {
 
-ReplacementFile::ReplacementFile(std::string targetHostPath, LineEnds ends)
-    : target_(std::move(targetHostPath)), writer_(ends) {}
+ReplacementFile::ReplacementFile(std::string targetHostPath, LineEnds ends, Durability* durability)
+    : target_(std::move(targetHostPath)), durability_(durability), writer_(ends) {}
 
 ReplacementFile::~ReplacementFile() {
   closeTemporary();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "durability.h"
 #include "interruption.h"
 #include "text_stream.h"
 
@@ -14,8 +15,10 @@ namespace tamblo {
 
 class ReplacementFile {
  public:
-  // `ends` is how writer() writes; byte-for-byte copies go to descriptor().
-  explicit ReplacementFile(std::string targetHostPath, LineEnds ends = LineEnds::crlf);
+  // `ends` is how writer() writes; byte-for-byte copies go to descriptor(). commit() tells
+  // `durability` (null: nobody, as in a dry run) of the file it puts in place.
+  explicit ReplacementFile(std::string targetHostPath, LineEnds ends = LineEnds::crlf,
+                           Durability* durability = nullptr);
   ~ReplacementFile();  // removes a temporary that was not committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -37,8 +40,9 @@ class ReplacementFile {
   int descriptor() const { return fd_; }
   // The temporary as a text file.
   TextWriter& writer();
-  // Puts the temporary in the target's place (what a symbolic link points at). False,
-  // with the target untouched and the reason in error(), when anything failed.
+  // Puts the temporary in the target's place (what a symbolic link points at), once the
+  // durability given has had it. False, with the target untouched and the reason in
+  // error(), when anything failed.
   bool commit();
   // Why open() or commit() failed: an errno value.
   int error() const { return error_; }
@@ -54,6 +58,7 @@ class ReplacementFile {
   std::string target_;
   std::string temporary_;  // empty for a file without a name
   HeldTemporary held_;
+  Durability* durability_;
   bool exists_ = false;  // a target to replace, rather than a new file
   int fd_ = -1;
   TextWriter writer_;
@@ -63,6 +68,6 @@ class ReplacementFile {
 // Gives a file (host path) whose data has other names too (hard links) a copy of the data
 // of its own, put in its place as any replacement, so that a write in place through
 // either name no longer shows through the other. True when done, or with nothing to do.
-bool ownData(const std::string& hostPath);
+bool ownData(const std::string& hostPath, Durability* durability);
 
 }  // namespace tamblo

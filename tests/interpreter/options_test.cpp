@@ -43,6 +43,27 @@ TEST(Options, KeepLineEndsByOptionOrEnvironment) {
   }
 }
 
+TEST(Options, FsyncByOptionOrEnvironment) {
+  struct FsyncCase {
+    std::vector<std::string> args;
+    const char* fsync;  // TAMBLO_FSYNC, null when unset
+    bool expected;
+  };
+  const FsyncCase cases[] = {
+      {{"--fsync", "a.tmb"}, nullptr, true}, {{"--fsync", "a.tmb"}, "0", true},
+      {{"--", "a.tmb"}, "1", true},          {{"--", "a.tmb"}, "0", false},
+      {{"--", "a.tmb"}, "", false},          {{"--", "a.tmb"}, nullptr, false},
+  };
+  for (const FsyncCase& c : cases) {
+    Options options;
+    options.fsync = fsyncAsked(c.fsync);  // as the driver sets it before the options
+    std::string err;
+    ASSERT_TRUE(parse(c.args, nullptr, options, &err)) << c.args[0] << ": " << err;
+    EXPECT_EQ(options.fsync, c.expected) << c.args[0] << " " << (c.fsync ? c.fsync : "unset");
+    EXPECT_EQ(options.script, "a.tmb");
+  }
+}
+
 TEST(Options, AWrongCommandLineIsOneLine) {
   struct WrongCase {
     std::vector<std::string> args;

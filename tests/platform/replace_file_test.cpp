@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "descriptor.h"
 #include "temp_dir.h"
@@ -188,6 +190,41 @@ TEST(ReplacementFile, SharingPutsTheFileItselfInPlace) {
 
 // A name whose data another name shares gets a copy of its own; the other name, and a
 // file without a second name, stay as they were.
+TEST(ReplacementFile, TellsItsDurabilityOfEachFileSystemOnce) {
+  TempDir dir;
+  std::vector<fs::path> directories = {dir.path(), dir.path(), dir.path() / "sub"};
+  fs::create_directory(dir.path() / "sub");
+  // A second file system where there is one at hand: a tmpfs.
+  std::error_code error;
+  const fs::path shm = fs::path("/dev/shm") / ("tamblo-" + std::to_string(::getpid()));
+  if (fs::create_directory(shm, error))
+    directories.push_back(shm);
+  std::vector<dev_t> devices;
+  for (const fs::path& directory : directories) {
+    const dev_t device = statOf(directory).st_dev;
+    if (std::find(devices.begin(), devices.end(), device) == devices.end())
+      devices.push_back(device);
+  }
+  for (const bool eachFile : {false, true}) {
+    Durability durability(eachFile);
+    int n = 0;
+    for (const fs::path& directory : directories) {
+      ReplacementFile file((directory / ("f" + std::to_string(n++))).string(), LineEnds::crlf,
+                           &durability);
+      ASSERT_TRUE(file.open());
+      file.writer().write("new");
+      ASSERT_TRUE(file.commit());
+    }
+    // A file never put in place tells nothing.
+    ReplacementFile dropped((dir.path() / "dropped").string(), LineEnds::crlf, &durability);
+    ASSERT_TRUE(dropped.open());
+    EXPECT_EQ(durability.fileSystems(), devices.size()) << eachFile;
+    std::string err;
+    EXPECT_TRUE(durability.syncWritten(&err)) << err;
+  }
+  fs::remove_all(shm, error);
+}
+
 TEST(ReplacementFile, OwnDataPartsTwoNames) {
   TempDir dir;
   const fs::path a = dir.path() / "a.txt";
@@ -200,9 +237,9 @@ TEST(ReplacementFile, OwnDataPartsTwoNames) {
   fs::last_write_time(a, then);
   const ino_t aloneBefore = statOf(alone).st_ino;
 
-  EXPECT_TRUE(ownData(a.string()));
-  EXPECT_TRUE(ownData(alone.string()));
-  EXPECT_TRUE(ownData((dir.path() / "missing.txt").string()));
+  EXPECT_TRUE(ownData(a.string(), nullptr));
+  EXPECT_TRUE(ownData(alone.string(), nullptr));
+  EXPECT_TRUE(ownData((dir.path() / "missing.txt").string(), nullptr));
   EXPECT_NE(statOf(a).st_ino, statOf(b).st_ino);
   EXPECT_EQ(statOf(b).st_nlink, 1u);
   EXPECT_EQ(readFile(a), "shared\r\n");

@@ -1,0 +1,67 @@
+#include "durability.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tamblo {
+
+namespace {
+
+bool syncData(int fd) {
+#ifdef __linux__
+  return ::fdatasync(fd) == 0;
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
+bool syncFileSystem(int fd) {
+#ifdef __linux__
+  return ::syncfs(fd) == 0;
+#else
+  // Elsewhere the whole system is written out; its errors are not reported.
+  (void)fd;
+  ::sync();
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool Durability::placing(int fd, std::string_view directory) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0)
+    return false;
+  const auto device = static_cast<unsigned long long>(st.st_dev);
+  bool known = false;
+  for (const FileSystem& written : written_)
+    known = known || written.device == device;
+  if (!known) {
+    // The directory outlives any one file of the run; the file itself serves where the
+    // directory cannot be opened.
+    std::string path = directory.empty() ? "." : std::string(directory);
+    Descriptor handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!handle.isOpen())
+      handle = duplicate(fd);
+    if (!handle.isOpen())
+      return false;
+    written_.push_back({device, std::move(path), std::move(handle)});
+  }
+  return !eachFile_ || syncData(fd);
+}
+
+bool Durability::syncWritten(std::string* err) {
+  for (const FileSystem& written : written_) {
+    if (!syncFileSystem(written.handle.get())) {
+      *err = "sync " + written.directory + " failed: " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tamblo

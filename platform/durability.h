@@ -1,0 +1,48 @@
+// What a run must have on disk before it reports completion: the file systems it put
+// files in place on, each synced once at the end, and whether each file's data is synced
+// before it takes its place (--fsync), so that a power loss during the run leaves every
+// target old or new, never empty. The run's State holds the one Durability of a run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "descriptor.h"
+
+namespace tamblo {
+
+class Durability {
+ public:
+  explicit Durability(bool eachFile = false) : eachFile_(eachFile) {}
+  Durability(const Durability&) = delete;
+  Durability& operator=(const Durability&) = delete;
+
+  bool eachFile() const { return eachFile_; }
+  void setEachFile(bool eachFile) { eachFile_ = eachFile; }
+
+  // A complete file (`fd`) about to take its place in `directory` (a host path): notes
+  // its file system and, with eachFile(), writes its data to disk first. On Windows, with
+  // no way to sync a volume, every such file is flushed here. False, with errno, when the
+  // data could not be written.
+  bool placing(int fd, std::string_view directory);
+
+  // Writes every file system noted to disk, once each. False, with one line in `err`
+  // naming the file system's directory and the cause, when one failed.
+  bool syncWritten(std::string* err);
+
+  // How many file systems are noted.
+  std::size_t fileSystems() const { return written_.size(); }
+
+ private:
+  struct FileSystem {
+    unsigned long long device;
+    std::string directory;  // shown in a failure
+    Descriptor handle;      // open on the file system, for the sync
+  };
+
+  bool eachFile_;
+  std::vector<FileSystem> written_;  // few: one per file system
+};
+
+}  // namespace tamblo

@@ -282,7 +282,9 @@ bool switchOperationMode(State& state) {
   return true;
 }
 
-int runTamblo(int argc, char** argv) {
+namespace {
+
+int runArguments(int argc, char** argv) {
   Options options;
   const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
@@ -334,6 +336,8 @@ int runTamblo(int argc, char** argv) {
     if (state.kind != RunKind::diff || interrupted())
       return status;
     const bool whole = showChanges(staging, state.commandsNotRun, isatty(1));
+    if (interrupted())
+      return stopped(scriptPath, state.scriptLineNumber, false);
     return status == kExitComplete && !whole ? kExitFailure : status;
   } catch (const std::bad_alloc&) {
     // A line longer than the memory there is: give back what it took, then say so.
@@ -346,6 +350,19 @@ int runTamblo(int argc, char** argv) {
               << shown(scriptPath) << ".\n";
     return finish(state, kExitFailure);
   }
+}
+
+}  // namespace
+
+int runTamblo(int argc, char** argv) {
+  const int status = runArguments(argc, argv);
+  // Output that never arrived (a full disk, a closed pipe) is a failure of the run.
+  std::string err;
+  if (!outputWritten(&err)) {
+    std::cerr << "tamblo: write to standard output failed: " << err << '\n';
+    return status == kExitComplete ? kExitFailure : status;
+  }
+  return status;
 }
 
 }  // namespace tamblo

@@ -10,6 +10,7 @@
 
 #include "file_diff.h"
 #include "host_path.h"
+#include "interruption.h"
 #include "operations.h"
 
 namespace tamblo {
@@ -31,11 +32,6 @@ bool startsWithDirectory(const std::string& path, const std::string& directory) 
 std::string backslashed(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
-}
-
-void writeOut(std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  text.clear();
 }
 
 // Host paths as a script would name them: `D:\site\a.html` on a drive, a relative path
@@ -77,24 +73,40 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
   };
   std::vector<File> files;
   const ScriptNames scriptName;
-  staging.forEachFile([&](const std::string& host, const std::string& staged) {
-    if (!startsWithDirectory(host, scratch))
-      files.push_back({scriptName(host), host, staged});
-  });
+  std::string err;
+  bool whole = staging.forEachFile(
+      [&](const std::string& host, const std::string& staged) {
+        if (!startsWithDirectory(host, scratch))
+          files.push_back({scriptName(host), host, staged});
+      },
+      &err);
+  // A summary of what could not all be seen would be a false one.
+  if (!whole) {
+    std::cerr << "tamblo: " << err << '\n';
+    return false;
+  }
   std::sort(files.begin(), files.end(),
             [](const File& a, const File& b) { return a.name < b.name; });
 
   std::cout.flush();
   DiffOutput out;
   out.colour = colour;
-  out.spill = writeOut;
+  // Output that cannot be written (a full disk, a closed pipe) ends the diff.
+  out.spill = [&out](std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+      out.halted = true;
+    text.clear();
+  };
+  auto writeOut = [&out](std::string& text) { out.spill(text); };
   std::size_t changed = 0, created = 0;
-  bool whole = true;
   for (const File& file : files) {
+    if (interrupted() || out.halted)
+      return false;
     const bool existed = ::access(file.host.c_str(), F_OK) == 0;
-    std::string err;
     if (diffFiles(existed ? file.host : std::string(), file.staged, file.name, out, &err))
       ++(existed ? changed : created);
+    if (err == kDiffStopped)
+      return false;
     if (!err.empty()) {
       writeOut(out.text);
       std::fflush(stdout);

@@ -11,7 +11,8 @@ namespace tamblo {
 // Prints the unified diff of every file the staging holds that differs from the file it
 // would replace (the interpreter's scratch files under c:\temp left out), by name, then
 // the summary line; coloured when `colour`. The staging is left first. False when a
-// file could not be read.
+// file or the staging area could not be read, output could not be written, or a signal
+// stopped it (interrupted() tells).
 bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour);
 
 }  // namespace tamblo

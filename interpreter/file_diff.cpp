@@ -12,6 +12,7 @@
 
 #include "copy_alignment.h"
 #include "descriptor.h"
+#include "interruption.h"
 #include "shown.h"
 
 namespace tamblo {
@@ -103,6 +104,10 @@ bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEndCo
   std::string restA, restB;  // bytes read from one file and not yet from the other
   char lastA = '\n', lastB = '\n';
   for (;;) {
+    if (interrupted()) {
+      *err = kDiffStopped;
+      return false;
+    }
     std::string_view blockA, blockB;
     for (auto [blocks, block, path] :
          {std::tuple{&a, &blockA, &oldFile}, std::tuple{&b, &blockB, &newFile}}) {
@@ -396,6 +401,10 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
       endHunk();
   };
   for (;;) {
+    if (interrupted() || out.halted) {
+      *err = kDiffStopped;
+      return false;
+    }
     std::string_view block;
     if (!blocks.next(block)) {
       *err = "read " + shown(newFile) + " failed.";
@@ -455,7 +464,12 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
   a.open(oldFile);
   b.open(newFile);
   Hunks hunks(out);
-  for (;;) {
+  for (std::size_t step = 0;; ++step) {
+    // Looked at now and then: a step is one line.
+    if (step % 1024 == 0 && (interrupted() || out.halted)) {
+      *err = kDiffStopped;
+      return false;
+    }
     const std::string* x = a.at(0);
     const std::string* y = b.at(0);
     if (!x && !y)

@@ -23,6 +23,11 @@ bool isFile(const std::string& hostPath);
 // Removes a file (host path); a missing one counts as removed.
 bool removeFile(const std::string& hostPath);
 
+// Removes the host directory `path` with everything in it, never following a link, one
+// descriptor open at a time; false when something stayed. Safe in a signal handler
+// (Linux only; elsewhere a plain removal). POSIX only.
+bool removeTree(const char* path);
+
 // Calls `visit` with the name of every entry of a host directory (the empty path is the
 // current one), "." and ".." left out. False when the directory cannot be read.
 bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "directory.h"
+
 namespace tamblo {
 
 namespace {
@@ -34,7 +36,12 @@ void onSignal(int signal) {
   if (stopSignal.compare_exchange_strong(expected, signal))
     return;
   // The run did not stop in time for the user: stop it here.
-  forEachHeldTemporary([](const char* path) { ::unlink(path); });
+  forEachHeldTemporary([](const char* path, bool tree) {
+    if (tree)
+      removeTree(path);
+    else
+      ::unlink(path);
+  });
   if (terminalSaved.load())
     ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
   writeError("\nStopped at once by a second signal.\n");
@@ -49,6 +56,15 @@ void catchInterruptions() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read or write that waits returns, and its loop sees the request.
   action.sa_flags = 0;
+  // Output to a closed pipe is an error to report, not a reason to die; a handler, not
+  // SIG_IGN, so that the commands we start get the default again.
+  struct sigaction pipe {};
+  pipe.sa_handler = [](int) {};
+  sigemptyset(&pipe.sa_mask);
+  pipe.sa_flags = SA_RESTART;
+  struct sigaction before {};
+  if (::sigaction(SIGPIPE, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+    ::sigaction(SIGPIPE, &pipe, nullptr);
   for (int signal : kSignals) {
     struct sigaction old {};
     // A signal ignored by whoever started us (nohup) stays ignored.

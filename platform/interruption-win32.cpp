@@ -27,7 +27,11 @@ BOOL WINAPI onControl(DWORD event) {
       ::Sleep(2000);
     return TRUE;
   }
-  forEachHeldTemporary([](const char* path) { ::DeleteFileA(path); });
+  // Trees are the staging areas of dry runs, which this host does not make.
+  forEachHeldTemporary([](const char* path, bool tree) {
+    if (!tree)
+      ::DeleteFileA(path);
+  });
   ::ExitProcess(128 + signal);
 }
 

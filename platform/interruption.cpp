@@ -16,19 +16,21 @@ constexpr std::size_t kLongestPath = 4096;
 struct Slot {
   std::atomic<bool> used{false};
   std::atomic<bool> ready{false};
+  bool tree = false;
   char path[kLongestPath];
 };
 Slot slots[kSlots];
 
 }  // namespace
 
-HeldTemporary::HeldTemporary(const std::string& path) {
+HeldTemporary::HeldTemporary(const std::string& path, bool tree) {
   if (path.size() >= kLongestPath)
     return;
   for (int i = 0; i < kSlots; ++i) {
     bool expected = false;
     if (slots[i].used.compare_exchange_strong(expected, true)) {
       std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+      slots[i].tree = tree;
       slots[i].ready.store(true);
       slot_ = i;
       return;
@@ -52,10 +54,10 @@ HeldTemporary& HeldTemporary::operator=(HeldTemporary&& other) noexcept {
   return *this;
 }
 
-void forEachHeldTemporary(void (*visit)(const char* path)) {
+void forEachHeldTemporary(void (*visit)(const char* path, bool tree)) {
   for (Slot& slot : slots) {
     if (slot.ready.load())
-      visit(slot.path);
+      visit(slot.path, slot.tree);
   }
 }
 

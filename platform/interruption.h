@@ -30,11 +30,12 @@ void passInterruptionOn(int child, bool groupOfItsOwn);
 // The name of a signal that interruption() may return ("SIGINT").
 const char* signalName(int signal);
 
-// A temporary file that the second signal removes, for as long as this object lives.
+// A temporary file, or with `tree` a directory with everything in it, that the second
+// signal removes, for as long as this object lives.
 class HeldTemporary {
  public:
   HeldTemporary() = default;
-  explicit HeldTemporary(const std::string& path);
+  explicit HeldTemporary(const std::string& path, bool tree = false);
   ~HeldTemporary();
   HeldTemporary(HeldTemporary&& other) noexcept : slot_(other.slot_) { other.slot_ = -1; }
   HeldTemporary& operator=(HeldTemporary&& other) noexcept;
@@ -45,8 +46,9 @@ class HeldTemporary {
   int slot_ = -1;
 };
 
-// Calls `visit` with the path of every temporary held now. Safe in a signal handler.
-void forEachHeldTemporary(void (*visit)(const char* path));
+// Calls `visit` with the path of every temporary held now, and whether it is a tree.
+// Safe in a signal handler.
+void forEachHeldTemporary(void (*visit)(const char* path, bool tree));
 
 // Standard input read one key at a time without echo, when it is a terminal, while this
 // lives; the terminal is put back on every way out, the second signal's included.

@@ -11,7 +11,7 @@ bool isDigit(char c) {
 }
 
 bool isSuffixByte(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z');
+  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "descriptor.h"
+#include "directory.h"
 #include "host_path.h"
+#include "leftovers.h"
 #include "staged_files.h"
 #include "staging.h"
 
@@ -62,9 +65,18 @@ bool listDirectory(const std::string& path,
   return true;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  ::remove(path);
-  return 0;
+constexpr std::string_view kStagingPrefix = "tamblo-dry-run-";
+
+// Staging directories of runs that are gone (kill -9) are removed; those of runs still
+// working stay.
+void removeLeftStagings(const std::string& directory) {
+  std::vector<std::string> left;
+  listDirectory(directory, [&](std::string_view name, unsigned char) {
+    if (leftByGoneRun(name, kStagingPrefix, true))
+      left.emplace_back(name);
+  });
+  for (const std::string& name : left)
+    removeTree((directory + '/' + name).c_str());
 }
 
 // Whether a new entry may be made in the directory of `path` as a real run would find
@@ -96,18 +108,21 @@ bool readyDirectoryOf(Staging& staging, const std::string& path) {
 Staging::~Staging() {
   if (inForce == this)
     inForce = nullptr;
-  if (!root_.empty())
-    ::nftw(root_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  if (!root_.empty() && !removeTree(root_.c_str()))
+    std::fprintf(stderr, "tamblo: remove the staging area %s failed\n", root_.c_str());
+  held_ = HeldTemporary();
 }
 
 bool Staging::begin(std::string* err) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string directory = tmp && *tmp ? tmp : "/tmp";
-  std::string pattern = directory + "/tamblo-dry-run-XXXXXX";
+  removeLeftStagings(directory);
+  std::string pattern = directory + '/' + nameOfThisRun(kStagingPrefix) + "XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     *err = "make a staging directory in " + directory + " failed: " + std::strerror(errno);
     return false;
   }
+  held_ = HeldTemporary(pattern, true);
   root_ = std::move(pattern);
   if (char* cwd = ::getcwd(nullptr, 0)) {
     workingDirectory_ = cwd;
@@ -148,11 +163,11 @@ std::string Staging::staged(std::string_view hostPath) const {
   return out;
 }
 
-void Staging::forEachFile(
-    const std::function<void(const std::string&, const std::string&)>& visit) const {
+bool Staging::forEachFile(const std::function<void(const std::string&, const std::string&)>& visit,
+                          std::string* err) const {
   std::function<void(const std::string&)> walk = [&](const std::string& host) {
     const std::string here = root_ + host;
-    listDirectory(here, [&](std::string_view name, unsigned char type) {
+    const bool listed = listDirectory(here, [&](std::string_view name, unsigned char type) {
       const std::string hostChild = (host == "/" ? "" : host) + "/" + std::string(name);
       const std::string stagedChild = root_ + hostChild;
       struct stat st;
@@ -163,8 +178,12 @@ void Staging::forEachFile(
       else if (type == DT_REG)
         visit(hostChild, stagedChild);
     });
+    if (!listed && err->empty())
+      *err = "read " + here + " failed: " + std::strerror(errno);
   };
+  err->clear();
   walk("/");
+  return err->empty();
 }
 
 const Staging* activeStaging() {

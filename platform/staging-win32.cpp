@@ -17,8 +17,10 @@ std::string Staging::staged(std::string_view hostPath) const {
   return root_ + std::string(hostPath);
 }
 
-void Staging::forEachFile(
-    const std::function<void(const std::string&, const std::string&)>&) const {}
+bool Staging::forEachFile(const std::function<void(const std::string&, const std::string&)>&,
+                          std::string*) const {
+  return true;
+}
 
 const Staging* activeStaging() {
   return nullptr;

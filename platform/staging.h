@@ -15,6 +15,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "interruption.h"
+
 namespace tamblo {
 
 class Staging {
@@ -25,7 +27,8 @@ class Staging {
   Staging& operator=(const Staging&) = delete;
 
   // Makes the staging directory in $TMPDIR (or /tmp) and puts the staging in force for
-  // the whole process. False, with the reason in `err`, when that is impossible.
+  // the whole process; staging directories that killed runs left there go first. False,
+  // with the reason in `err`, when that is impossible.
   bool begin(std::string* err);
 
   // The host layer sees the real file system again; the staged files stay until the
@@ -45,11 +48,14 @@ class Staging {
   }
 
   // Calls `visit` with every staged regular file: its host path and its staged path.
-  void forEachFile(const std::function<void(const std::string& hostPath,
-                                            const std::string& stagedPath)>& visit) const;
+  // False, with the reason in `err`, when a staged directory could not be read.
+  bool forEachFile(
+      const std::function<void(const std::string& hostPath, const std::string& stagedPath)>& visit,
+      std::string* err) const;
 
  private:
   std::string root_;
+  HeldTemporary held_;                          // a second signal removes the staging directory too
   std::string workingDirectory_;                // where relative host paths start
   std::unordered_map<std::string, bool> made_;  // staged path -> whether a directory
 };

@@ -141,3 +141,65 @@ grep -q '^Stopped by SIGINT after line 6 of slow.tmb.$' slow.txt || fail "Ctrl-C
 [ "$(snapshot)" = "$before" ] || fail "Ctrl-C: the tree changed"
 [ -z "$(ls -A tmp)" ] || fail "Ctrl-C: staging area left: $(ls -A tmp)"
 echo "Ctrl-C: stopped with 130, staging area removed"
+
+# A signal while the diff is being printed stops it at once (no summary); two signals at
+# once end it in the handler, which removes the staging area too. Output that cannot be
+# written fails the dry run.
+mkdir -p tree/many
+for i in $(seq 1 200); do seq 1 500 | sed "s/\$/ old $i/" > "tree/many/f$i.txt"; done
+{ printf '[txt_content_replace]\nold\nnew\nmany\nmany-out\n'; ls tree/many; } > tree/many.tmb
+mkfifo out.pipe
+for signals in INT TERM "INT INT"; do
+  (cd tree && exec env --default-signal=INT "$tamblo" --diff many.tmb) > out.pipe 2> err.txt &
+  pid=$!
+  exec 5< out.pipe
+  head -c 1000 <&5 > /dev/null  # the diff has begun; the pipe fills behind it
+  for s in $signals; do kill -s "$s" $pid; done
+  cat <&5 > rest.txt
+  exec 5<&-
+  status=0
+  wait $pid || status=$?
+  first=${signals%% *}
+  want=$([ "$first" = INT ] && echo 130 || echo 143)
+  [ "$status" = "$want" ] || fail "$signals during the diff: exit status $status: $(cat err.txt)"
+  ! grep -q 'would change' rest.txt || fail "$signals during the diff: the diff went on to its end"
+  [ "$signals" != "INT INT" ] || grep -q "second signal" err.txt || echo "note: the second signal came after the run had stopped"
+  [ -z "$(ls -A tmp)" ] || fail "$signals during the diff: staging area left: $(ls -A tmp)"
+done
+status=0
+(cd tree && "$tamblo" --diff many.tmb) > /dev/full 2> err.txt || status=$?
+[ "$status" = 1 ] && grep -q '^tamblo: write to standard output failed' err.txt ||
+  fail "--diff > /dev/full: exit status $status: $(cat err.txt)"
+(cd tree && s=0 && { "$tamblo" --diff many.tmb 2> "$work/err.txt" || s=$?; } &&
+  echo $s > "$work/status.txt") |
+  head -n 1 > /dev/null
+[ "$(cat status.txt)" = 1 ] && grep -q '^tamblo: write to standard output failed' err.txt ||
+  fail "--diff into a closed pipe: exit status $(cat status.txt): $(cat err.txt)"
+[ -z "$(ls -A tmp)" ] || fail "output failures: staging area left: $(ls -A tmp)"
+echo "signals during the diff stop it, two at once too; output that fails fails the run"
+
+# A staging area that kill -9 left is removed by the next check; one of a working run stays.
+mkdir -p tmp/tamblo-dry-run-999999999-aBc123/deep/er tmp/tamblo-dry-run-$$-aBc123
+touch tmp/tamblo-dry-run-999999999-aBc123/deep/er/file
+(cd tree && "$tamblo" --check script.tmb) > /dev/null 2>&1 || true
+[ "$(ls -A tmp)" = "tamblo-dry-run-$$-aBc123" ] || fail "left staging areas: $(ls -A tmp)"
+rmdir tmp/tamblo-dry-run-$$-aBc123
+echo "a staging area left by kill -9 is removed by the next check"
+
+# Too few file descriptors to read the staging area: a failure, not "0 files would change".
+status=0
+(cd tree && ulimit -n 8 && "$tamblo" --diff many.tmb) > few.txt 2>&1 || status=$?
+[ "$status" = 1 ] || fail "ulimit -n 8: exit status $status: $(tail -n 2 few.txt)"
+! grep -q 'would change' few.txt || fail "ulimit -n 8: a summary of what was not seen"
+[ -z "$(ls -A tmp)" ] || fail "ulimit -n 8: staging area left: $(ls -A tmp)"
+echo "too few file descriptors: the dry run fails and removes its staging area"
+
+# Every mode fails when its standard output cannot be written.
+printf '[system_command]\ntrue\n' > quiet.tmb
+for args in quiet.tmb "--check quiet.tmb" "--help"; do
+  status=0
+  "$tamblo" $args < /dev/null > /dev/full 2> err.txt || status=$?
+  [ "$status" = 1 ] && grep -q '^tamblo: write to standard output failed' err.txt ||
+    fail "tamblo $args > /dev/full: exit status $status: $(cat err.txt)"
+done
+echo "a run, a check and the help fail when standard output cannot be written"

@@ -22,6 +22,15 @@ using test::TempDir;
 using test::writeFile;
 
 #ifndef _WIN32
+// Readies the entry a.txt of a section that replaces "a" with "b" from dir/src into dir/dst.
+void replaceAWithB(State& state, const TempDir& dir) {
+  state.findText = "a";
+  state.replaceText = "b";
+  state.sourcePath = (dir.path() / "src").string();
+  state.targetPath = (dir.path() / "dst").string();
+  state.scriptLine = "a.txt";
+}
+
 // A source that changes while it is read: a file that another thread keeps appending to
 // from before the replacement opens it until after it is done.
 TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
@@ -42,11 +51,7 @@ TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
     std::this_thread::yield();
 
   State state;
-  state.findText = "a";
-  state.replaceText = "b";
-  state.sourcePath = (dir.path() / "src").string();
-  state.targetPath = (dir.path() / "dst").string();
-  state.scriptLine = "a.txt";
+  replaceAWithB(state, dir);
   testing::internal::CaptureStdout();
   const bool replaced = txt_content_replace(state);
   const std::string output = testing::internal::GetCapturedStdout();
@@ -67,11 +72,7 @@ TEST(TxtContentReplace, AFifoSourceIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo((dir.path() / "src" / "a.txt").c_str(), 0600), 0);
   writeFile(dir.path() / "dst" / "a.txt", "old target");
   State state;
-  state.findText = "a";
-  state.replaceText = "b";
-  state.sourcePath = (dir.path() / "src").string();
-  state.targetPath = (dir.path() / "dst").string();
-  state.scriptLine = "a.txt";
+  replaceAWithB(state, dir);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(txt_content_replace(state));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -24,4 +24,8 @@ const Staging* activeStaging() {
   return nullptr;
 }
 
+std::vector<OutsideLink> takeOutsideLinks() {
+  return {};
+}
+
 }  // namespace tamblo

@@ -128,6 +128,29 @@ void sweepLeftovers(State& state) {
   }
 }
 
+// A target that a symbolic link leads out of its drive is written through, as a run
+// writes it, but named: a check warns of it, a dry run says so on standard error. The
+// scratch files are left out, as in the diff.
+void tellOutsideLinks(State& state) {
+  const std::vector<OutsideLink> links = takeOutsideLinks();
+  if (links.empty())
+    return;
+  const std::string scratch = hostPath(kScratchRoot) + '/';
+  for (const OutsideLink& link : links) {
+    if (link.hostPath.starts_with(scratch))
+      continue;
+    const std::string text = shown(scriptName(link.hostPath)) + " links to " +
+                             shown(link.resolved) + ", outside drive " +
+                             static_cast<char>(link.drive & ~0x20) + ":";
+    if (state.kind == RunKind::check) {
+      state.warnings.push_back(text);
+    } else {
+      std::cout.flush();
+      std::cerr << "tamblo: warning: " << text << '\n';
+    }
+  }
+}
+
 }  // namespace
 
 bool runEntry(State& state) {
@@ -169,6 +192,8 @@ bool runEntry(State& state) {
   }
   if (!interrupted())
     sweepLeftovers(state);
+  if (state.kind != RunKind::run)
+    tellOutsideLinks(state);
   // Only the replacements keep what they learn of directories up to date; anything else
   // may have changed them behind it.
   if (!replacement)

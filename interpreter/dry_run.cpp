@@ -65,6 +65,10 @@ class ScriptNames {
 
 }  // namespace
 
+std::string scriptName(const std::string& hostPath) {
+  return ScriptNames()(absolute(hostPath));
+}
+
 bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
   const std::string scratch = absolute(hostPath("c:\\temp"));
   staging.leave();

@@ -15,4 +15,8 @@ namespace tamblo {
 // stopped it (interrupted() tells).
 bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour);
 
+// A host path as a script would name it, as the diff's headers do: `D:\site\a.html` on a
+// drive, a relative path under the working directory, else the host path itself.
+std::string scriptName(const std::string& hostPath);
+
 }  // namespace tamblo

@@ -103,6 +103,58 @@ bool readyDirectoryOf(Staging& staging, const std::string& path) {
   return makeStagedDirectories(staging, stagedParent);
 }
 
+std::string realPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+// The file a new file at `path` is written as: the real path of `path` when it exists,
+// else that of its deepest existing directory with the rest as named. Empty when no
+// file could be written there.
+std::string resolvedPath(const std::string& path) {
+  std::string here = path, rest;
+  for (;;) {
+    const std::string real = realPath(here.empty() ? "." : here);
+    if (!real.empty())
+      return rest.empty() ? real : real + (real.back() == '/' ? "" : "/") + rest;
+    const HostPathParts parts = splitHostPath(here);
+    if (errno != ENOENT || parts.name.empty() || parts.directory == here)
+      return std::string();
+    rest = std::string(parts.name) + (rest.empty() ? "" : "/" + rest);
+    here = std::string(parts.directory);
+  }
+}
+
+// The letter of the drive whose directory holds the host path, and that directory; 0
+// for a path on no drive.
+char driveOf(const std::string& path, std::string* directory) {
+  const std::string root = drivesRoot() + '/';
+  const std::size_t at = root.size();
+  if (path.size() <= at || path.compare(0, at, root) != 0 || path[at] < 'a' || path[at] > 'z' ||
+      (path.size() > at + 1 && path[at + 1] != '/'))
+    return 0;
+  *directory = path.substr(0, at + 1);
+  return path[at];
+}
+
+bool within(const std::string& path, const std::string& directory) {
+  const std::string prefix = directory.back() == '/' ? directory : directory + '/';
+  return path == directory || path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Records a target on a drive that a link leads out of its drive directory, which may
+// itself be a link.
+void noteOutsideLink(Staging& staging, const std::string& path) {
+  std::string directory;
+  const char drive = driveOf(path, &directory);
+  if (!drive)
+    return;
+  const std::string inside = realPath(directory);
+  const std::string resolved = resolvedPath(path);
+  if (!inside.empty() && !resolved.empty() && !within(resolved, inside))
+    staging.leadsOutside({path, resolved, drive});
+}
+
 }  // namespace
 
 Staging::~Staging() {
@@ -190,6 +242,10 @@ const Staging* activeStaging() {
   return inForce;
 }
 
+std::vector<OutsideLink> takeOutsideLinks() {
+  return inForce ? inForce->takeOutsideLinks() : std::vector<OutsideLink>();
+}
+
 namespace staged {
 
 namespace {
@@ -246,7 +302,11 @@ bool forWriting(std::string& path, bool refuseReadOnly) {
   }
   if (!readyDirectoryOf(*inForce, path))
     return false;
-  path = inForce->staged(path);
+  std::string place = inForce->staged(path);
+  // A target staged before was looked at then; a real run may have replaced it since.
+  if (refuseReadOnly && !inForce->holds(place))
+    noteOutsideLink(*inForce, path);
+  path = std::move(place);
   inForce->made(path, false);
   return true;
 }

@@ -26,4 +26,8 @@ const Staging* activeStaging() {
   return nullptr;
 }
 
+std::vector<OutsideLink> takeOutsideLinks() {
+  return {};
+}
+
 }  // namespace tamblo

@@ -14,10 +14,19 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "interruption.h"
 
 namespace tamblo {
+
+// A target on a drive that a symbolic link on its way leads out of the drive directory.
+struct OutsideLink {
+  std::string hostPath;  // as named, under $TAMBLO_DRIVES/x
+  std::string resolved;  // the file it writes
+  char drive;            // x
+};
 
 class Staging {
  public:
@@ -47,6 +56,10 @@ class Staging {
     return it != made_.end() && it->second;
   }
 
+  // The host layer's record of a target that leads out of its drive.
+  void leadsOutside(OutsideLink link) { outsideLinks_.push_back(std::move(link)); }
+  std::vector<OutsideLink> takeOutsideLinks() { return std::exchange(outsideLinks_, {}); }
+
   // Calls `visit` with every staged regular file: its host path and its staged path.
   // False, with the reason in `err`, when a staged directory could not be read.
   bool forEachFile(
@@ -58,9 +71,14 @@ class Staging {
   HeldTemporary held_;                          // a second signal removes the staging directory too
   std::string workingDirectory_;                // where relative host paths start
   std::unordered_map<std::string, bool> made_;  // staged path -> whether a directory
+  std::vector<OutsideLink> outsideLinks_;       // since the last take
 };
 
 // The staging in force, or null for a real run.
 const Staging* activeStaging();
+
+// The targets written since the last call that lead out of their drive directory, each
+// once, from the staging in force; none without one.
+std::vector<OutsideLink> takeOutsideLinks();
 
 }  // namespace tamblo

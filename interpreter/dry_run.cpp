@@ -76,12 +76,12 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
     std::string name, host, staged;
   };
   std::vector<File> files;
-  const ScriptNames scriptName;
+  const ScriptNames names;
   std::string err;
   bool whole = staging.forEachFile(
       [&](const std::string& host, const std::string& staged) {
         if (!startsWithDirectory(host, scratch))
-          files.push_back({scriptName(host), host, staged});
+          files.push_back({names(host), host, staged});
       },
       &err);
   // A summary of what could not all be seen would be a false one.
@@ -101,7 +101,6 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
       out.halted = true;
     text.clear();
   };
-  auto writeOut = [&out](std::string& text) { out.spill(text); };
   std::size_t changed = 0, created = 0;
   for (const File& file : files) {
     if (interrupted() || out.halted)
@@ -112,7 +111,7 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
     if (err == kDiffStopped)
       return false;
     if (!err.empty()) {
-      writeOut(out.text);
+      out.spill(out.text);
       std::fflush(stdout);
       std::cerr << "tamblo: diff of " << file.name << ": " << err << '\n';
       whole = false;
@@ -121,7 +120,7 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
   out.text += std::to_string(changed) + (changed == 1 ? " file" : " files") + " would change, " +
               std::to_string(created) + " would be created, " + std::to_string(commandsNotRun) +
               (commandsNotRun == 1 ? " command" : " commands") + " not run.\n";
-  writeOut(out.text);
+  out.spill(out.text);
   std::fflush(stdout);
   return whole;
 }

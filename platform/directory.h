@@ -24,8 +24,8 @@ bool isFile(const std::string& hostPath);
 bool removeFile(const std::string& hostPath);
 
 // Removes the host directory `path` with everything in it, never following a link, one
-// descriptor open at a time; false when something stayed. Safe in a signal handler
-// (Linux only; elsewhere a plain removal). POSIX only.
+// descriptor open at a time; false when something stayed. Safe in a signal handler.
+// Linux only: elsewhere only an empty directory goes.
 bool removeTree(const char* path);
 
 // Calls `visit` with the name of every entry of a host directory (the empty path is the

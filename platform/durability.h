@@ -18,11 +18,10 @@ class Durability {
   Durability(const Durability&) = delete;
   Durability& operator=(const Durability&) = delete;
 
-  bool eachFile() const { return eachFile_; }
   void setEachFile(bool eachFile) { eachFile_ = eachFile; }
 
   // A complete file (`fd`) about to take its place in `directory` (a host path): notes
-  // its file system and, with eachFile(), writes its data to disk first. On Windows, with
+  // its file system and, when asked for each file, writes its data to disk first. On Windows, with
   // no way to sync a volume, every such file is flushed here. False, with errno, when the
   // data could not be written.
   bool placing(int fd, std::string_view directory);

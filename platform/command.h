@@ -15,7 +15,7 @@ class Durability;
 
 namespace tamblo::cmd {
 
-// `dir /B "<directory>\<pattern>" > <listFile>`: bare names of the entries of
+// `dir /B /A:-D-H-S "<directory>\<pattern>" > <listFile>`: bare names of the files of
 // `directory` that match `pattern`, one per line, into `listFile`.
 struct Listing {
   std::string directory;
@@ -42,6 +42,17 @@ struct Pause {};
 struct Shell {
   std::string program;
 };
+
+// A script path cut after its last separator, or after its drive.
+struct SplitPath {
+  std::string_view directory;
+  std::string_view name;
+};
+SplitPath splitLast(std::string_view path);
+
+// The file a copy writes, as the script would name it: a destination name with
+// wildcards filled in from the source's name.
+std::string madeDestination(const Copy& copy);
 
 std::string render(const Listing& listing);
 std::string render(const Copy& copy);

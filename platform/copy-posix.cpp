@@ -30,21 +30,6 @@ namespace tamblo::cmd {
 
 namespace {
 
-// A script path cut after its last separator, or after its drive.
-struct SplitPath {
-  std::string_view directory;
-  std::string_view name;
-};
-
-SplitPath splitLast(std::string_view path) {
-  std::size_t cut = path.find_last_of("\\/");
-  if (cut == path.npos && path.size() >= 2 && path[1] == ':')
-    cut = 1;
-  if (cut == path.npos)
-    return {{}, path};
-  return {path.substr(0, cut + 1), path.substr(cut + 1)};
-}
-
 // A name as the file system stores it: never ending in a dot or a blank (`.` and `..`
 // name directories and stay).
 std::string storedName(std::string_view name) {
@@ -290,7 +275,8 @@ bool run(const std::vector<Copy>& copies, std::string* err, Durability* durabili
     report(error);
     if (!error.empty()) {
       std::fflush(stdout);
-      *err = "copy " + shown(copy.source) + " to " + shown(copy.destination) + " failed: " + error;
+      *err = "copy " + shown(copy.source) + " to " + shown(madeDestination(copy)) +
+             " failed: " + error;
       return false;
     }
   }

@@ -13,7 +13,7 @@ bool run(const Copy& copy, std::string* err, Durability* /*durability*/) {
     return false;
   flushOutput();
   if (std::system(render(copy).c_str()) != 0) {
-    *err = "copy " + copy.source + " to " + copy.destination + " failed.";
+    *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed.";
     return false;
   }
   return true;

@@ -42,7 +42,12 @@ bool removeFile(const std::string& hostPath) {
 }
 
 bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit) {
-  return staged::forEachEntry(hostPath, visit);
+  return staged::forEachEntry(hostPath, visit, false);
+}
+
+bool forEachNonDirectory(const std::string& hostPath,
+                         const std::function<void(std::string_view)>& visit) {
+  return staged::forEachEntry(hostPath, visit, true);
 }
 
 namespace {

@@ -39,7 +39,10 @@ bool makeDirectories(const std::string& hostPath) {
   return makeDirectory(hostPath);
 }
 
-bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit) {
+namespace {
+
+bool listEntries(const std::string& hostPath, const std::function<void(std::string_view)>& visit,
+                 bool leaveOutDirectories) {
   std::string pattern = hostPath.empty() ? std::string(".") : hostPath;
   if (pattern.back() != '\\' && pattern.back() != '/')
     pattern += '\\';
@@ -54,10 +57,22 @@ bool forEachEntry(const std::string& hostPath, const std::function<void(std::str
   std::unique_ptr<void, FindCloser> closer(search);
   do {
     std::string_view name(found.cFileName);
-    if (name != "." && name != "..")
+    const bool directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (name != "." && name != ".." && !(leaveOutDirectories && directory))
       visit(name);
   } while (::FindNextFileA(search, &found));
   return true;
+}
+
+}  // namespace
+
+bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit) {
+  return listEntries(hostPath, visit, false);
+}
+
+bool forEachNonDirectory(const std::string& hostPath,
+                         const std::function<void(std::string_view)>& visit) {
+  return listEntries(hostPath, visit, true);
 }
 
 }  // namespace tamblo

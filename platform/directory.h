@@ -32,4 +32,8 @@ bool removeTree(const char* path);
 // current one), "." and ".." left out. False when the directory cannot be read.
 bool forEachEntry(const std::string& hostPath, const std::function<void(std::string_view)>& visit);
 
+// As forEachEntry(), leaving out directories and links to directories.
+bool forEachNonDirectory(const std::string& hostPath,
+                         const std::function<void(std::string_view)>& visit);
+
 }  // namespace tamblo

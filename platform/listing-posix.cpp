@@ -20,14 +20,14 @@ bool hasWildcard(std::string_view name) {
   return name.find_first_of("*?") != name.npos;
 }
 
-// The names in a directory that the pattern matches (every name when it is empty),
-// without `.` and `..`. A name that Windows could not hold is never listed: one holding
-// a line end would pair its halves with the wrong files, one holding a separator would be
-// read as a path by whoever copies it, and one ending in a dot or blank would lose that
-// end in a new name. False when the directory cannot be read.
+// The names of the files in a directory that the pattern matches (every name when it is
+// empty): a directory is not a file to copy, nor is a link to one. A name that Windows could not
+// hold is never listed: one holding a line end would pair its halves with the wrong files, one
+// holding a separator would be read as a path by whoever copies it, and one ending in a dot or
+// blank would lose that end in a new name. False when the directory cannot be read.
 bool matchingNames(const std::string& directory, std::string_view pattern,
                    std::vector<std::string>& names) {
-  return forEachEntry(directory, [&](std::string_view name) {
+  return forEachNonDirectory(directory, [&](std::string_view name) {
     if (isWindowsFileName(name) && (pattern.empty() || wildcard::matches(pattern, name)))
       names.emplace_back(name);
   });

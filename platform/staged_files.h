@@ -21,7 +21,9 @@ std::string forReading(const std::string& path);
 bool forWriting(std::string& path, bool refuseReadOnly);
 // mkdir(); an existing entry counts as made.
 bool makeDirectory(const std::string& path);
-bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit);
+// Every entry's name, or, when asked, those that are not directories or links to them.
+bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
+                  bool leaveOutDirectories);
 // unlink(); a missing file counts as removed.
 bool removeFile(const std::string& path);
 

@@ -65,6 +65,18 @@ bool listDirectory(const std::string& path,
   return true;
 }
 
+// Whether a listed entry is a directory or a link to one; the entry's type is looked up
+// only where the listing does not tell.
+bool isDirectoryEntry(const std::string& directory, std::string_view name, unsigned char type) {
+  if (type != DT_LNK && type != DT_UNKNOWN)
+    return type == DT_DIR;
+  std::string path = directory.empty() ? std::string(".") : directory;
+  path += '/';
+  path += name;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 constexpr std::string_view kStagingPrefix = "tamblo-dry-run-";
 
 // Staging directories of runs that are gone (kill -9) are removed; those of runs still
@@ -320,19 +332,28 @@ bool makeDirectory(const std::string& path) {
   return readyDirectoryOf(*inForce, path) && makeStagedDirectories(*inForce, inForce->staged(path));
 }
 
-bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit) {
+bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
+                  bool leaveOutDirectories) {
+  const auto wanted = [&](const std::string& directory, std::string_view name, unsigned char type) {
+    return !leaveOutDirectories || !isDirectoryEntry(directory, name, type);
+  };
   std::string staged;
   struct stat st;
-  if (!stagedPlace(path, staged) || ::stat(staged.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return listDirectory(path, [&](std::string_view name, unsigned char) { visit(name); });
+  if (!stagedPlace(path, staged) || ::stat(staged.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return listDirectory(path, [&](std::string_view name, unsigned char type) {
+      if (wanted(path, name, type))
+        visit(name);
+    });
+  }
   // Both the real and the staged entries, each name once.
   std::unordered_set<std::string> seen;
-  listDirectory(path, [&](std::string_view name, unsigned char) {
+  listDirectory(path, [&](std::string_view name, unsigned char type) {
     seen.emplace(name);
-    visit(name);
+    if (wanted(path, name, type))
+      visit(name);
   });
-  return listDirectory(staged, [&](std::string_view name, unsigned char) {
-    if (!seen.contains(std::string(name)))
+  return listDirectory(staged, [&](std::string_view name, unsigned char type) {
+    if (!seen.contains(std::string(name)) && wanted(staged, name, type))
       visit(name);
   });
 }

@@ -61,7 +61,7 @@ unshare -m sh -eu -c '
   rm -rf full/dst && mkdir full/dst src/many
   for n in 1 2 3 4 5 6; do lines 300 > src/many/f$n.txt; done
   printf "[copy_file]\nsrc\\\\many\nfull\\\\dst\n*.txt > *.bak\n[system_command]\necho not reached\n" > copy.tmb
-  run copy.tmb "^copy src.many.f[0-9].txt to full.dst.f[0-9]\*.bak failed: There is not enough space on the disk.\$"
+  run copy.tmb "^copy src.many.f[0-9].txt to full.dst.f[0-9].bak failed: There is not enough space on the disk.\$"
   grep -q "not reached" out.txt && fail "the run went on after a failed copy"
   for f in full/dst/*; do cmp -s "$f" "src/many/$(basename "$f" .bak).txt" || fail "$f is not whole"; done
   [ -z "$(ls -A full/dst | grep -v "\.bak\$")" ] || fail "left behind: $(ls -A full/dst)"

@@ -7,9 +7,9 @@ namespace {
 
 TEST(CommandRendering, MatchesTheCommandInterpreterLines) {
   EXPECT_EQ(render(Listing{"D:\\in", "*.txt", "c:\\temp\\old\\myCopyTemp.txt"}),
-            "dir /B \"D:\\in\\*.txt\" > c:\\temp\\old\\myCopyTemp.txt");
+            "dir /B /A:-D-H-S \"D:\\in\\*.txt\" > c:\\temp\\old\\myCopyTemp.txt");
   EXPECT_EQ(render(Listing{"D:\\in", "\"my file.txt\"", "c:\\temp\\old\\myCopyTemp.txt"}),
-            "dir /B \"D:\\in\\\"my file.txt\"\" > c:\\temp\\old\\myCopyTemp.txt");
+            "dir /B /A:-D-H-S \"D:\\in\\\"my file.txt\"\" > c:\\temp\\old\\myCopyTemp.txt");
   EXPECT_EQ(render(Copy{"D:\\in\\a.txt", "D:\\out\\a*.bak"}),
             "copy /Y \"D:\\in\\a.txt\" \"D:\\out\\a*.bak\"");
   EXPECT_EQ(render(Copy{"c:\\temp\\new\\temp.txt", "d:\\work\\app.cfg", false}),

@@ -79,17 +79,23 @@ TEST_F(ListingTest, ListsMatchingEntriesInOrderWithCrLf) {
   }
   fs::create_directories(in / "sub.txt");
   fs::create_directories(in / "other");
+#ifdef _WIN32
+  const std::string links;
+#else
+  fs::create_directory_symlink("other", in / "linked.txt");
+  fs::create_symlink("a.txt", in / "link to a.txt");
+  const std::string links = "link to a.txt\r\n";
+#endif
 
   Output output = listing("D:\\in", "*.txt");
-  // Directories and dot-files are listed; `_` sorts after the letters.
-  EXPECT_EQ(readFile(list),
-            ".hidden.txt\r\na.txt\r\nAlpha.txt\r\nB.TXT\r\nmy file.txt\r\nsub.txt\r\n"
-            "zeta.txt\r\n_u.txt\r\n");
+  // Files only, links to files among them, dot-files too; `_` sorts after the letters.
+  EXPECT_EQ(readFile(list), ".hidden.txt\r\na.txt\r\nAlpha.txt\r\nB.TXT\r\n" + links +
+                                "my file.txt\r\nzeta.txt\r\n_u.txt\r\n");
   EXPECT_EQ(output.err, "");
   EXPECT_EQ(output.out, "");
 
   listing("d:\\IN\\", "*.");
-  EXPECT_EQ(readFile(list), "notes\r\nother\r\n");
+  EXPECT_EQ(readFile(list), "notes\r\n");
   listing("d:/in", "A*");
   EXPECT_EQ(readFile(list), "a.txt\r\na.txt1\r\nAlpha.txt\r\n");
 }
@@ -117,11 +123,12 @@ TEST_F(ListingTest, ListsWhatANamedDirectoryHolds) {
   writeFile(in / "sub" / "x.txt", "x");
   writeFile(in / "sub" / "Y.txt", "y");
   writeFile(in / "sub" / "z.log", "z");
+  writeFile(in / "top.log", "t");
   const std::pair<const char*, const char*> cases[] = {
       {"SUB", "x.txt\r\nY.txt\r\nz.log\r\n"},
       {"sub\\*.txt", "x.txt\r\nY.txt\r\n"},
       {"\"sub/x*\"", "x.txt\r\n"},
-      {".", "sub\r\n"},
+      {".", "top.log\r\n"},
   };
   for (const auto& [pattern, expected] : cases) {
     listing("D:\\in", pattern);
@@ -201,7 +208,7 @@ TEST_F(ListingTest, NeverListsAboveTheDrive) {
     EXPECT_EQ(readFile(list), "top.txt\r\n") << directory;
   }
   EXPECT_TRUE(listing("D:\\in", "..\\..").done);
-  EXPECT_EQ(readFile(list), "in\r\nout\r\ntop.txt\r\n");
+  EXPECT_EQ(readFile(list), "top.txt\r\n");
 }
 
 using CopyTest = HostCommandTest;
@@ -314,6 +321,8 @@ TEST_F(CopyTest, FailuresCopyNothing) {
   writeFile(in / "a.txt", "source");
   writeFile(out / "ro.txt", "read-only");
   fs::permissions(out / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+  writeFile(out / "a.ro", "read-only");
+  fs::permissions(out / "a.ro", fs::perms::owner_read);
   fs::create_directories(in / "sub");
   writeFile(in / "sub" / "inner.txt", "inner");
   fs::create_directories(out / "box" / "a.txt");
@@ -328,6 +337,7 @@ TEST_F(CopyTest, FailuresCopyNothing) {
     const char* source;
     const char* destination;
     const char* message;
+    const char* made = nullptr;  // the file the failure names, when not the destination
   } cases[] = {
       {"D:\\in\\none.txt", "D:\\out\\none.txt", fileNotFound},
       {"D:\\nowhere\\a.txt", "D:\\out\\a.txt", pathNotFound},
@@ -337,7 +347,8 @@ TEST_F(CopyTest, FailuresCopyNothing) {
       {"D:\\in\\a.txt", "D:\\out\\nowhere\\", pathNotFound},
       {"D:\\in\\a.txt", "D:\\IN\\A.TXT", ontoItself},
       {"D:\\in\\a.txt", "D:\\in", ontoItself},
-      {"D:\\in\\a.txt", "D:\\in\\a*", ontoItself},
+      {"D:\\in\\a.txt", "D:\\in\\a*", ontoItself, "D:\\in\\a.txt"},
+      {"D:\\in\\a.txt", "D:\\out\\*.ro", denied, "D:\\out\\a.ro"},
       {"D:\\in\\a.txt", "D:\\in\\alias.txt", ontoItself},
       {"D:\\in\\a.txt", "D:\\out\\ro.txt", denied},
       {"D:\\in\\a.txt", "D:\\out\\box", denied},
@@ -353,11 +364,11 @@ TEST_F(CopyTest, FailuresCopyNothing) {
       EXPECT_FALSE(output.done) << c.source << " -> " << c.destination;
       std::string cause = c.message;
       cause.pop_back();
-      EXPECT_EQ(output.failure,
-                std::string("copy ") + c.source + " to " + c.destination + " failed: " + cause);
+      EXPECT_EQ(output.failure, std::string("copy ") + c.source + " to " +
+                                    (c.made ? c.made : c.destination) + " failed: " + cause);
     }
   }
-  EXPECT_EQ(namesIn(out), (std::set<std::string>{"ro.txt", "box"}));
+  EXPECT_EQ(namesIn(out), (std::set<std::string>{"ro.txt", "a.ro", "box"}));
   EXPECT_EQ(namesIn(out / "box" / "a.txt"), std::set<std::string>{});
   EXPECT_EQ(readFile(out / "ro.txt"), "read-only");
   EXPECT_EQ(namesIn(in), (std::set<std::string>{"a.txt", "alias.txt", "pipe.txt", "sub"}));

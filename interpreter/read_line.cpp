@@ -19,7 +19,10 @@ bool readLine(TextReader& stream, std::string& line, std::size_t limit) {
 bool readScriptLine(State& state, std::string& line) {
   if (!readLine(state.scriptStream, line, kLongestScriptLine))
     return false;
-  ++state.scriptLineNumber;
+  // Editors may mark a UTF-8 script with a byte-order mark; it is no part of its text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (++state.scriptLineNumber == 1 && line.starts_with(kByteOrderMark))
+    line.erase(0, kByteOrderMark.size());
   return true;
 }
 

@@ -314,6 +314,11 @@ int runArguments(int argc, char** argv) {
   const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
   if (!startsWithOption(argc, argv)) {
+    if (const std::string misplaced = argc > 2 ? optionsAfterScript(argc, argv, 1) : "";
+        !misplaced.empty()) {
+      std::cerr << misplaced << '\n';
+      return kExitUsage;
+    }
     if (argc != 2) {
       writeBanner();
       cmd::run(cmd::Shell{"cmd.exe"});

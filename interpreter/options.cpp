@@ -4,8 +4,45 @@
 
 namespace tamblo {
 
+namespace {
+
+bool isOption(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-';
+}
+
+// An argument as a shell reads it back: quoted when it holds more than plain characters.
+std::string forShell(std::string_view arg) {
+  if (!arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_-+=.,/:@%") == arg.npos)
+    return std::string(arg);
+  std::string out = "'";
+  for (char c : arg)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
 bool startsWithOption(int argc, char** argv) {
-  return argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0';
+  return argc >= 2 && isOption(argv[1]);
+}
+
+std::string optionsAfterScript(int argc, char** argv, int first) {
+  bool any = false;
+  std::string options;
+  std::string rest;
+  for (int at = first + 1; at < argc; ++at) {
+    const bool option = isOption(argv[at]);
+    any = any || option;
+    (option ? options : rest) += ' ' + forShell(argv[at]);
+  }
+  if (!any)
+    return {};
+  std::string leading;
+  for (int at = 1; at < first; ++at)
+    leading += ' ' + forShell(argv[at]);
+  return "tamblo: options go before the script: tamblo" + leading + options + ' ' +
+         forShell(argv[first]) + rest;
 }
 
 bool keepLineEndsAsked(const char* lineEnds) {
@@ -47,6 +84,8 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
   }
   if (options.help || options.version)
     return true;
+  if (argc - at > 1 && !(*err = optionsAfterScript(argc, argv, at)).empty())
+    return false;
   if (argc - at != 1) {
     *err = argc - at == 0 ? "tamblo: no script given (see tamblo --help)"
                           : "tamblo: one script only (see tamblo --help)";

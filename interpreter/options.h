@@ -20,6 +20,10 @@ struct Options {
 // classic one: exactly one script, anything else shows the banner.
 bool startsWithOption(int argc, char** argv);
 
+// When an argument after the script (argv[first]) is an option: the line that says so,
+// with the command line as it should have been; empty otherwise.
+std::string optionsAfterScript(int argc, char** argv, int first);
+
 // Reads the arguments after the program's name. False, with one line in `err`, for an
 // unknown option or anything but one script after the options. `lineEnds` is the value
 // of TAMBLO_LINE_ENDS (null when unset).

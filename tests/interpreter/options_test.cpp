@@ -74,6 +74,10 @@ TEST(Options, AWrongCommandLineIsOneLine) {
       {{"-x"}, "tamblo: unknown option '-x' (see tamblo --help)"},
       {{"--keep-line-ends"}, "tamblo: no script given (see tamblo --help)"},
       {{"--keep-line-ends", "a.tmb", "b.tmb"}, "tamblo: one script only (see tamblo --help)"},
+      {{"--keep-line-ends", "a.tmb", "--check"},
+       "tamblo: options go before the script: tamblo --keep-line-ends --check a.tmb"},
+      {{"--diff", "my site.tmb", "it's", "-j"},
+       "tamblo: options go before the script: tamblo --diff -j 'my site.tmb' 'it'\\''s'"},
   };
   for (const WrongCase& c : cases) {
     Options options;

@@ -92,18 +92,29 @@ bool takeScratchLock(State& state) {
   return failEntry(state, err);
 }
 
-// The directory the entry just carried out wrote into, as the script names it; empty
-// for a command line.
-std::string directoryWritten(const State& state) {
-  std::string path = state.targetPath;
-  if (state.operationMode == OperationMode::txt_content_replace ||
-      state.operationMode == OperationMode::txt_content_replace_no_case) {
-    path += '\\';
-    path += state.scriptLine.substr(
-        std::min(state.scriptLine.find_first_not_of(" \t"), state.scriptLine.size()));
-  } else if (state.operationMode != OperationMode::txt_content_replace_txt) {
-    return state.operationMode == OperationMode::copy_file ? path : std::string();
+// What the entry just carried out wrote, as the script names it: the target file of a
+// replacement or transplant, the target directory of a copy; empty for a command line.
+std::string pathWritten(const State& state) {
+  switch (state.operationMode) {
+    case OperationMode::txt_content_replace:
+    case OperationMode::txt_content_replace_no_case:
+      return state.targetPath + '\\' +
+             state.scriptLine.substr(
+                 std::min(state.scriptLine.find_first_not_of(" \t"), state.scriptLine.size()));
+    case OperationMode::txt_content_replace_txt:
+    case OperationMode::copy_file:
+      return state.targetPath;
+    case OperationMode::system_command:
+      break;
   }
+  return {};
+}
+
+// The directory the entry just carried out wrote into, as the script names it.
+std::string directoryWritten(const State& state) {
+  std::string path = pathWritten(state);
+  if (state.operationMode == OperationMode::copy_file)
+    return path;
   const std::size_t cut = path.find_last_of("\\/");
   return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
@@ -192,6 +203,8 @@ bool runEntry(State& state) {
   }
   if (!interrupted())
     sweepLeftovers(state);
+  if (done && state.kind == RunKind::diff && !pathWritten(state).empty())
+    rememberSpelling(state, pathWritten(state));
   if (state.kind != RunKind::run)
     tellOutsideLinks(state);
   // Only the replacements keep what they learn of directories up to date; anything else
@@ -365,7 +378,7 @@ int runArguments(int argc, char** argv) {
     const int status = runScript(state, scriptPath);
     if (state.kind != RunKind::diff || interrupted())
       return status;
-    const bool whole = showChanges(staging, state.commandsNotRun, isatty(1));
+    const bool whole = showChanges(staging, state, isatty(1));
     if (interrupted())
       return stopped(scriptPath, state.scriptLineNumber, false);
     return status == kExitComplete && !whole ? kExitFailure : status;

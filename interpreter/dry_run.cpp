@@ -63,13 +63,67 @@ class ScriptNames {
   std::string drives_, here_;
 };
 
+// A script path with `.` and `..` taken as the host layer takes them (never above a
+// drive's root), its separators backslashes; the letters as the script wrote them.
+std::string tidied(std::string_view path) {
+  std::string head;
+  if (path.size() >= 2 && path[1] == ':') {
+    head = std::string(path.substr(0, 2)) + '\\';
+    path.remove_prefix(2);
+  } else if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+    head = "\\";
+  }
+  std::vector<std::string_view> names;
+  while (!path.empty()) {
+    const std::size_t cut = std::min(path.find_first_of("\\/"), path.size());
+    const std::string_view name = path.substr(0, cut);
+    path.remove_prefix(std::min(cut + 1, path.size()));
+    if (name == ".." && !names.empty() && names.back() != "..")
+      names.pop_back();
+    else if (name == ".." ? head.empty() : !name.empty() && name != ".")
+      names.push_back(name);
+  }
+  std::string out = head;
+  for (std::string_view name : names) {
+    if (out.size() > head.size())
+      out += '\\';
+    out += name;
+  }
+  return out;
+}
+
+// The script's spelling of a host path, or of the nearest directory above it that the
+// script spelt, the rest as found; empty when there is none.
+std::string spelt(const std::unordered_map<std::string, std::string>& spellings,
+                  const std::string& hostPath) {
+  for (std::size_t cut = hostPath.size(); cut != std::string::npos && cut > 0;
+       cut = hostPath.rfind('/', cut - 1)) {
+    const auto it = spellings.find(hostPath.substr(0, cut));
+    if (it == spellings.end())
+      continue;
+    if (cut == hostPath.size())
+      return it->second;
+    std::string name = it->second;
+    if (!name.empty() && name.back() != '\\' && name.back() != '/')
+      name += '\\';
+    return name + backslashed(hostPath.substr(cut + 1));
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string scriptName(const std::string& hostPath) {
   return ScriptNames()(absolute(hostPath));
 }
 
-bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
+void rememberSpelling(State& state, const std::string& scriptPath) {
+  const std::string host = state.hostPaths.find(scriptPath);
+  if (!host.empty())
+    state.scriptSpellings.insert_or_assign(absolute(host), tidied(scriptPath));
+}
+
+bool showChanges(Staging& staging, const State& state, bool colour) {
   const std::string scratch = absolute(hostPath("c:\\temp"));
   staging.leave();
   struct File {
@@ -80,8 +134,10 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
   std::string err;
   bool whole = staging.forEachFile(
       [&](const std::string& host, const std::string& staged) {
-        if (!startsWithDirectory(host, scratch))
-          files.push_back({names(host), host, staged});
+        if (startsWithDirectory(host, scratch))
+          return;
+        std::string name = spelt(state.scriptSpellings, host);
+        files.push_back({name.empty() ? names(host) : std::move(name), host, staged});
       },
       &err);
   // A summary of what could not all be seen would be a false one.
@@ -118,8 +174,9 @@ bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour) {
     }
   }
   out.text += std::to_string(changed) + (changed == 1 ? " file" : " files") + " would change, " +
-              std::to_string(created) + " would be created, " + std::to_string(commandsNotRun) +
-              (commandsNotRun == 1 ? " command" : " commands") + " not run.\n";
+              std::to_string(created) + " would be created, " +
+              std::to_string(state.commandsNotRun) +
+              (state.commandsNotRun == 1 ? " command" : " commands") + " not run.\n";
   out.spill(out.text);
   std::fflush(stdout);
   return whole;

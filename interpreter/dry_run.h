@@ -5,6 +5,7 @@
 #include <string>
 
 #include "staging.h"
+#include "state.h"
 
 namespace tamblo {
 
@@ -13,7 +14,11 @@ namespace tamblo {
 // the summary line; coloured when `colour`. The staging is left first. False when a
 // file or the staging area could not be read, output could not be written, or a signal
 // stopped it (interrupted() tells).
-bool showChanges(Staging& staging, std::size_t commandsNotRun, bool colour);
+// Files are named as the script spelt them (state.scriptSpellings), else as scriptName().
+bool showChanges(Staging& staging, const State& state, bool colour);
+
+// Remembers how the script spells `scriptPath`, a file or directory an entry wrote.
+void rememberSpelling(State& state, const std::string& scriptPath);
 
 // A host path as a script would name it, as the diff's headers do: `D:\site\a.html` on a
 // drive, a relative path under the working directory, else the host path itself.

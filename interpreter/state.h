@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct State {
   std::unordered_set<std::string> sweptDirectories;
   // The file systems a real run put files in place on, synced before it reports its end.
   Durability durability;
+  // What a dry run wrote, by absolute host path, as the script spells it: the diff names
+  // files so.
+  std::unordered_map<std::string, std::string> scriptSpellings;
 };
 
 // Whom the run's writes are to be told of: nobody in a check or a dry run, which write

@@ -100,7 +100,7 @@ status=0
 (cd tree && "$tamblo" --diff script.tmb) > diff.txt 2> err.txt || status=$?
 [ "$status" = 1 ] || fail "--diff: exit status $status, expected 1"
 grep -q 'open out\\locked.html failed.$' diff.txt || fail "--diff: no failure line"
-grep -q '^+++ b/D:\\escaped\\a.html$' diff.txt || fail "--diff: .. left drive d"
+grep -q '^+++ b/d:\\escaped\\a.html$' diff.txt || fail "--diff: .. left drive d"
 grep -q '^not run: touch ran$' diff.txt || fail "--diff: command line not reported"
 grep -q '^2 files would change, 4 would be created, 1 command not run.$' diff.txt ||
   fail "--diff: summary: $(tail -n 1 diff.txt)"

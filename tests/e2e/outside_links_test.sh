@@ -78,7 +78,7 @@ diff expected.txt check.txt || fail "--check: warnings differ"
 sed 's/^script.tmb:[0-9]*: /tamblo: /' expected.txt > expected-err.txt
 diff expected-err.txt err.txt || fail "--diff: standard error differs"
 ! grep -q 'warning' diff.txt || fail "--diff: a warning on standard output"
-for header in 'D:\out\a.txt' 'D:\out\shared\c.bak' 'D:\out\t.html' 'E:\new\b.txt'; do
+for header in 'd:\out\a.txt' 'd:\out\shared\c.bak' 'd:\out\t.html' 'e:\new\b.txt'; do
   grep -qxF "+++ b/$header" diff.txt || fail "--diff: no diff of $header"
 done
 grep -qx '3 files would change, 3 would be created, 0 commands not run.' diff.txt ||

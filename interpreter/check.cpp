@@ -22,18 +22,6 @@ struct Problem {
   std::string text;
 };
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out += shown(text);
-  out += '"';
-  return out;
-}
-
-std::string tooLongText() {
-  return "the line is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) +
-         " MiB: the script is read no further";
-}
-
 bool blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -65,7 +53,7 @@ class Checker {
     if (state_.scriptStream.failed())
       problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
     if (state_.scriptStream.lineTooLong())
-      problems_.push_back({state_.scriptLineNumber + 1, true, tooLongText()});
+      problems_.push_back({state_.scriptLineNumber + 1, true, lineTooLongProblem()});
     return !interrupted();
   }
 
@@ -89,22 +77,10 @@ class Checker {
     usable_ = false;
     sectionLine_ = line;
     emptyFindTextSeen_ = false;
-    if (!known) {
-      problems_.push_back({line, true,
-                           "unknown section " + quoted(state_.scriptLine) +
-                               "; the sections are [txt_content_replace], "
-                               "[txt_content_replace_no_case], [txt_content_replace_txt], "
-                               "[copy_file] and [system_command]"});
-      return;
-    }
-    if (!switchOperationMode(state_)) {
-      if (state_.scriptStream.lineTooLong())
-        return;  // said once the script has ended
-      const std::size_t given = state_.scriptLineNumber - line;
-      problems_.push_back({line, true,
-                           "the script ends inside the parameter lines of " +
-                               std::string(known->name) + ": " + std::to_string(known->parameters) +
-                               " needed, " + std::to_string(given) + " given"});
+    if (!known || !switchOperationMode(state_)) {
+      // A line too long is said once the script has ended.
+      if (known == nullptr || !state_.scriptStream.lineTooLong())
+        problems_.push_back({line, true, sectionLineProblem(state_, line)});
       return;
     }
     usable_ = true;

@@ -233,12 +233,22 @@ int finish(State& state, int status) {
   return status;
 }
 
+// One line on standard error in the form that terminals and editors link to the script's
+// line; standard output keeps its own lines.
+void tellAt(const std::string& scriptPath, std::size_t line, std::string_view kind,
+            std::string_view text) {
+  std::cout.flush();
+  std::cerr << scriptPath << ':' << line << ": " << kind << ": " << text << '\n';
+}
+
 }  // namespace
 
 int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
   const int signal = interruption();
   std::cout << "\nStopped by " << signalName(signal) << (inEntry ? " at" : " after") << " line "
             << line << " of " << shown(scriptPath) << ".\n";
+  if (line > 0)
+    tellAt(scriptPath, line, "error", std::string("stopped by ") + signalName(signal));
   std::cout.flush();
   return 128 + signal;
 }
@@ -248,11 +258,26 @@ namespace {
 // A script that ended at a line too long to read: said in place of what its end meant.
 int endedTooLong(State& state, const std::string& scriptPath) {
   std::cout << scriptLineTooLong(state, scriptPath) << '\n';
+  tellAt(scriptPath, state.scriptLineNumber + 1, "error", lineTooLongProblem());
   return finish(state, kExitFailure);
+}
+
+// What the entry on script line `line`, of the section on `sectionLine`, met: its
+// failure, when it failed, and its warnings, each at the line it is about.
+void tellEntry(const State& state, const std::string& scriptPath, std::size_t line,
+               std::size_t sectionLine, bool done) {
+  const std::size_t at = state.failureLine ? state.failureLine : line;
+  if (!done && state.failure == kEmptyFindText)
+    tellAt(scriptPath, sectionLine + 1, "error", "the find text is empty");
+  else if (!done)
+    tellAt(scriptPath, at, "error", state.failure.empty() ? "the entry fails" : state.failure);
+  for (const std::string& warning : state.warnings)
+    tellAt(scriptPath, at, "warning", warning);
 }
 
 // The lines of the script run one by one; the exit status.
 int runScript(State& state, const std::string& scriptPath) {
+  std::size_t sectionLine = 0;
   while (!interrupted() && readScriptLine(state, state.scriptLine)) {
     const std::size_t line = state.scriptLineNumber;
     if (!state.scriptLine.empty() && state.scriptLine[0] == '[') {
@@ -260,19 +285,22 @@ int runScript(State& state, const std::string& scriptPath) {
         if (state.scriptStream.lineTooLong())
           return endedTooLong(state, scriptPath);
         std::cout << "\nSwitch operation mode error, check you script file.\n";
+        tellAt(scriptPath, line, "error", sectionLineProblem(state, line));
         return finish(state, kExitFailure);
       }
+      sectionLine = line;
       continue;
     }
     const bool done = runEntry(state);
     if (interrupted())
       return stopped(scriptPath, line, true);
-    if (!done) {
-      if (state.scriptStream.lineTooLong())
-        return endedTooLong(state, scriptPath);
+    if (!done && state.scriptStream.lineTooLong())
+      return endedTooLong(state, scriptPath);
+    if (!done)
       std::cout << sectionOf(state.operationMode).failure;
+    tellEntry(state, scriptPath, line, sectionLine, done);
+    if (!done)
       return finish(state, kExitFailure);
-    }
   }
   if (interrupted())
     return stopped(scriptPath, state.scriptLineNumber, false);
@@ -281,6 +309,7 @@ int runScript(State& state, const std::string& scriptPath) {
   // A script that could not be read to its end did not run completely.
   if (state.scriptStream.failed()) {
     std::cout << "read " << shown(scriptPath) << " failed.\n";
+    tellAt(scriptPath, state.scriptLineNumber + 1, "error", "the script could not be read on");
     return finish(state, kExitFailure);
   }
   return finish(state, kExitComplete);
@@ -301,6 +330,23 @@ const SectionName* sectionNamed(std::string_view line) {
       return &section;
   }
   return nullptr;
+}
+
+std::string sectionLineProblem(const State& state, std::size_t line) {
+  const SectionName* known = sectionNamed(state.scriptLine);
+  if (!known) {
+    return "unknown section " + quoted(state.scriptLine) +
+           "; the sections are [txt_content_replace], [txt_content_replace_no_case], "
+           "[txt_content_replace_txt], [copy_file] and [system_command]";
+  }
+  return "the script ends inside the parameter lines of " + std::string(known->name) + ": " +
+         std::to_string(known->parameters) + " needed, " +
+         std::to_string(state.scriptLineNumber - line) + " given";
+}
+
+std::string lineTooLongProblem() {
+  return "the line is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) +
+         " MiB: the script is read no further";
 }
 
 bool switchOperationMode(State& state) {

@@ -2,6 +2,8 @@
 // are read in options.h.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "state.h"
@@ -26,6 +28,13 @@ const SectionName* sectionNamed(std::string_view line);
 // Reads the parameter lines of the section line in `scriptLine` and sets the mode.
 // False for an unknown section line or parameter lines missing.
 bool switchOperationMode(State& state);
+
+// Why the section line in `scriptLine`, script line `line`, could not be switched to: an
+// unknown section, or the script ending inside its parameter lines.
+std::string sectionLineProblem(const State& state, std::size_t line);
+
+// Why the script was read no further at a line too long.
+std::string lineTooLongProblem();
 
 // Runs the entry line in `scriptLine`; false when it failed, with the reason in
 // `failure`. A dry run prints a command line instead of running it.

@@ -1,5 +1,8 @@
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
+#include "descriptor.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
@@ -12,6 +15,25 @@ bool failEntry(State& state, std::string_view message, std::string_view reason) 
   if (!interrupted())
     std::cout << message << '\n';
   return false;
+}
+
+std::string readingCause(const std::string& path, int error) {
+  if (onMissingDrive(path))
+    return "drive " + path.substr(0, 2) + " is not mapped";
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "it may not be read";
+    case EISDIR:
+      return "it is a directory";
+    case kNotRegularFile:
+      return "not a regular file";
+    default:
+      return std::strerror(error);
+  }
 }
 
 bool reachable(State& state, const std::string& path, std::size_t line) {

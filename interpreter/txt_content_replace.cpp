@@ -82,8 +82,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   // Nearly every script names its sources exactly: they are opened without a lookup.
   if (!reader.open(hostPathAsWritten(source)) && !reader.open(paths.find(source))) {
     return fail("open " + shown(source) + " failed.",
-                "open " + shown(source) + " failed: " +
-                    (errno == kNotRegularFile ? "not a regular file" : "no such file"));
+                "open " + shown(source) + " failed: " + readingCause(source, errno));
   }
   std::cout << shown(source) << ' ';
 

@@ -18,4 +18,8 @@ std::string shown(std::string_view text) {
   return out;
 }
 
+std::string quoted(std::string_view text) {
+  return '"' + shown(text) + '"';
+}
+
 }  // namespace tamblo

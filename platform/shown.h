@@ -10,4 +10,7 @@ namespace tamblo {
 // a line of a megabyte helps nobody on a console.
 std::string shown(std::string_view text);
 
+// shown() between double quotes.
+std::string quoted(std::string_view text);
+
 }  // namespace tamblo

@@ -232,8 +232,8 @@ void runCase(const fs::path& dir, const std::string& script) {
   run.output = replaceAll(run.output, "\r\n", "\n");
   run.errors = replaceAll(run.errors, "\r\n", "\n");
 #endif
-  if (fs::exists(dir / "stderr")) {
-    const std::string expectedErrors = readFile(dir / "stderr");
+  if (fs::exists(hostFile(dir, "stderr"))) {
+    const std::string expectedErrors = readFile(hostFile(dir, "stderr"));
     EXPECT_EQ(run.errors, expectedErrors) << "standard error:\n"
                                           << printable(run.errors) << "\nexpected:\n"
                                           << printable(expectedErrors);

@@ -152,10 +152,13 @@ TEST(Signal, StopsTheRunAndTheCommandItWaitsFor) {
     ASSERT_TRUE(run.waitFor("started\n")) << c.name;
     ::kill(run.pid(), c.signal);
     EXPECT_EQ(run.wait(), 128 + c.signal) << c.name;
-    // Stopped in the echo that printed, or in the command after it.
-    const std::string stopped = std::string("started\n\nStopped by ") + c.name + " at line ";
-    EXPECT_TRUE(run.output() == stopped + "2 of script.tmb.\n" ||
-                run.output() == stopped + "3 of script.tmb.\n")
+    // Stopped in the echo that printed, or in the command after it; standard error says
+    // so too, in the form editors link.
+    const auto stopped = [&](const char* line) {
+      return std::string("started\n\nStopped by ") + c.name + " at line " + line +
+             " of script.tmb.\nscript.tmb:" + line + ": error: stopped by " + c.name + "\n";
+    };
+    EXPECT_TRUE(run.output() == stopped("2") || run.output() == stopped("3"))
         << c.name << ": " << run.output();
   }
 }
@@ -318,17 +321,18 @@ TEST(Limits, AnEndlessScriptLineIsRefused) {
   // Room for the longest line and little more: a line that grew past it would run out.
   if (kAddressSanitizer)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+  // On standard output in a check, on standard error beside a run's own line.
+  const std::string kTooLong =
+      "/dev/zero:1: error: the line is longer than 256 MiB: the script is read no further\n";
   const struct {
     const char* option;
     std::string output;
   } cases[] = {
-      {nullptr, "line 1 of /dev/zero is longer than 256 MiB.\nPress any key to continue . . . \n"},
-      {"--check",
-       "/dev/zero:1: error: the line is longer than 256 MiB: the script is read no "
-       "further\n"},
-      {"--diff",
-       "line 1 of /dev/zero is longer than 256 MiB.\n"
-       "0 files would change, 0 would be created, 0 commands not run.\n"},
+      {nullptr, "line 1 of /dev/zero is longer than 256 MiB.\n" + kTooLong +
+                    "Press any key to continue . . . \n"},
+      {"--check", kTooLong},
+      {"--diff", "line 1 of /dev/zero is longer than 256 MiB.\n" + kTooLong +
+                     "0 files would change, 0 would be created, 0 commands not run.\n"},
   };
   for (const auto& c : cases) {
     const char* name = c.option ? c.option : "run";

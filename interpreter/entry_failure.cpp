@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "descriptor.h"
+#include "directory.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
@@ -20,6 +21,9 @@ bool failEntry(State& state, std::string_view message, std::string_view reason) 
 std::string readingCause(const std::string& path, int error) {
   if (onMissingDrive(path))
     return "drive " + path.substr(0, 2) + " is not mapped";
+  // Windows refuses a directory as it refuses a file it may not read.
+  if ((error == EACCES || error == EISDIR) && isDirectory(hostPath(path)))
+    return "it is a directory";
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -27,8 +31,6 @@ std::string readingCause(const std::string& path, int error) {
     case EACCES:
     case EPERM:
       return "it may not be read";
-    case EISDIR:
-      return "it is a directory";
     case kNotRegularFile:
       return "not a regular file";
     default:

@@ -123,15 +123,16 @@ TEST_F(CopyTest, WildcardDestinationsTakeTheSourceName) {
 
 using ListingTest = CmdTest;
 
-TEST_F(ListingTest, ListsBareNamesWithCrLf) {
+TEST_F(ListingTest, ListsBareNamesOfFilesWithCrLf) {
   for (const char* name : {"a.txt", "B.TXT", "d.txt.bak", "notes"})
     writeFile(in + "\\" + name, "x");
   fs::create_directories(in + "\\sub.txt");
   EXPECT_TRUE(ran(Listing{in, "*.txt", list}));
   std::string listed = readFile(list);
-  for (const char* name : {"a.txt\r\n", "B.TXT\r\n", "sub.txt\r\n"})
+  for (const char* name : {"a.txt\r\n", "B.TXT\r\n"})
     EXPECT_NE(listed.find(name), std::string::npos) << name;
-  EXPECT_EQ(listed.size(), std::string("a.txt\r\nB.TXT\r\nsub.txt\r\n").size()) << listed;
+  // A directory is no file to copy.
+  EXPECT_EQ(listed.size(), std::string("a.txt\r\nB.TXT\r\n").size()) << listed;
 }
 
 TEST_F(ListingTest, EmptiesTheListWhenNothingMatches) {

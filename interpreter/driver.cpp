@@ -345,7 +345,8 @@ std::string sectionLineProblem(const State& state, std::size_t line) {
 }
 
 std::string lineTooLongProblem() {
-  return "the line is longer than " + std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024)) +
+  return "the line is longer than " +
+         std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024)) +
          " MiB: the script is read no further";
 }
 

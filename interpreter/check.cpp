@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_warnings.h"
 #include "driver.h"
 #include "interruption.h"
 #include "operations.h"
@@ -21,13 +22,6 @@ struct Problem {
   bool error;
   std::string text;
 };
-
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out += shown(text);
-  out += '"';
-  return out;
-}
 
 std::string tooLongText() {
   return "the line is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) +
@@ -62,6 +56,7 @@ class Checker {
       else
         entry(line);
     }
+    endSection();
     if (state_.scriptStream.failed())
       problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
     if (state_.scriptStream.lineTooLong())
@@ -85,13 +80,14 @@ class Checker {
 
  private:
   void section(std::size_t line) {
+    endSection();
     const SectionName* known = sectionNamed(state_.scriptLine);
     usable_ = false;
     sectionLine_ = line;
-    emptyFindTextSeen_ = false;
+    tally_ = {};
     if (!known) {
       problems_.push_back({line, true,
-                           "unknown section " + quoted(state_.scriptLine) +
+                           "unknown section " + shownQuoted(state_.scriptLine) +
                                "; the sections are [txt_content_replace], "
                                "[txt_content_replace_no_case], [txt_content_replace_txt], "
                                "[copy_file] and [system_command]"});
@@ -117,6 +113,17 @@ class Checker {
                                  " reads like a section line: is a line missing above it?"});
       }
     }
+    for (LineWarning& warning : parameterWarnings(state_, line))
+      problems_.push_back({warning.line, false, std::move(warning.text)});
+  }
+
+  // What only the whole section tells: a find text that none of its files holds.
+  void endSection() {
+    if (!usable_ || tally_.files == 0 || tally_.replacements > 0)
+      return;
+    problems_.push_back({sectionLine_ + 1, false,
+                         "the find text " + shownQuoted(state_.findText) +
+                             " is found in none of the section's files"});
   }
 
   void entry(std::size_t line) {
@@ -129,34 +136,70 @@ class Checker {
       return;
     }
     if (state_.operationMode == OperationMode::system_command) {
-      if (!commandsSeen_) {
-        problems_.push_back({line, false,
-                             "command lines are not run by the check: what they change is not "
-                             "known to it"});
-        commandsSeen_ = true;
-      }
+      command(line);
       return;
     }
+    state_.findings = {};
     const bool done = runEntry(state_);
     if (interrupted() || state_.scriptStream.lineTooLong())
       return;
     const std::size_t at = state_.failureLine ? state_.failureLine : line;
     if (!done && state_.failure == kEmptyFindText) {
-      if (!emptyFindTextSeen_)
+      if (!tally_.emptyFindTextSeen)
         problems_.push_back({sectionLine_ + 1, true, "the find text is empty"});
-      emptyFindTextSeen_ = true;
+      tally_.emptyFindTextSeen = true;
     } else if (!done) {
       problems_.push_back({at, true, state_.failure.empty() ? "the entry fails" : state_.failure});
     }
     for (std::string& warning : state_.warnings)
       problems_.push_back({at, false, std::move(warning)});
+    if (state_.operationMode == OperationMode::txt_content_replace_txt) {
+      // The entry's source is its third line.
+      std::string text = unmappedSourceWarning(state_.sourcePath);
+      if (!text.empty())
+        problems_.push_back({line + 2, false, std::move(text)});
+    }
+    noteFindings(line);
+  }
+
+  void command(std::size_t line) {
+    if (!commandsSeen_) {
+      problems_.push_back({line, false,
+                           "command lines are not run by the check: what they change is not "
+                           "known to it"});
+      commandsSeen_ = true;
+    }
+    std::string text = commandWarning(state_.scriptLine);
+    if (!text.empty())
+      problems_.push_back({line, false, std::move(text)});
+  }
+
+  // What the entry's replacements found, for the warnings of the section.
+  void noteFindings(std::size_t line) {
+    const ReplacementFindings& found = state_.findings;
+    tally_.files += found.files;
+    tally_.replacements += found.replacements;
+    if (found.lfSource.empty() || tally_.lineEndsTold)
+      return;
+    problems_.push_back({line, false,
+                         shown(found.lfSource) +
+                             " has LF line ends, which the run writes as CR LF: to keep them, "
+                             "run with --keep-line-ends"});
+    tally_.lineEndsTold = true;
   }
 
   State& state_;
   std::vector<Problem> problems_;
   std::size_t sectionLine_ = 0;
   bool usable_ = false;  // a known section, read whole
-  bool emptyFindTextSeen_ = false;
+  // What the entries of the section met so far.
+  struct SectionTally {
+    std::size_t files = 0;  // replaced whole
+    std::size_t replacements = 0;
+    bool emptyFindTextSeen = false;
+    bool lineEndsTold = false;
+  };
+  SectionTally tally_;
   bool commandsSeen_ = false;
 };
 

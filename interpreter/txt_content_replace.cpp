@@ -42,8 +42,10 @@ std::string causeOf(int error) {
   }
 }
 
-// Replaces on this thread as the source is read; false when the run is asked to stop.
-bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter& writer) {
+// Replaces on this thread as the source is read, counting the occurrences into
+// `replacements`; false when the run is asked to stop.
+bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter& writer,
+                      std::size_t& replacements) {
   StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
                           writer);
   // With kept line ends the text is read straight into the writer's buffer while
@@ -63,7 +65,16 @@ bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter
   if (interrupted())
     return false;
   replacer.finish();
+  replacements = replacer.replacements();
   return true;
+}
+
+void note(ReplacementFindings& findings, const FileReplacement& job, std::size_t replacements,
+          bool linesEndInLf) {
+  ++findings.files;
+  findings.replacements += replacements;
+  if (linesEndInLf && findings.lfSource.empty())
+    findings.lfSource = job.source;
 }
 
 }  // namespace
@@ -99,9 +110,8 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
       std::cerr << missingDriveHint(target) << '\n';
-      return fail(
-          "open " + shown(target) + " failed.",
-          "open " + shown(target) + " failed: drive " + target.substr(0, 2) + " is not mapped");
+      return fail("open " + shown(target) + " failed.",
+                  "open " + shown(target) + " failed: " + driveNotMapped(target));
     }
     paths.makeDirectoriesAbove(target);
     targetFile = paths.find(target);
@@ -119,6 +129,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
       before ? replaceInParallel(reader.descriptor(), before->size, job.findText, job.replaceText,
                                  job.ignoreCase, job.lineEnds, writer)
              : ParallelOutcome{};
+  std::size_t replacements = parallel.replacements;
   if (parallel.applied) {
     if (interrupted())
       return fail({});
@@ -126,10 +137,11 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
       return fail("write " + shown(target) + " failed.",
                   "write " + shown(target) + " failed: " + std::strerror(parallel.writeError));
     }
-  } else if (!replaceStreaming(job, reader, writer)) {
+  } else if (!replaceStreaming(job, reader, writer, replacements)) {
     return fail({});
   }
   const bool readWhole = parallel.applied ? parallel.readWhole : !reader.failed();
+  const bool linesEndInLf = parallel.applied ? parallel.linesEndInLf : reader.linesEndInLf();
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
 
@@ -143,6 +155,8 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
                 "write " + shown(target) + " failed: " + std::strerror(output->error()));
   }
   paths.created(targetFile);
+  if (job.findings)
+    note(*job.findings, job, replacements, linesEndInLf);
   return report("to " + shown(target) + " successed!");
 }
 
@@ -158,7 +172,8 @@ bool txt_content_replace(State& state) {
                             state.replaceText,
                             state.ignoreCase,
                             fileLineEnds(state),
-                            writtenFiles(state)};
+                            writtenFiles(state),
+                            checkFindings(state)};
   Failure failure;
   return replaceFile(job, state.hostPaths, &failure) ||
          failEntry(state, failure.message, failure.reason);

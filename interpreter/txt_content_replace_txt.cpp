@@ -25,13 +25,6 @@ bool holds(std::string_view line, std::string_view marker) {
   return at != std::string_view::npos && line.substr(0, at).find('\0') == std::string_view::npos;
 }
 
-std::string inQuotes(std::string_view text) {
-  std::string out(1, '"');
-  out += shown(text);
-  out += '"';
-  return out;
-}
-
 // The scratch file. With CR LF every line ends in one, a last line without a line end
 // included; kept line ends stay as they were, so a file's last line may go without one,
 // until a line written after it (a block from a source that has none) gives it an LF.
@@ -152,7 +145,7 @@ bool writeBlock(State& state, Input& source, std::string_view endMarker, Scratch
   if (!seek(source.file, state.findText, line, ended, nullptr)) {
     if (!readToEnd(state, source))
       return false;
-    return failEntry(state, "begin marker " + inQuotes(state.findText) + " not found in " +
+    return failEntry(state, "begin marker " + shownQuoted(state.findText) + " not found in " +
                                 shown(source.path) + ".");
   }
   // A block without its end marker runs to the end of the source.
@@ -260,15 +253,15 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
       if (!readToEnd(state, target))
         return false;
       state.failureLine = first + 4;
-      return failEntry(state, "end marker " + inQuotes(targetEndMarker) + " not found in " +
+      return failEntry(state, "end marker " + shownQuoted(targetEndMarker) + " not found in " +
                                   shown(target.path) + " after its begin marker " +
-                                  inQuotes(state.replaceText) + ".");
+                                  shownQuoted(state.replaceText) + ".");
     }
     scratch.writeLine(line, ended);
     copyRest(target.file, scratch);
   } else if (!target.file.failed() && !interrupted()) {
     state.failureLine = first + 3;
-    state.warnings.push_back("target begin marker " + inQuotes(state.replaceText) +
+    state.warnings.push_back("target begin marker " + shownQuoted(state.replaceText) +
                              " not found in " + shown(target.path) + ": the target stays as it is");
   }
   if (!readToEnd(state, target) || interrupted())

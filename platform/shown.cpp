@@ -18,4 +18,11 @@ std::string shown(std::string_view text) {
   return out;
 }
 
+std::string shownQuoted(std::string_view text) {
+  std::string out(1, '"');
+  out += shown(text);
+  out += '"';
+  return out;
+}
+
 }  // namespace tamblo

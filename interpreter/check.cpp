@@ -24,7 +24,8 @@ struct Problem {
 };
 
 std::string tooLongText() {
-  return "the line is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) +
+  return "the line is longer than " +
+         std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024)) +
          " MiB: the script is read no further";
 }
 
@@ -56,7 +57,9 @@ class Checker {
       else
         entry(line);
     }
-    endSection();
+    // A check stopped halfway has not seen the section's files.
+    if (!interrupted())
+      endSection();
     if (state_.scriptStream.failed())
       problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
     if (state_.scriptStream.lineTooLong())
@@ -114,16 +117,15 @@ class Checker {
       }
     }
     for (LineWarning& warning : parameterWarnings(state_, line))
-      problems_.push_back({warning.line, false, std::move(warning.text)});
+      warn(warning.line, std::move(warning.text));
   }
 
   // What only the whole section tells: a find text that none of its files holds.
   void endSection() {
     if (!usable_ || tally_.files == 0 || tally_.replacements > 0)
       return;
-    problems_.push_back({sectionLine_ + 1, false,
-                         "the find text " + shownQuoted(state_.findText) +
-                             " is found in none of the section's files"});
+    warn(sectionLine_ + 1, "the find text " + shownQuoted(state_.findText) +
+                               " is found in none of the section's files");
   }
 
   void entry(std::size_t line) {
@@ -153,12 +155,9 @@ class Checker {
     }
     for (std::string& warning : state_.warnings)
       problems_.push_back({at, false, std::move(warning)});
-    if (state_.operationMode == OperationMode::txt_content_replace_txt) {
-      // The entry's source is its third line.
-      std::string text = unmappedSourceWarning(state_.sourcePath);
-      if (!text.empty())
-        problems_.push_back({line + 2, false, std::move(text)});
-    }
+    // A transplant's source is its third line.
+    if (state_.operationMode == OperationMode::txt_content_replace_txt)
+      warn(line + 2, unmappedSourceWarning(state_.sourcePath));
     noteFindings(line);
   }
 
@@ -169,7 +168,11 @@ class Checker {
                            "known to it"});
       commandsSeen_ = true;
     }
-    std::string text = commandWarning(state_.scriptLine);
+    warn(line, commandWarning(state_.scriptLine));
+  }
+
+  // A warning at `line`, when there is one.
+  void warn(std::size_t line, std::string text) {
     if (!text.empty())
       problems_.push_back({line, false, std::move(text)});
   }
@@ -181,10 +184,9 @@ class Checker {
     tally_.replacements += found.replacements;
     if (found.lfSource.empty() || tally_.lineEndsTold)
       return;
-    problems_.push_back({line, false,
-                         shown(found.lfSource) +
-                             " has LF line ends, which the run writes as CR LF: to keep them, "
-                             "run with --keep-line-ends"});
+    warn(line, shown(found.lfSource) +
+                   " has LF line ends, which the run writes as CR LF: to keep them, run with "
+                   "--keep-line-ends");
     tally_.lineEndsTold = true;
   }
 

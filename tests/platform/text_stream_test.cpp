@@ -190,8 +190,8 @@ TEST(TextReader, TellsWhetherTheFirstLineEndsInLfAlone) {
     bool lf;
   };
   const FirstLineCase cases[] = {
-      {"a\nb\r\n", true}, {"\n", true},  {"a\r\nb\n", false},
-      {"no line end", false}, {"", false}, {"a\x1a\n", false},  // the text ends at 0x1A
+      {"a\nb\r\n", true},     {"\n", true}, {"a\r\nb\n", false},
+      {"no line end", false}, {"", false},  {"a\x1a\n", false},  // the text ends at 0x1A
   };
   TempDir dir;
   TextReader reader;

@@ -69,11 +69,38 @@ bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter
   return true;
 }
 
-void note(ReplacementFindings& findings, const FileReplacement& job, std::size_t replacements,
-          bool linesEndInLf) {
+// What replacing through a whole source came to.
+struct Replaced {
+  bool stopped = false;  // the run was asked to stop
+  int writeError = 0;    // of a write by the threads, which the target's commit cannot tell
+  bool readWhole = false;
+  std::size_t replacements = 0;
+  bool linesEndInLf = false;
+};
+
+// Replaces through the whole source; a large one is shared out to both cores, when it
+// can be.
+Replaced replaceAll(const FileReplacement& job, TextReader& reader, TextWriter& writer) {
+  const std::optional<FileStamp>& opened = reader.openedStamp();
+  const ParallelOutcome parallel =
+      opened ? replaceInParallel(reader.descriptor(), opened->size, job.findText, job.replaceText,
+                                 job.ignoreCase, job.lineEnds, writer)
+             : ParallelOutcome{};
+  if (parallel.applied) {
+    return {interrupted(), parallel.writeError, parallel.readWhole, parallel.replacements,
+            parallel.linesEndInLf};
+  }
+  Replaced replaced;
+  replaced.stopped = !replaceStreaming(job, reader, writer, replaced.replacements);
+  replaced.readWhole = !reader.failed();
+  replaced.linesEndInLf = reader.linesEndInLf();
+  return replaced;
+}
+
+void note(ReplacementFindings& findings, const FileReplacement& job, const Replaced& replaced) {
   ++findings.files;
-  findings.replacements += replacements;
-  if (linesEndInLf && findings.lfSource.empty())
+  findings.replacements += replaced.replacements;
+  if (replaced.linesEndInLf && findings.lfSource.empty())
     findings.lfSource = job.source;
 }
 
@@ -123,31 +150,19 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   }
 
   const std::optional<FileStamp> before = reader.openedStamp();
-  TextWriter& writer = output->writer();
-  // A large source is shared out to both cores, when it can be.
-  const ParallelOutcome parallel =
-      before ? replaceInParallel(reader.descriptor(), before->size, job.findText, job.replaceText,
-                                 job.ignoreCase, job.lineEnds, writer)
-             : ParallelOutcome{};
-  std::size_t replacements = parallel.replacements;
-  if (parallel.applied) {
-    if (interrupted())
-      return fail({});
-    if (parallel.writeError != 0) {
-      return fail("write " + shown(target) + " failed.",
-                  "write " + shown(target) + " failed: " + std::strerror(parallel.writeError));
-    }
-  } else if (!replaceStreaming(job, reader, writer, replacements)) {
+  const Replaced replaced = replaceAll(job, reader, output->writer());
+  if (replaced.stopped)
     return fail({});
+  if (replaced.writeError != 0) {
+    return fail("write " + shown(target) + " failed.",
+                "write " + shown(target) + " failed: " + std::strerror(replaced.writeError));
   }
-  const bool readWhole = parallel.applied ? parallel.readWhole : !reader.failed();
-  const bool linesEndInLf = parallel.applied ? parallel.linesEndInLf : reader.linesEndInLf();
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
 
   // A source that changed under us, or could not be read to its end, gave a target
   // that is not what the script asked for: keep the old one.
-  if (!readWhole || !before || after != before)
+  if (!replaced.readWhole || !before || after != before)
     return fail("Replace error, sorry.",
                 shown(source) + " could not be read whole, or changed while read");
   if (!output->commit()) {
@@ -156,7 +171,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   }
   paths.created(targetFile);
   if (job.findings)
-    note(*job.findings, job, replacements, linesEndInLf);
+    note(*job.findings, job, replaced);
   return report("to " + shown(target) + " successed!");
 }
 

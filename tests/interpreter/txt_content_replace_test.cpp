@@ -82,6 +82,18 @@ TEST(TxtContentReplace, AFifoSourceIsRefusedWithoutWaiting) {
 }
 #endif
 
+// Readies the entry a.txt of a section that replaces "foo" with "bar" from dir/src, which
+// holds `source` as a.txt, into dir/dst.
+void replaceFooWithBar(State& state, const TempDir& dir, const std::string& source) {
+  writeFile(dir.path() / "src" / "a.txt", source);
+  fs::create_directories(dir.path() / "dst");
+  state.findText = "foo";
+  state.replaceText = "bar";
+  state.sourcePath = (dir.path() / "src").string();
+  state.targetPath = (dir.path() / "dst").string();
+  state.scriptLine = "a.txt";
+}
+
 // By default the target is CR LF text, cut at 0x1A; kept line ends change only the
 // replaced bytes, whatever the line ends around them.
 TEST(TxtContentReplace, WritesCrLfUnlessLineEndsAreKept) {
@@ -96,15 +108,9 @@ TEST(TxtContentReplace, WritesCrLfUnlessLineEndsAreKept) {
   };
   for (const LineEndsCase& c : cases) {
     TempDir dir;
-    writeFile(dir.path() / "src" / "a.txt", source);
-    fs::create_directories(dir.path() / "dst");
     State state;
     state.keepLineEnds = c.keep;
-    state.findText = "foo";
-    state.replaceText = "bar";
-    state.sourcePath = (dir.path() / "src").string();
-    state.targetPath = (dir.path() / "dst").string();
-    state.scriptLine = "a.txt";
+    replaceFooWithBar(state, dir, source);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(txt_content_replace(state));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(" successed!"), std::string::npos);
@@ -143,16 +149,10 @@ TEST(TxtContentReplace, ACheckNotesOccurrencesAndLfSources) {
   };
   for (const FindingsCase& c : cases) {
     TempDir dir;
-    writeFile(dir.path() / "src" / "a.txt", c.source);
-    fs::create_directories(dir.path() / "dst");
     State state;
     state.kind = c.kind;
     state.keepLineEnds = c.keep;
-    state.findText = "foo";
-    state.replaceText = "bar";
-    state.sourcePath = (dir.path() / "src").string();
-    state.targetPath = (dir.path() / "dst").string();
-    state.scriptLine = "a.txt";
+    replaceFooWithBar(state, dir, c.source);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(txt_content_replace(state));
     testing::internal::GetCapturedStdout();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_warnings.h"
 #include "driver.h"
 #include "interruption.h"
 #include "operations.h"
@@ -50,6 +51,9 @@ class Checker {
       else
         entry(line);
     }
+    // A check stopped halfway has not seen the section's files.
+    if (!interrupted())
+      endSection();
     if (state_.scriptStream.failed())
       problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
     if (state_.scriptStream.lineTooLong())
@@ -73,10 +77,11 @@ class Checker {
 
  private:
   void section(std::size_t line) {
+    endSection();
     const SectionName* known = sectionNamed(state_.scriptLine);
     usable_ = false;
     sectionLine_ = line;
-    emptyFindTextSeen_ = false;
+    tally_ = {};
     if (!known || !switchOperationMode(state_)) {
       // A line too long is said once the script has ended.
       if (known == nullptr || !state_.scriptStream.lineTooLong())
@@ -93,6 +98,16 @@ class Checker {
                                  " reads like a section line: is a line missing above it?"});
       }
     }
+    for (LineWarning& warning : parameterWarnings(state_, line))
+      warn(warning.line, std::move(warning.text));
+  }
+
+  // What only the whole section tells: a find text that none of its files holds.
+  void endSection() {
+    if (!usable_ || tally_.files == 0 || tally_.replacements > 0)
+      return;
+    warn(sectionLine_ + 1,
+         "the find text " + quoted(state_.findText) + " is found in none of the section's files");
   }
 
   void entry(std::size_t line) {
@@ -105,34 +120,67 @@ class Checker {
       return;
     }
     if (state_.operationMode == OperationMode::system_command) {
-      if (!commandsSeen_) {
-        problems_.push_back({line, false,
-                             "command lines are not run by the check: what they change is not "
-                             "known to it"});
-        commandsSeen_ = true;
-      }
+      command(line);
       return;
     }
+    state_.findings = {};
     const bool done = runEntry(state_);
     if (interrupted() || state_.scriptStream.lineTooLong())
       return;
     const std::size_t at = state_.failureLine ? state_.failureLine : line;
     if (!done && state_.failure == kEmptyFindText) {
-      if (!emptyFindTextSeen_)
+      if (!tally_.emptyFindTextSeen)
         problems_.push_back({sectionLine_ + 1, true, "the find text is empty"});
-      emptyFindTextSeen_ = true;
+      tally_.emptyFindTextSeen = true;
     } else if (!done) {
       problems_.push_back({at, true, state_.failure.empty() ? "the entry fails" : state_.failure});
     }
     for (std::string& warning : state_.warnings)
       problems_.push_back({at, false, std::move(warning)});
+    noteFindings(line);
+  }
+
+  void command(std::size_t line) {
+    if (!commandsSeen_) {
+      problems_.push_back({line, false,
+                           "command lines are not run by the check: what they change is not "
+                           "known to it"});
+      commandsSeen_ = true;
+    }
+    warn(line, commandWarning(state_.scriptLine));
+  }
+
+  // A warning at `line`, when there is one.
+  void warn(std::size_t line, std::string text) {
+    if (!text.empty())
+      problems_.push_back({line, false, std::move(text)});
+  }
+
+  // What the entry's replacements found, for the warnings of the section.
+  void noteFindings(std::size_t line) {
+    const ReplacementFindings& found = state_.findings;
+    tally_.files += found.files;
+    tally_.replacements += found.replacements;
+    if (found.lfSource.empty() || tally_.lineEndsTold)
+      return;
+    warn(line, shown(found.lfSource) +
+                   " has LF line ends, which the run writes as CR LF: to keep them, run with "
+                   "--keep-line-ends");
+    tally_.lineEndsTold = true;
   }
 
   State& state_;
   std::vector<Problem> problems_;
   std::size_t sectionLine_ = 0;
   bool usable_ = false;  // a known section, read whole
-  bool emptyFindTextSeen_ = false;
+  // What the entries of the section met so far.
+  struct SectionTally {
+    std::size_t files = 0;  // replaced whole
+    std::size_t replacements = 0;
+    bool emptyFindTextSeen = false;
+    bool lineEndsTold = false;
+  };
+  SectionTally tally_;
   bool commandsSeen_ = false;
 };
 

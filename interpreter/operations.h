@@ -36,7 +36,8 @@ struct FileReplacement {
   std::string_view replaceText;
   bool ignoreCase = false;
   LineEnds lineEnds = LineEnds::crlf;
-  Durability* durability = nullptr;  // told of the target put in place; null: nobody
+  Durability* durability = nullptr;         // told of the target put in place; null: nobody
+  ReplacementFindings* findings = nullptr;  // told what the source held; null: nobody
 };
 
 // Why a step failed: its console line, and what a check reports (empty: the same).

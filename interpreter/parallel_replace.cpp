@@ -75,6 +75,7 @@ struct Shared {
   Turns turns;
   std::atomic<bool> readFailed{false};
   std::atomic<int> writeError{0};
+  bool linesEndInLf = false;  // set by the thread of the first block, read once both are done
 };
 
 // One of the two threads' share: its blocks, each read, replaced and written in turn.
@@ -151,6 +152,8 @@ class Worker {
       size -= skip;
     }
     const bool crlf = shared_.ends == LineEnds::crlf;
+    if (k == 0 && crlf)
+      shared_.linesEndInLf = firstLineEndIsLf(data, data + size);
     bool textEnded = false;
     bool held = false;
     // Past the block, a little at a time at first: most lines end soon.
@@ -259,6 +262,7 @@ ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_vi
   outcome.readWhole = !shared.readFailed && !interrupted();
   outcome.writeError = shared.writeError;
   outcome.replacements = here.replacements() + there.replacements();
+  outcome.linesEndInLf = shared.linesEndInLf;
   return outcome;
 }
 

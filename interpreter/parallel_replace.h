@@ -18,6 +18,7 @@ struct ParallelOutcome {
   bool readWhole = false;  // the text was read to its end without an error or a stop
   int writeError = 0;      // the system's error code of a write that failed, or 0
   std::size_t replacements = 0;
+  bool linesEndInLf = false;  // read as CR LF text: the first line ended in an LF alone
 };
 
 inline constexpr std::size_t kParallelBlock = std::size_t{512} << 10;

@@ -32,6 +32,15 @@ enum class RunKind : std::uint8_t {
   diff,   // carry out every entry into a staging area and show what would change
 };
 
+// What the replacements of an entry found in their sources, for the check's warnings:
+// the files replaced whole, the occurrences in them, and the first source whose lines
+// end in LF alone (written back with CR LF).
+struct ReplacementFindings {
+  std::size_t files = 0;
+  std::size_t replacements = 0;
+  std::string lfSource;
+};
+
 struct State {
   RunKind kind = RunKind::run;
   std::string scriptLine;
@@ -50,6 +59,8 @@ struct State {
   std::string failure;
   std::size_t failureLine = 0;  // the script line it is about; 0: the entry's first line
   std::vector<std::string> warnings;
+  // Noted by the replacements of a check only (checkFindings()); the check clears it.
+  ReplacementFindings findings;
   // What was learnt of directories, forgotten after every entry that is not a
   // replacement: any other operation may change directories behind it.
   HostPaths hostPaths;
@@ -68,6 +79,11 @@ struct State {
 // into a staging area only.
 inline Durability* writtenFiles(State& state) {
   return state.kind == RunKind::run ? &state.durability : nullptr;
+}
+
+// Whom the replacements tell what they found: the check alone, which warns of it.
+inline ReplacementFindings* checkFindings(State& state) {
+  return state.kind == RunKind::check ? &state.findings : nullptr;
 }
 
 // How the run reads and writes the files of its entries; the script is always read as

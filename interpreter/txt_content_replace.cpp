@@ -42,8 +42,10 @@ std::string causeOf(int error) {
   }
 }
 
-// Replaces on this thread as the source is read; false when the run is asked to stop.
-bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter& writer) {
+// Replaces on this thread as the source is read, counting the occurrences into
+// `replacements`; false when the run is asked to stop.
+bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter& writer,
+                      std::size_t& replacements) {
   StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
                           writer);
   // With kept line ends the text is read straight into the writer's buffer while
@@ -63,7 +65,43 @@ bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter
   if (interrupted())
     return false;
   replacer.finish();
+  replacements = replacer.replacements();
   return true;
+}
+
+// What replacing through a whole source came to.
+struct Replaced {
+  bool stopped = false;  // the run was asked to stop
+  int writeError = 0;    // of a write by the threads, which the target's commit cannot tell
+  bool readWhole = false;
+  std::size_t replacements = 0;
+  bool linesEndInLf = false;
+};
+
+// Replaces through the whole source; a large one is shared out to both cores, when it
+// can be.
+Replaced replaceAll(const FileReplacement& job, TextReader& reader, TextWriter& writer) {
+  const std::optional<FileStamp>& opened = reader.openedStamp();
+  const ParallelOutcome parallel =
+      opened ? replaceInParallel(reader.descriptor(), opened->size, job.findText, job.replaceText,
+                                 job.ignoreCase, job.lineEnds, writer)
+             : ParallelOutcome{};
+  if (parallel.applied) {
+    return {interrupted(), parallel.writeError, parallel.readWhole, parallel.replacements,
+            parallel.linesEndInLf};
+  }
+  Replaced replaced;
+  replaced.stopped = !replaceStreaming(job, reader, writer, replaced.replacements);
+  replaced.readWhole = !reader.failed();
+  replaced.linesEndInLf = reader.linesEndInLf();
+  return replaced;
+}
+
+void note(ReplacementFindings& findings, const FileReplacement& job, const Replaced& replaced) {
+  ++findings.files;
+  findings.replacements += replaced.replacements;
+  if (replaced.linesEndInLf && findings.lfSource.empty())
+    findings.lfSource = job.source;
 }
 
 }  // namespace
@@ -98,9 +136,8 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
       std::cerr << missingDriveHint(target) << '\n';
-      return fail(
-          "open " + shown(target) + " failed.",
-          "open " + shown(target) + " failed: drive " + target.substr(0, 2) + " is not mapped");
+      return fail("open " + shown(target) + " failed.",
+                  "open " + shown(target) + " failed: " + driveNotMapped(target));
     }
     paths.makeDirectoriesAbove(target);
     targetFile = paths.find(target);
@@ -112,29 +149,19 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   }
 
   const std::optional<FileStamp> before = reader.openedStamp();
-  TextWriter& writer = output->writer();
-  // A large source is shared out to both cores, when it can be.
-  const ParallelOutcome parallel =
-      before ? replaceInParallel(reader.descriptor(), before->size, job.findText, job.replaceText,
-                                 job.ignoreCase, job.lineEnds, writer)
-             : ParallelOutcome{};
-  if (parallel.applied) {
-    if (interrupted())
-      return fail({});
-    if (parallel.writeError != 0) {
-      return fail("write " + shown(target) + " failed.",
-                  "write " + shown(target) + " failed: " + std::strerror(parallel.writeError));
-    }
-  } else if (!replaceStreaming(job, reader, writer)) {
+  const Replaced replaced = replaceAll(job, reader, output->writer());
+  if (replaced.stopped)
     return fail({});
+  if (replaced.writeError != 0) {
+    return fail("write " + shown(target) + " failed.",
+                "write " + shown(target) + " failed: " + std::strerror(replaced.writeError));
   }
-  const bool readWhole = parallel.applied ? parallel.readWhole : !reader.failed();
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
 
   // A source that changed under us, or could not be read to its end, gave a target
   // that is not what the script asked for: keep the old one.
-  if (!readWhole || !before || after != before)
+  if (!replaced.readWhole || !before || after != before)
     return fail("Replace error, sorry.",
                 shown(source) + " could not be read whole, or changed while read");
   if (!output->commit()) {
@@ -142,6 +169,8 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
                 "write " + shown(target) + " failed: " + std::strerror(output->error()));
   }
   paths.created(targetFile);
+  if (job.findings)
+    note(*job.findings, job, replaced);
   return report("to " + shown(target) + " successed!");
 }
 
@@ -157,7 +186,8 @@ bool txt_content_replace(State& state) {
                             state.replaceText,
                             state.ignoreCase,
                             fileLineEnds(state),
-                            writtenFiles(state)};
+                            writtenFiles(state),
+                            checkFindings(state)};
   Failure failure;
   return replaceFile(job, state.hostPaths, &failure) ||
          failEntry(state, failure.message, failure.reason);

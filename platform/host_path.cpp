@@ -31,6 +31,10 @@ bool isWindowsFileName(std::string_view name) {
   return isWindowsName(name) && name.back() != '.' && name.back() != ' ';
 }
 
+std::string driveNotMapped(std::string_view path) {
+  return "drive " + std::string(path.substr(0, 2)) + " is not mapped";
+}
+
 bool isNetworkPath(std::string_view path) {
   return path.size() >= 2 && path[0] == '\\' && (path[1] == '\\' || path[1] == '/');
 }

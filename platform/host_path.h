@@ -32,6 +32,8 @@ std::string findEntry(const std::string& hostDirectory, std::string_view name);
 bool onMissingDrive(std::string_view path);
 // A line for standard error that says how to map the drive of such a path.
 std::string missingDriveHint(std::string_view path);
+// What a message says of such a path: "drive x: is not mapped", the letter as written.
+std::string driveNotMapped(std::string_view path);
 
 // The directory that drive letters map into ($TAMBLO_DRIVES, or its default under
 // the user's data directory). POSIX only.

@@ -10,7 +10,7 @@ namespace tamblo {
 // a line of a megabyte helps nobody on a console.
 std::string shown(std::string_view text);
 
-// shown() between double quotes.
+// The same between double quotes, for texts whose blanks count.
 std::string quoted(std::string_view text);
 
 }  // namespace tamblo

@@ -86,4 +86,11 @@ inline const char* decodeText(const char* from, const char* end, char*& out, boo
   return from;
 }
 
+// Whether the first line end of [from, end), the first bytes of a file, is an LF alone:
+// a file written with LF line ends, which CR LF text is written back with CR LF.
+inline bool firstLineEndIsLf(const char* from, const char* end) {
+  const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end - from));
+  return lf != nullptr && (lf == from || lf[-1] != '\r');
+}
+
 }  // namespace tamblo

@@ -50,6 +50,8 @@ void TextReader::close() {
   rawDone_ = false;
   error_ = false;
   tooLong_ = false;
+  firstRead_ = true;
+  linesEndInLf_ = false;
 }
 
 std::ptrdiff_t TextReader::readRaw(char* data, std::size_t size) {
@@ -107,6 +109,10 @@ bool TextReader::decodeMore() {
       } else if (auto* stop = static_cast<char*>(std::memchr(raw + 1, kEndOfText, n))) {
         n = static_cast<std::size_t>(stop - (raw + 1));
         rawDone_ = true;
+      }
+      if (firstRead_) {
+        linesEndInLf_ = firstLineEndIsLf(raw + 1, raw + 1 + n);
+        firstRead_ = false;
       }
       rawBegin_ = 1 - pending;
       rawEnd_ = 1 + n;

@@ -68,6 +68,10 @@ class TextReader {
   // A read error, as opposed to the end of the text.
   bool failed() const { return error_; }
 
+  // Read as CR LF text: whether the file's first line ended in an LF alone, as its first
+  // block tells.
+  bool linesEndInLf() const { return linesEndInLf_; }
+
  private:
   bool decodeMore();
   // The next block of bytes as they are, for LineEnds::kept.
@@ -94,6 +98,8 @@ class TextReader {
   std::uint64_t unread_ = 0;
   bool error_ = false;
   bool tooLong_ = false;
+  bool firstRead_ = true;
+  bool linesEndInLf_ = false;
   std::optional<FileStamp> stamp_;
 };
 

@@ -66,16 +66,21 @@ snapshot() {
 before=$(snapshot)
 
 "$tamblo" --check script.tmb > check.txt 2>&1 || fail "--check failed: $(cat check.txt)"
+lf="has LF line ends, which the run writes as CR LF: to keep them, run with --keep-line-ends"
 cat > expected.txt <<EXPECTED
 script.tmb:6: warning: D:\\out\\a.txt links to $work/elsewhere/v.txt, outside drive D:
+script.tmb:6: warning: d:\\site\\a.txt $lf
+script.tmb:14: warning: e:\\\\b.txt $lf
 script.tmb:18: warning: D:\\out\\shared\\c.bak links to $work/elsewhere/dir/c.bak, outside drive D:
 script.tmb:20: warning: D:\\out\\t.html links to $work/elsewhere/t.html, outside drive D:
+script.tmb:31: warning: d:\\site\\h.txt $lf
 EXPECTED
 diff expected.txt check.txt || fail "--check: warnings differ"
 [ "$(snapshot)" = "$before" ] || fail "--check changed a tree"
 
 "$tamblo" --diff script.tmb > diff.txt 2> err.txt || fail "--diff failed: $(cat diff.txt err.txt)"
-sed 's/^script.tmb:[0-9]*: /tamblo: /' expected.txt > expected-err.txt
+# The dry run names the links alone: the other warnings are the check's.
+grep 'links to' expected.txt | sed 's/^script.tmb:[0-9]*: /tamblo: /' > expected-err.txt
 diff expected-err.txt err.txt || fail "--diff: standard error differs"
 ! grep -q 'warning' diff.txt || fail "--diff: a warning on standard output"
 for header in 'd:\out\a.txt' 'd:\out\shared\c.bak' 'd:\out\t.html' 'e:\new\b.txt'; do

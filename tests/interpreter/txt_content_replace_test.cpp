@@ -82,6 +82,18 @@ TEST(TxtContentReplace, AFifoSourceIsRefusedWithoutWaiting) {
 }
 #endif
 
+// Readies the entry a.txt of a section that replaces "foo" with "bar" from dir/src, which
+// holds `source` as a.txt, into dir/dst.
+void replaceFooWithBar(State& state, const TempDir& dir, const std::string& source) {
+  writeFile(dir.path() / "src" / "a.txt", source);
+  fs::create_directories(dir.path() / "dst");
+  state.findText = "foo";
+  state.replaceText = "bar";
+  state.sourcePath = (dir.path() / "src").string();
+  state.targetPath = (dir.path() / "dst").string();
+  state.scriptLine = "a.txt";
+}
+
 // By default the target is CR LF text, cut at 0x1A; kept line ends change only the
 // replaced bytes, whatever the line ends around them.
 TEST(TxtContentReplace, WritesCrLfUnlessLineEndsAreKept) {
@@ -96,19 +108,58 @@ TEST(TxtContentReplace, WritesCrLfUnlessLineEndsAreKept) {
   };
   for (const LineEndsCase& c : cases) {
     TempDir dir;
-    writeFile(dir.path() / "src" / "a.txt", source);
-    fs::create_directories(dir.path() / "dst");
     State state;
     state.keepLineEnds = c.keep;
-    state.findText = "foo";
-    state.replaceText = "bar";
-    state.sourcePath = (dir.path() / "src").string();
-    state.targetPath = (dir.path() / "dst").string();
-    state.scriptLine = "a.txt";
+    replaceFooWithBar(state, dir, source);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(txt_content_replace(state));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(" successed!"), std::string::npos);
     EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), c.target) << c.keep;
+  }
+}
+
+// A check learns what each source held: how often the find text occurs, and whether the
+// lines end in LF alone, which the run writes as CR LF. Large sources go to both threads.
+// A real run notes nothing.
+TEST(TxtContentReplace, ACheckNotesOccurrencesAndLfSources) {
+  auto repeated = [](std::string_view line, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+      text += line;
+    return text;
+  };
+  constexpr std::size_t kLarge = 400'000;  // lines of 8 bytes or more: over 3 MiB
+  struct FindingsCase {
+    std::string source;
+    RunKind kind;
+    bool keep;
+    std::size_t files, replacements;
+    bool lf;
+  };
+  const FindingsCase cases[] = {
+      {"a foo\nfoo\n", RunKind::check, false, 1, 2, true},
+      {"\nfoo\r\n", RunKind::check, false, 1, 1, true},
+      {"a foo\r\nb foo\n", RunKind::check, false, 1, 2, false},
+      {"nothing here\n", RunKind::check, false, 1, 0, true},
+      {"foo without a line end", RunKind::check, false, 1, 1, false},
+      {"foo\n", RunKind::check, true, 1, 1, false},
+      {repeated("foo bar\n", kLarge), RunKind::check, false, 1, kLarge, true},
+      {repeated("foo bar\r\n", kLarge), RunKind::check, false, 1, kLarge, false},
+      {"a foo\nfoo\n", RunKind::run, false, 0, 0, false},
+  };
+  for (const FindingsCase& c : cases) {
+    TempDir dir;
+    State state;
+    state.kind = c.kind;
+    state.keepLineEnds = c.keep;
+    replaceFooWithBar(state, dir, c.source);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(txt_content_replace(state));
+    testing::internal::GetCapturedStdout();
+    const std::string shown = c.source.substr(0, 12);
+    EXPECT_EQ(state.findings.files, c.files) << shown;
+    EXPECT_EQ(state.findings.replacements, c.replacements) << shown;
+    EXPECT_EQ(state.findings.lfSource, c.lf ? state.sourcePath + "\\a.txt" : "") << shown;
   }
 }
 

@@ -184,6 +184,27 @@ TEST(TextReader, TellsWhichLinesHadTheirLineFeed) {
   }
 }
 
+TEST(TextReader, TellsWhetherTheFirstLineEndsInLfAlone) {
+  struct FirstLineCase {
+    std::string raw;
+    bool lf;
+  };
+  const FirstLineCase cases[] = {
+      {"a\nb\r\n", true},     {"\n", true}, {"a\r\nb\n", false},
+      {"no line end", false}, {"", false},  {"a\x1a\n", false},  // the text ends at 0x1A
+  };
+  TempDir dir;
+  TextReader reader;
+  for (const FirstLineCase& c : cases) {
+    // One reader for all: each file opened tells of itself alone.
+    writeFile(dir.path() / "f", c.raw);
+    ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+    while (!reader.block().empty()) {
+    }
+    EXPECT_EQ(reader.linesEndInLf(), c.lf) << c.raw;
+  }
+}
+
 TEST(TextReader, ReadsWhatTheFileHeldWhenOpened) {
   // What is added later is left for the stamp to tell, at every block size.
   for (const std::size_t block : {std::size_t{2}, std::size_t{3}, TextReader::kDefaultBlock}) {

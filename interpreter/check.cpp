@@ -16,11 +16,26 @@ namespace tamblo {
 
 namespace {
 
+// Only errors change the exit status.
+enum class Severity { error, warning, note };
+
 struct Problem {
   std::size_t line;
-  bool error;
+  Severity severity;
   std::string text;
 };
+
+const char* labelOf(Severity severity) {
+  switch (severity) {
+    case Severity::error:
+      return "error: ";
+    case Severity::warning:
+      return "warning: ";
+    case Severity::note:
+      return "note: ";
+  }
+  return "";
+}
 
 std::string quoted(std::string_view text) {
   std::string out(1, '"');
@@ -63,9 +78,10 @@ class Checker {
         entry(line);
     }
     if (state_.scriptStream.failed())
-      problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
+      problems_.push_back(
+          {state_.scriptLineNumber + 1, Severity::error, "the script could not be read on"});
     if (state_.scriptStream.lineTooLong())
-      problems_.push_back({state_.scriptLineNumber + 1, true, tooLongText()});
+      problems_.push_back({state_.scriptLineNumber + 1, Severity::error, tooLongText()});
     return !interrupted();
   }
 
@@ -75,9 +91,9 @@ class Checker {
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     bool errors = false;
     for (const Problem& problem : problems_) {
-      std::cout << scriptPath << ':' << problem.line << ": "
-                << (problem.error ? "error: " : "warning: ") << problem.text << '\n';
-      errors = errors || problem.error;
+      std::cout << scriptPath << ':' << problem.line << ": " << labelOf(problem.severity)
+                << problem.text << '\n';
+      errors = errors || problem.severity == Severity::error;
     }
     std::cout.flush();
     return errors;
@@ -90,7 +106,7 @@ class Checker {
     sectionLine_ = line;
     emptyFindTextSeen_ = false;
     if (!known) {
-      problems_.push_back({line, true,
+      problems_.push_back({line, Severity::error,
                            "unknown section " + quoted(state_.scriptLine) +
                                "; the sections are [txt_content_replace], "
                                "[txt_content_replace_no_case], [txt_content_replace_txt], "
@@ -101,7 +117,7 @@ class Checker {
       if (state_.scriptStream.lineTooLong())
         return;  // said once the script has ended
       const std::size_t given = state_.scriptLineNumber - line;
-      problems_.push_back({line, true,
+      problems_.push_back({line, Severity::error,
                            "the script ends inside the parameter lines of " +
                                std::string(known->name) + ": " + std::to_string(known->parameters) +
                                " needed, " + std::to_string(given) + " given"});
@@ -112,7 +128,7 @@ class Checker {
     for (const std::string* parameter : parametersOf(state_)) {
       ++at;
       if (sectionNamed(*parameter)) {
-        problems_.push_back({at, false,
+        problems_.push_back({at, Severity::warning,
                              "this parameter line of " + std::string(known->name) +
                                  " reads like a section line: is a line missing above it?"});
       }
@@ -123,14 +139,14 @@ class Checker {
     if (!usable_) {
       // Under an unknown section the entries mean nothing; before any, they are a mistake.
       if (sectionLine_ == 0 && !blank(state_.scriptLine)) {
-        problems_.push_back({line, true, "an entry line before any section line"});
+        problems_.push_back({line, Severity::error, "an entry line before any section line"});
         sectionLine_ = line;  // said once
       }
       return;
     }
     if (state_.operationMode == OperationMode::system_command) {
       if (!commandsSeen_) {
-        problems_.push_back({line, false,
+        problems_.push_back({line, Severity::warning,
                              "command lines are not run by the check: what they change is not "
                              "known to it"});
         commandsSeen_ = true;
@@ -143,13 +159,25 @@ class Checker {
     const std::size_t at = state_.failureLine ? state_.failureLine : line;
     if (!done && state_.failure == kEmptyFindText) {
       if (!emptyFindTextSeen_)
-        problems_.push_back({sectionLine_ + 1, true, "the find text is empty"});
+        problems_.push_back({sectionLine_ + 1, Severity::error, "the find text is empty"});
       emptyFindTextSeen_ = true;
     } else if (!done) {
-      problems_.push_back({at, true, state_.failure.empty() ? "the entry fails" : state_.failure});
+      problems_.push_back(
+          {at, Severity::error, state_.failure.empty() ? "the entry fails" : state_.failure});
     }
     for (std::string& warning : state_.warnings)
-      problems_.push_back({at, false, std::move(warning)});
+      problems_.push_back({at, Severity::warning, std::move(warning)});
+    noteConversion(at);
+  }
+
+  // Once a run, where a path was first found through the UTF-8 spelling of its names.
+  void noteConversion(std::size_t line) {
+    const std::string& path = state_.hostPaths.converted().first();
+    if (conversionNoted_ || path.empty())
+      return;
+    problems_.push_back(
+        {line, Severity::note, shown(path) + " was found as its GB18030 name converted to UTF-8"});
+    conversionNoted_ = true;
   }
 
   State& state_;
@@ -158,6 +186,7 @@ class Checker {
   bool usable_ = false;  // a known section, read whole
   bool emptyFindTextSeen_ = false;
   bool commandsSeen_ = false;
+  bool conversionNoted_ = false;
 };
 
 }  // namespace

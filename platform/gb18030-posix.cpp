@@ -17,7 +17,10 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  bool isOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // iconv_open() fails with the descriptor -1.
+  bool isOpen() const {
+    return cd_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+  }
 
   // All of `text` converted; none at the first byte that cannot be.
   std::optional<std::string> convert(std::string_view text) {

@@ -41,7 +41,7 @@ bool readList(const std::string& path, std::vector<std::string>& names) {
   return !list.failed();
 }
 
-// A pattern or new name that is not UTF-8 in its UTF-8 spelling, when it has one.
+// A pattern or new name of a GB18030 entry in its UTF-8 spelling, when it has one.
 void respell(std::string& text) {
   if (std::optional<std::string> spelling = utf8Spelling(text))
     text = std::move(*spelling);
@@ -132,8 +132,10 @@ bool copy_file(State& state) {
   std::vector<std::string> oldNames;
   if (!readList(oldList, oldNames))
     return failEntry(state, "read " + oldList + " failed.");
-  if (!oldNames.empty() && std::all_of(oldNames.begin(), oldNames.end(), isUtf8)) {
-    // Names of UTF-8 are renamed in UTF-8, so that the tree keeps one encoding.
+  if (!isUtf8(state.scriptLine) && !oldNames.empty() &&
+      std::all_of(oldNames.begin(), oldNames.end(), isUtf8)) {
+    // An entry of a GB18030 script renames names of UTF-8 in UTF-8, so that the tree
+    // keeps one encoding.
     respell(state.findText);
     respell(state.replaceText);
   }

@@ -152,21 +152,22 @@ class NameIndex {
   explicit NameIndex(ConvertedNames* converted) : converted_(converted) {}
 
   // The entry `name` of `directory` as findEntry() finds it, with its status in `st`
-  // when it exists; `scriptPath` (the script's name for it) is told to `converted` when
-  // it is found through the UTF-8 spelling of `name`.
+  // when it exists. When `scriptPath` (the script's name for it) is not UTF-8 and `name`
+  // is missing, `name`'s UTF-8 spelling is looked for (found so, `scriptPath` is told to
+  // `converted`), and taken for a new file when `name` is not UTF-8 itself: a name
+  // listed in UTF-8 may stand in a GB18030 destination.
   std::string find(const std::string& directory, std::string_view name, struct stat& st,
                    bool& exists, std::string_view scriptPath) {
-    std::string found = findWritten(directory, name, st, exists);
-    if (exists)
-      return found;
-    // A UTF-8 name has no other spelling, so this looks once more at most.
-    const std::optional<std::string> spelling = utf8Spelling(name);
+    std::string written = findWritten(directory, name, st, exists);
+    // Only a path that is not UTF-8 was written in GB18030.
+    const std::optional<std::string> spelling =
+        exists || isUtf8(scriptPath) ? std::nullopt : utf8Spelling(name);
     if (!spelling)
-      return found;
-    found = findWritten(directory, *spelling, st, exists);
+      return written;
+    std::string found = findWritten(directory, *spelling, st, exists);
     if (exists && converted_)
       converted_->found(scriptPath);
-    return found;
+    return exists || !isUtf8(name) ? found : written;
   }
 
   // The host directory of a destination's directory part, looked up once a batch.

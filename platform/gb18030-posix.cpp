@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 namespace tamblo {
 
 namespace {
@@ -52,7 +54,7 @@ std::optional<std::string> gb18030ToUtf8(std::string_view text) {
 }
 
 std::optional<std::string> utf8Spelling(std::string_view name) {
-  if (isUtf8(name))
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; }))
     return std::nullopt;
   return gb18030ToUtf8(name);
 }

@@ -16,9 +16,11 @@ bool isUtf8(std::string_view text);
 // GB18030 character, or the last one is cut short. POSIX only.
 std::optional<std::string> gb18030ToUtf8(std::string_view text);
 
-// A name that is not UTF-8 as its GB18030 reading in UTF-8, when it has one: the other
-// spelling under which a host of UTF-8 names may hold it. None for a UTF-8 name, and
-// always none on Windows, whose names are in the scripts' code page.
+// A name of a script path that is not UTF-8 (so was written in GB18030) as its GB18030
+// reading in UTF-8: the other spelling under which a host of UTF-8 names may hold it.
+// None when it is the same (ASCII) or the name is not GB18030, and always none on
+// Windows, whose names are in the scripts' code page. A name alone may be UTF-8 and
+// GB18030 both (源 is D4 B4, which UTF-8 reads as U+0534): only the whole path tells.
 std::optional<std::string> utf8Spelling(std::string_view name);
 
 }  // namespace tamblo

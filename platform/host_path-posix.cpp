@@ -64,10 +64,11 @@ struct Respelt {
   bool found = false;
 };
 
-// None when `name` has no UTF-8 spelling (it is UTF-8, or not GB18030 either).
-std::optional<Respelt> respelt(const std::string& dir, std::string_view name,
-                               DirectoryNames* known) {
-  std::optional<std::string> spelling = utf8Spelling(name);
+// None when `name` has no UTF-8 spelling (it is ASCII, or not GB18030), or is a name of a
+// path that is UTF-8 (not `foreign`).
+std::optional<Respelt> respelt(const std::string& dir, std::string_view name, DirectoryNames* known,
+                               bool foreign) {
+  std::optional<std::string> spelling = foreign ? utf8Spelling(name) : std::nullopt;
   if (!spelling)
     return std::nullopt;
   std::string found = entryIgnoringCase(dir, *spelling, known);
@@ -80,22 +81,9 @@ std::optional<Respelt> respelt(const std::string& dir, std::string_view name,
 }
 
 // The name a file that does not exist yet is created under.
-std::string newName(std::string_view name) {
-  std::optional<std::string> spelling = utf8Spelling(name);
+std::string newName(std::string_view name, bool foreign) {
+  std::optional<std::string> spelling = foreign ? utf8Spelling(name) : std::nullopt;
   return spelling ? std::move(*spelling) : std::string(name);
-}
-
-// A script path with its names that are not UTF-8 in their UTF-8 spelling, for messages.
-std::string spelledInUtf8(std::string_view path) {
-  std::string out;
-  for (;;) {
-    const std::size_t end = std::min(path.find_first_of("\\/"), path.size());
-    out += newName(path.substr(0, end));
-    if (end == path.size())
-      return out;
-    out += path[end];
-    path.remove_prefix(end + 1);
-  }
 }
 
 void tellConverted(ConvertedNames* converted, std::string_view path) {
@@ -107,7 +95,7 @@ void tellConverted(ConvertedNames* converted, std::string_view path) {
 
 void ConvertedNames::found(std::string_view scriptPath) {
   if (first_.empty())
-    first_ = spelledInUtf8(scriptPath);
+    first_ = gb18030ToUtf8(scriptPath).value_or(std::string(scriptPath));
 }
 
 std::string drivesRoot() {
@@ -203,6 +191,8 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
   const std::size_t count = names.size();
   if (count == 0)
     return whole;
+  // A path of a GB18030 script; UTF-8 ones are never respelt.
+  const bool foreign = !isUtf8(path);
 
   // A name in a directory already read needs no question to the system, unless other
   // names equal it ignoring case (only the first of them is kept).
@@ -214,7 +204,7 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
         return whole;
       if (!found.empty())
         return join(parent, found);
-      const std::optional<Respelt> other = respelt(parent, names.back(), known);
+      const std::optional<Respelt> other = respelt(parent, names.back(), known, foreign);
       if (!other)
         return whole;
       if (other->found)
@@ -240,7 +230,8 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
     }
     std::string found = entryIgnoringCase(out, names[i], known);
     if (found.empty()) {
-      if (std::optional<Respelt> other = respelt(out, names[i], known); other && other->found) {
+      if (std::optional<Respelt> other = respelt(out, names[i], known, foreign);
+          other && other->found) {
         found = std::move(other->name);
         respelled = true;
       }
@@ -248,7 +239,7 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
     if (found.empty()) {
       // Once a name is missing, the names under it cannot exist either.
       for (; i < count; ++i)
-        out = join(out, newName(names[i]));
+        out = join(out, newName(names[i], foreign));
       break;
     }
     out = join(out, found);
@@ -270,18 +261,13 @@ std::string missingDriveHint(std::string_view path) {
          driveDirectory(path[0]);
 }
 
-std::string findEntry(const std::string& hostDirectory, std::string_view name, bool* converted) {
+std::string findEntry(const std::string& hostDirectory, std::string_view name) {
   std::string exact = join(hostDirectory, name);
   if (exists(exact))
     return exact;
   std::string found;
   if (findIgnoringCase(hostDirectory, name, found))
     return join(hostDirectory, found);
-  if (std::optional<Respelt> other = respelt(hostDirectory, name, nullptr); other && other->found) {
-    if (converted)
-      *converted = true;
-    return join(hostDirectory, other->name);
-  }
   return exact;
 }
 

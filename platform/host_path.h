@@ -8,8 +8,8 @@
 
 namespace tamblo {
 
-// The script paths found only through the UTF-8 spelling of their names that are not
-// UTF-8 (utf8Spelling(), gb18030.h): the first of them, spelt so, for a message.
+// The script paths that are not UTF-8 found only through the UTF-8 spelling of their
+// names (utf8Spelling(), gb18030.h): the first of them, spelt so, for a message.
 class ConvertedNames {
  public:
   // `scriptPath` was found so: kept in UTF-8 when it is the first. POSIX only.
@@ -26,10 +26,10 @@ class ConvertedNames {
 // current drive, c:, and `..` stops at the drive's root as on Windows (paths that begin
 // with `/` take `.` and `..` as the host does); each existing component is found exactly
 // or, failing that, by ASCII case-insensitive match; components that do not exist yet are
-// kept as written. A name that is not UTF-8 and that no entry has in any letter case is
-// looked for again as its GB18030 reading in UTF-8, found so it is told to `converted`
-// (when given), and missing both ways it is kept in that spelling, so that what a run
-// creates is named in UTF-8 as the rest of the tree. A network path gives an empty path,
+// kept as written. In a path that is not UTF-8, a name that no entry has in any letter
+// case is looked for again as its GB18030 reading in UTF-8 (the path is then told to
+// `converted`, when given), and missing both ways it is kept in that spelling, so that
+// what a run creates is named in UTF-8 as the rest of the tree. A network path gives an empty path,
 // which names no file. On Windows the path is returned unchanged.
 // Directories read for the case-insensitive matches are kept in `names` when given.
 std::string hostPath(std::string_view path, DirectoryNames* names = nullptr,
@@ -40,11 +40,9 @@ std::string hostPath(std::string_view path, DirectoryNames* names = nullptr,
 std::string hostPathAsWritten(std::string_view path);
 
 // The entry `name` of a host directory, found as hostPath() finds a component: exactly,
-// else by ASCII case-insensitive match, else through its UTF-8 spelling, else as written.
-// `name` is one component even when it holds a separator. `converted` (when given) tells
-// whether it was found through that spelling. POSIX only.
-std::string findEntry(const std::string& hostDirectory, std::string_view name,
-                      bool* converted = nullptr);
+// else by ASCII case-insensitive match, else as written. `name` is one component even
+// when it holds a separator. POSIX only.
+std::string findEntry(const std::string& hostDirectory, std::string_view name);
 
 // Whether a script path lies on a drive that is not there (not mapped on POSIX), which
 // nothing may create: only drive c is made on first use.

@@ -26,11 +26,12 @@ bool hasWildcard(std::string_view name) {
 // without `.` and `..`. A name that Windows could not hold is never listed: one holding
 // a line end would pair its halves with the wrong files, one holding a separator would be
 // read as a path by whoever copies it, and one ending in a dot or blank would lose that
-// end in a new name. A pattern that is not UTF-8 also matches as its UTF-8 spelling;
-// `converted` tells whether a name matched so. False when the directory cannot be read.
-bool matchingNames(const std::string& directory, std::string_view pattern,
+// end in a new name. A `foreign` pattern (of a path that is not UTF-8) also matches as
+// its UTF-8 spelling; `converted` tells whether a name matched so. False when the
+// directory cannot be read.
+bool matchingNames(const std::string& directory, std::string_view pattern, bool foreign,
                    std::vector<std::string>& names, bool& converted) {
-  const std::optional<std::string> spelling = utf8Spelling(pattern);
+  const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
   return forEachEntry(directory, [&](std::string_view name) {
     if (!isWindowsFileName(name))
       return;
@@ -70,20 +71,24 @@ bool run(const Listing& listing, std::string* err, ConvertedNames* converted) {
     directory = hostPath(wanted, nullptr, converted);
     pattern.clear();
   }
+  const bool foreign = !isUtf8(wanted);
   bool respelled = false;
   if (!pattern.empty() && !hasWildcard(pattern)) {
     // A plain name of a directory lists what the directory holds.
-    std::string named = findEntry(directory, pattern, &respelled);
+    std::string named = findEntry(directory, pattern);
+    if (const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
+        spelling && !isDirectory(named) && isDirectory(findEntry(directory, *spelling))) {
+      named = findEntry(directory, *spelling);
+      respelled = true;
+    }
     if (isDirectory(named)) {
       directory = std::move(named);
       pattern.clear();
-    } else {
-      respelled = false;
     }
   }
 
   std::vector<std::string> names;
-  if (!isDirectory(directory) || !matchingNames(directory, pattern, names, respelled)) {
+  if (!isDirectory(directory) || !matchingNames(directory, pattern, foreign, names, respelled)) {
     std::fprintf(stderr, "%s\n", kPathNotFound);
     *err = "list " + shown(listing.directory) + " failed: " + kPathNotFound;
     return false;

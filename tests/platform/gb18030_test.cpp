@@ -18,10 +18,11 @@ using test::ScopedEnv;
 using test::TempDir;
 using test::writeFile;
 
-// The GB18030 bytes of 站点, 首页 and 输出.
+// The GB18030 bytes of 站点, 首页, 输出 and 源.
 const std::string kSite = "\xd5\xbe\xb5\xe3";
 const std::string kHome = "\xca\xd7\xd2\xb3";
 const std::string kOut = "\xca\xe4\xb3\xf6";
+const std::string kSource = "\xd4\xb4";
 
 TEST(IsUtf8, RefusesWhatNoCharacterIs) {
   const std::pair<std::string, bool> cases[] = {
@@ -45,7 +46,7 @@ TEST(Utf8Spelling, ReadsGb18030) {
       {kSite, "站点"},
       {kHome + ".html", "首页.html"},
       {"\x94\x39\xfc\x36", "\xf0\x9f\x98\x80"},  // four bytes: U+1F600
-      {"站点", std::nullopt},                    // UTF-8 already
+      {"\xd4\xb4", "源"},                        // UTF-8 too: U+0534
       {"a.txt", std::nullopt},
       {"\xff\xfe", std::nullopt},  // no GB18030 character
       {"\xd5", std::nullopt},      // cut short
@@ -63,6 +64,8 @@ class Gb18030PathTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(site);
     writeFile(site + "/首页.html", "x");
+    writeFile(site + "/乗.html", "x");
+    writeFile(drives.str() + "/d/源/a.txt", "x");
   }
 };
 
@@ -72,11 +75,17 @@ TEST_F(Gb18030PathTest, FindsUtf8NamesOfGb18030Paths) {
       {gbSite + "\\" + kHome + ".html", site + "/首页.html"},
       {gbSite + "\\" + kHome + ".HTML", site + "/首页.html"},
       {"D:\\" + kSite, site},
+      // A name that is UTF-8 alone is respelt in a path that is not.
+      {"d:\\" + kSource + "\\" + kHome + ".txt", drives.str() + "/d/源/首页.txt"},
+      {"d:\\" + kSource + "\\" + kHome + "\\A.TXT", drives.str() + "/d/源/首页/A.TXT"},
+      {"d:\\" + kSource + "\\a.txt", drives.str() + "/d/" + kSource + "/a.txt"},
       // Missing both ways: what is created is named in UTF-8.
       {gbSite + "\\" + kOut + "\\" + kHome + ".html", site + "/输出/首页.html"},
       {"d:\\" + kOut + "\\a.txt", drives.str() + "/d/输出/a.txt"},
       // Not GB18030 either: as written.
       {gbSite + "\\\xff\xfe.html", site + "/\xff\xfe.html"},
+      // A second byte 0x5C is a separator to the lookup: 乗 cut in two is no name of its.
+      {gbSite + "\\\x81\\.html", site + "/\x81/.html"},
   };
   for (const auto& [script, host] : cases) {
     EXPECT_EQ(hostPath(script), host) << script;
@@ -106,10 +115,6 @@ TEST_F(Gb18030PathTest, TellsTheFirstPathFoundThroughItsSpelling) {
   EXPECT_EQ(paths.converted().first(), "d:\\站点\\首页.html");
   paths.forget();
   EXPECT_EQ(paths.converted().first(), "d:\\站点\\首页.html");
-
-  bool viaSpelling = false;
-  EXPECT_EQ(findEntry(drives.str() + "/d", kSite, &viaSpelling), site);
-  EXPECT_TRUE(viaSpelling);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "run_script.h"
 #include "script_codec.h"
@@ -20,8 +21,11 @@ QList<ScriptProblem> parseCheckReport(const QString& output, const QString& scri
       bool isNumber = false;
       const int number = rest.left(colon).toInt(&isNumber);
       const QString kind = rest.mid(colon + 1);
-      for (const bool error : {true, false}) {
-        const QLatin1String word = error ? QLatin1String(" error: ") : QLatin1String(" warning: ");
+      // A note is listed as a warning is: neither stops a run.
+      const std::pair<QLatin1String, bool> kinds[] = {{QLatin1String(" error: "), true},
+                                                      {QLatin1String(" warning: "), false},
+                                                      {QLatin1String(" note: "), false}};
+      for (const auto& [word, error] : kinds) {
         if (isNumber && number > 0 && kind.startsWith(word)) {
           problem = {number, error, kind.mid(word.size())};
           break;

@@ -17,11 +17,26 @@ namespace tamblo {
 
 namespace {
 
+// Only errors change the exit status.
+enum class Severity { error, warning, note };
+
 struct Problem {
   std::size_t line;
-  bool error;
+  Severity severity;
   std::string text;
 };
+
+const char* labelOf(Severity severity) {
+  switch (severity) {
+    case Severity::error:
+      return "error: ";
+    case Severity::warning:
+      return "warning: ";
+    case Severity::note:
+      return "note: ";
+  }
+  return "";
+}
 
 bool blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -55,9 +70,10 @@ class Checker {
     if (!interrupted())
       endSection();
     if (state_.scriptStream.failed())
-      problems_.push_back({state_.scriptLineNumber + 1, true, "the script could not be read on"});
+      problems_.push_back(
+          {state_.scriptLineNumber + 1, Severity::error, "the script could not be read on"});
     if (state_.scriptStream.lineTooLong())
-      problems_.push_back({state_.scriptLineNumber + 1, true, lineTooLongProblem()});
+      problems_.push_back({state_.scriptLineNumber + 1, Severity::error, lineTooLongProblem()});
     return !interrupted();
   }
 
@@ -67,9 +83,9 @@ class Checker {
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     bool errors = false;
     for (const Problem& problem : problems_) {
-      std::cout << scriptPath << ':' << problem.line << ": "
-                << (problem.error ? "error: " : "warning: ") << problem.text << '\n';
-      errors = errors || problem.error;
+      std::cout << scriptPath << ':' << problem.line << ": " << labelOf(problem.severity)
+                << problem.text << '\n';
+      errors = errors || problem.severity == Severity::error;
     }
     std::cout.flush();
     return errors;
@@ -85,7 +101,7 @@ class Checker {
     if (!known || !switchOperationMode(state_)) {
       // A line too long is said once the script has ended.
       if (known == nullptr || !state_.scriptStream.lineTooLong())
-        problems_.push_back({line, true, sectionLineProblem(state_, line)});
+        problems_.push_back({line, Severity::error, sectionLineProblem(state_, line)});
       return;
     }
     usable_ = true;
@@ -93,7 +109,7 @@ class Checker {
     for (const std::string* parameter : parametersOf(state_)) {
       ++at;
       if (sectionNamed(*parameter)) {
-        problems_.push_back({at, false,
+        problems_.push_back({at, Severity::warning,
                              "this parameter line of " + std::string(known->name) +
                                  " reads like a section line: is a line missing above it?"});
       }
@@ -114,7 +130,7 @@ class Checker {
     if (!usable_) {
       // Under an unknown section the entries mean nothing; before any, they are a mistake.
       if (sectionLine_ == 0 && !blank(state_.scriptLine)) {
-        problems_.push_back({line, true, "an entry line before any section line"});
+        problems_.push_back({line, Severity::error, "an entry line before any section line"});
         sectionLine_ = line;  // said once
       }
       return;
@@ -130,19 +146,31 @@ class Checker {
     const std::size_t at = state_.failureLine ? state_.failureLine : line;
     if (!done && state_.failure == kEmptyFindText) {
       if (!tally_.emptyFindTextSeen)
-        problems_.push_back({sectionLine_ + 1, true, "the find text is empty"});
+        problems_.push_back({sectionLine_ + 1, Severity::error, "the find text is empty"});
       tally_.emptyFindTextSeen = true;
     } else if (!done) {
-      problems_.push_back({at, true, state_.failure.empty() ? "the entry fails" : state_.failure});
+      problems_.push_back(
+          {at, Severity::error, state_.failure.empty() ? "the entry fails" : state_.failure});
     }
     for (std::string& warning : state_.warnings)
-      problems_.push_back({at, false, std::move(warning)});
+      problems_.push_back({at, Severity::warning, std::move(warning)});
     noteFindings(line);
+    noteConversion(at);
+  }
+
+  // Once a run, where a path was first found through the UTF-8 spelling of its names.
+  void noteConversion(std::size_t line) {
+    const std::string& path = state_.hostPaths.converted().first();
+    if (conversionNoted_ || path.empty())
+      return;
+    problems_.push_back(
+        {line, Severity::note, shown(path) + " was found as its GB18030 name converted to UTF-8"});
+    conversionNoted_ = true;
   }
 
   void command(std::size_t line) {
     if (!commandsSeen_) {
-      problems_.push_back({line, false,
+      problems_.push_back({line, Severity::warning,
                            "command lines are not run by the check: what they change is not "
                            "known to it"});
       commandsSeen_ = true;
@@ -153,7 +181,7 @@ class Checker {
   // A warning at `line`, when there is one.
   void warn(std::size_t line, std::string text) {
     if (!text.empty())
-      problems_.push_back({line, false, std::move(text)});
+      problems_.push_back({line, Severity::warning, std::move(text)});
   }
 
   // What the entry's replacements found, for the warnings of the section.
@@ -182,6 +210,7 @@ class Checker {
   };
   SectionTally tally_;
   bool commandsSeen_ = false;
+  bool conversionNoted_ = false;
 };
 
 }  // namespace

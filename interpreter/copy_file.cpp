@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "cmd_messages.h"
 #include "command.h"
 #include "directory.h"
+#include "gb18030.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "operations.h"
@@ -37,6 +39,12 @@ bool readList(const std::string& path, std::vector<std::string>& names) {
   for (std::string name; readLine(list, name);)
     names.push_back(name);
   return !list.failed();
+}
+
+// A pattern or new name of a GB18030 entry in its UTF-8 spelling, when it has one.
+void respell(std::string& text) {
+  if (std::optional<std::string> spelling = utf8Spelling(text))
+    text = std::move(*spelling);
 }
 
 // A malformed entry prints no line of its own (the section's failure says it); the
@@ -117,9 +125,20 @@ bool copy_file(State& state) {
   const std::string oldList = std::string(kOldLists) + '\\' + kListName;
   const std::string newList = std::string(kNewLists) + '\\' + kListName;
   std::string err;
-  if (!cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList}, &err))
+  if (!cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList}, &err,
+                &state.hostPaths.converted()))
     return failEntry(state, err);
   const std::string pattern = state.findText;
+  std::vector<std::string> oldNames;
+  if (!readList(oldList, oldNames))
+    return failEntry(state, "read " + oldList + " failed.");
+  if (!isUtf8(state.scriptLine) && !oldNames.empty() &&
+      std::all_of(oldNames.begin(), oldNames.end(), isUtf8)) {
+    // An entry of a GB18030 script renames names of UTF-8 in UTF-8, so that the tree
+    // keeps one encoding.
+    respell(state.findText);
+    respell(state.replaceText);
+  }
 
   // The new list is rewritten from the listing; one left by an earlier entry must not
   // survive a rewrite that fails, or its names would be paired with this listing.
@@ -142,10 +161,7 @@ bool copy_file(State& state) {
     std::cout << failure.message << '\n';  // said, and the entry goes on
   }
 
-  std::vector<std::string> oldNames;
   std::vector<std::string> newNames;
-  if (!readList(oldList, oldNames))
-    return failEntry(state, "read " + oldList + " failed.");
   if (!readList(newList, newNames))
     return failEntry(state, "read " + newList + " failed.");
   const std::string& sourcePath = state.sourcePath;
@@ -164,7 +180,8 @@ bool copy_file(State& state) {
     }
     copies.push_back(std::move(copy));
   }
-  return cmd::run(copies, &err, writtenFiles(state)) || failEntry(state, err);
+  return cmd::run(copies, &err, writtenFiles(state), &state.hostPaths.converted()) ||
+         failEntry(state, err);
 }
 
 }  // namespace tamblo

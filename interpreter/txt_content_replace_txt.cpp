@@ -201,7 +201,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
     return false;
   const LineEnds ends = fileLineEnds(state);
   Input source{state.sourcePath, TextReader(ends)};
-  if (!source.file.open(hostPath(source.path))) {
+  if (!source.file.open(state.hostPaths.find(source.path))) {
     state.failureLine = first + 2;
     return openFailed(state, source.path);
   }
@@ -215,7 +215,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   const int scratchOut = scratchDescriptor.get();
   scratch.file().attach(std::move(scratchDescriptor));
   Input target{state.targetPath, TextReader(ends)};
-  if (!target.file.open(hostPath(target.path))) {
+  if (!target.file.open(state.hostPaths.find(target.path))) {
     state.failureLine = first + 5;
     return openFailed(state, target.path);
   }

@@ -18,6 +18,7 @@
 #include "descriptor.h"
 #include "directory.h"
 #include "directory_names.h"
+#include "gb18030.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "replace_file.h"
@@ -133,10 +134,44 @@ std::string writeCopy(Descriptor in, const std::string& source, const struct sta
 // directory again for every file of a large copy.
 class NameIndex {
  public:
+  explicit NameIndex(ConvertedNames* converted) : converted_(converted) {}
+
   // The entry `name` of `directory` as findEntry() finds it, with its status in `st`
-  // when it exists.
+  // when it exists. When `scriptPath` (the script's name for it) is not UTF-8 and `name`
+  // is missing, `name`'s UTF-8 spelling is looked for (found so, `scriptPath` is told to
+  // `converted`), and taken for a new file when `name` is not UTF-8 itself: a name
+  // listed in UTF-8 may stand in a GB18030 destination.
   std::string find(const std::string& directory, std::string_view name, struct stat& st,
-                   bool& exists) {
+                   bool& exists, std::string_view scriptPath) {
+    std::string written = findWritten(directory, name, st, exists);
+    // Only a path that is not UTF-8 was written in GB18030.
+    const std::optional<std::string> spelling =
+        exists || isUtf8(scriptPath) ? std::nullopt : utf8Spelling(name);
+    if (!spelling)
+      return written;
+    std::string found = findWritten(directory, *spelling, st, exists);
+    if (exists && converted_)
+      converted_->found(scriptPath);
+    return exists || !isUtf8(name) ? found : written;
+  }
+
+  // The host directory of a destination's directory part, looked up once a batch.
+  const std::string* directoryOf(std::string_view directoryPart) {
+    auto it = resolved_.find(std::string(directoryPart));
+    if (it == resolved_.end()) {
+      std::string directory = hostPath(directoryPart, nullptr, converted_);
+      it = resolved_.emplace(std::string(directoryPart), isDirectory(directory) ? directory : "\n")
+               .first;
+    }
+    return it->second == "\n" ? nullptr : &it->second;
+  }
+
+  void added(const std::string& hostPath) { names_.added(hostPath); }
+
+ private:
+  // `name` as it stands, exactly or in another letter case.
+  std::string findWritten(const std::string& directory, std::string_view name, struct stat& st,
+                          bool& exists) {
     std::string exact = directory.empty() ? std::string(name) : directory + '/' + std::string(name);
     // A directory already read tells a new name without asking the system.
     if (names_.knows(directory) && names_.find(directory, name).empty()) {
@@ -155,22 +190,9 @@ class NameIndex {
     return found;
   }
 
-  // The host directory of a destination's directory part, looked up once a batch.
-  const std::string* directoryOf(std::string_view directoryPart) {
-    auto it = resolved_.find(std::string(directoryPart));
-    if (it == resolved_.end()) {
-      std::string directory = hostPath(directoryPart);
-      it = resolved_.emplace(std::string(directoryPart), isDirectory(directory) ? directory : "\n")
-               .first;
-    }
-    return it->second == "\n" ? nullptr : &it->second;
-  }
-
-  void added(const std::string& hostPath) { names_.added(hostPath); }
-
- private:
   DirectoryNames names_;
   std::unordered_map<std::string, std::string> resolved_;  // "\n": no such directory
+  ConvertedNames* converted_;
 };
 
 // Whether two paths name one directory entry (through another letter case or a symbolic
@@ -188,7 +210,8 @@ bool sameEntry(const std::string& a, const struct stat& aStat, const std::string
 }
 
 // Carries out one copy; the message of its failure, or nothing.
-std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability) {
+std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability,
+                    ConvertedNames* converted) {
   // The source is one file, taken by its name as it stands; the names of a batch share
   // their directory, looked up once.
   auto [sourceDirectory, sourceFileName] = splitLast(copy.source);
@@ -201,7 +224,7 @@ std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability) 
     in = openSource(source, from);
   }
   if (!in.isOpen()) {
-    source = hostPath(copy.source);
+    source = hostPath(copy.source, nullptr, converted);
     if (staged::statPath(source, &from) != 0)
       return isDirectory(std::string(splitHostPath(source).directory)) ? kFileNotFound
                                                                        : kPathNotFound;
@@ -233,10 +256,10 @@ std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability) 
     target = *directory;
     exists = staged::statPath(target, &to) == 0;
   } else {
-    target = index.find(*directory, name, to, exists);
+    target = index.find(*directory, name, to, exists, copy.destination);
   }
   if (exists && S_ISDIR(to.st_mode))
-    target = index.find(target, sourceName, to, exists);
+    target = index.find(target, sourceName, to, exists, copy.destination);
 
   if (exists && sameEntry(source, from, target, to))
     return kOntoItself;
@@ -265,13 +288,14 @@ bool run(const Copy& copy, std::string* err, Durability* durability) {
   return run(std::vector<Copy>{copy}, err, durability);
 }
 
-bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability) {
+bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability,
+         ConvertedNames* converted) {
   flushOutput();
-  NameIndex index;
+  NameIndex index(converted);
   for (const Copy& copy : copies) {
     if (interrupted())
       return false;
-    const std::string error = copyOne(copy, index, durability);
+    const std::string error = copyOne(copy, index, durability, converted);
     report(error);
     if (!error.empty()) {
       std::fflush(stdout);

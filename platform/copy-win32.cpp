@@ -20,7 +20,8 @@ bool run(const Copy& copy, std::string* err, Durability* /*durability*/) {
 }
 
 // One command line per copy, as the interpreter always handed them over.
-bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability) {
+bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability,
+         ConvertedNames* /*converted*/) {
   for (const Copy& copy : copies) {
     if (!run(copy, err, durability))
       return false;

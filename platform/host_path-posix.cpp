@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "ascii_case.h"
 #include "directory.h"
+#include "gb18030.h"
 #include "staged_files.h"
 
 namespace tamblo {
@@ -44,7 +47,56 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
   return any;
 }
 
+// The entry of `dir` equal to `name` ignoring case, through `known` when given; empty when
+// there is none.
+std::string entryIgnoringCase(const std::string& dir, std::string_view name,
+                              DirectoryNames* known) {
+  if (known)
+    return std::string(known->find(dir, name));
+  std::string found;
+  findIgnoringCase(dir, name, found);
+  return found;
+}
+
+// A name that no entry of `dir` has, in the UTF-8 spelling it may be stored under.
+struct Respelt {
+  std::string name;  // the entry, or the spelling a new file takes
+  bool found = false;
+};
+
+// None when `name` has no UTF-8 spelling (it is ASCII, or not GB18030), or is a name of a
+// path that is UTF-8 (not `foreign`).
+std::optional<Respelt> respelt(const std::string& dir, std::string_view name, DirectoryNames* known,
+                               bool foreign) {
+  std::optional<std::string> spelling = foreign ? utf8Spelling(name) : std::nullopt;
+  if (!spelling)
+    return std::nullopt;
+  std::string found = entryIgnoringCase(dir, *spelling, known);
+  if (found.empty())
+    return Respelt{std::move(*spelling), false};
+  // Another letter case is taken only when the spelling itself is not there.
+  if (found != *spelling && exists(join(dir, *spelling)))
+    found = std::move(*spelling);
+  return Respelt{std::move(found), true};
+}
+
+// The name a file that does not exist yet is created under.
+std::string newName(std::string_view name, bool foreign) {
+  std::optional<std::string> spelling = foreign ? utf8Spelling(name) : std::nullopt;
+  return spelling ? std::move(*spelling) : std::string(name);
+}
+
+void tellConverted(ConvertedNames* converted, std::string_view path) {
+  if (converted)
+    converted->found(path);
+}
+
 }  // namespace
+
+void ConvertedNames::found(std::string_view scriptPath) {
+  if (first_.empty())
+    first_ = gb18030ToUtf8(scriptPath).value_or(std::string(scriptPath));
+}
 
 std::string drivesRoot() {
   if (const char* drives = std::getenv("TAMBLO_DRIVES"); drives && *drives)
@@ -127,7 +179,7 @@ std::string hostPathAsWritten(std::string_view path) {
   return out;
 }
 
-std::string hostPath(std::string_view path, DirectoryNames* known) {
+std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedNames* converted) {
   const auto [root, names] = split(path);
   // The path as written, and where each of its leading parts ends.
   std::string whole = root;
@@ -139,6 +191,8 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
   const std::size_t count = names.size();
   if (count == 0)
     return whole;
+  // A path of a GB18030 script; UTF-8 ones are never respelt.
+  const bool foreign = !isUtf8(path);
 
   // A name in a directory already read needs no question to the system, unless other
   // names equal it ignoring case (only the first of them is kept).
@@ -146,9 +200,16 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
     const std::string parent = whole.substr(0, ends[count - 1]);
     if (known->knows(parent)) {
       const std::string_view found = known->find(parent, names.back());
-      if (found.empty() || found == names.back() || exists(whole))
+      if (found == names.back() || (!found.empty() && exists(whole)))
         return whole;
-      return join(parent, found);
+      if (!found.empty())
+        return join(parent, found);
+      const std::optional<Respelt> other = respelt(parent, names.back(), known, foreign);
+      if (!other)
+        return whole;
+      if (other->found)
+        tellConverted(converted, path);
+      return join(parent, other->name);
     }
   }
 
@@ -160,23 +221,31 @@ std::string hostPath(std::string_view path, DirectoryNames* known) {
     --resolved;
   }
   std::string out = whole.substr(0, ends[resolved]);
+  bool respelled = false;
   for (std::size_t i = resolved; i < count; ++i) {
     std::string exact = join(out, names[i]);
     if (i > resolved && exists(exact)) {
       out = std::move(exact);
       continue;
     }
-    std::string found;
-    const bool matched = known ? !(found = std::string(known->find(out, names[i]))).empty()
-                               : findIgnoringCase(out, names[i], found);
-    if (!matched) {
+    std::string found = entryIgnoringCase(out, names[i], known);
+    if (found.empty()) {
+      if (std::optional<Respelt> other = respelt(out, names[i], known, foreign);
+          other && other->found) {
+        found = std::move(other->name);
+        respelled = true;
+      }
+    }
+    if (found.empty()) {
       // Once a name is missing, the names under it cannot exist either.
       for (; i < count; ++i)
-        out = join(out, names[i]);
+        out = join(out, newName(names[i], foreign));
       break;
     }
     out = join(out, found);
   }
+  if (respelled)
+    tellConverted(converted, path);
   return out;
 }
 

@@ -4,7 +4,9 @@ namespace tamblo {
 
 // Scripts are written for this host: drives, both separators and case-insensitive
 // names are the system's own.
-std::string hostPath(std::string_view path, DirectoryNames* /*names*/) {
+// Names are in the system's code page already: none is converted.
+std::string hostPath(std::string_view path, DirectoryNames* /*names*/,
+                     ConvertedNames* /*converted*/) {
   return std::string(path);
 }
 

@@ -8,15 +8,32 @@
 
 namespace tamblo {
 
+// The script paths that are not UTF-8 found only through the UTF-8 spelling of their
+// names (utf8Spelling(), gb18030.h): the first of them, spelt so, for a message.
+class ConvertedNames {
+ public:
+  // `scriptPath` was found so: kept in UTF-8 when it is the first. POSIX only.
+  void found(std::string_view scriptPath);
+  // Empty while none was.
+  const std::string& first() const { return first_; }
+
+ private:
+  std::string first_;
+};
+
 // On POSIX: `\` and `/` both separate components; a leading drive "X:" maps to
 // $TAMBLO_DRIVES/x (drive c is created on first use), a leading single `\` stands for the
 // current drive, c:, and `..` stops at the drive's root as on Windows (paths that begin
 // with `/` take `.` and `..` as the host does); each existing component is found exactly
 // or, failing that, by ASCII case-insensitive match; components that do not exist yet are
-// kept as written. A network path gives an empty path, which names no file. On Windows
-// the path is returned unchanged.
+// kept as written. In a path that is not UTF-8, a name that no entry has in any letter
+// case is looked for again as its GB18030 reading in UTF-8 (the path is then told to
+// `converted`, when given), and missing both ways it is kept in that spelling, so that
+// what a run creates is named in UTF-8 as the rest of the tree. A network path gives an empty path,
+// which names no file. On Windows the path is returned unchanged.
 // Directories read for the case-insensitive matches are kept in `names` when given.
-std::string hostPath(std::string_view path, DirectoryNames* names = nullptr);
+std::string hostPath(std::string_view path, DirectoryNames* names = nullptr,
+                     ConvertedNames* converted = nullptr);
 
 // The host path with every name as written: what hostPath() gives when they all exist
 // exactly, found without asking the system.

@@ -6,7 +6,7 @@
 namespace tamblo {
 
 std::string HostPaths::find(std::string_view scriptPath) {
-  return hostPath(scriptPath, &names_);
+  return hostPath(scriptPath, &names_, &converted_);
 }
 
 bool HostPaths::knownMissing(std::string_view hostPath) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "directory_names.h"
+#include "host_path.h"
 
 namespace tamblo {
 
@@ -25,9 +26,13 @@ class HostPaths {
   // A file was just created at `hostPath`.
   void created(std::string_view hostPath) { names_.added(hostPath); }
   void forget() { names_.clear(); }
+  // The paths it found through the UTF-8 spelling of their names, and those the
+  // commands given it found so; forget() keeps them.
+  ConvertedNames& converted() { return converted_; }
 
  private:
   DirectoryNames names_;
+  ConvertedNames converted_;
 };
 
 }  // namespace tamblo

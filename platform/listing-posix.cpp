@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
 #include "directory.h"
+#include "gb18030.h"
 #include "host_path.h"
 #include "shown.h"
 #include "text_stream.h"
@@ -21,21 +23,30 @@ bool hasWildcard(std::string_view name) {
 }
 
 // The names of the files in a directory that the pattern matches (every name when it is
-// empty): a directory is not a file to copy, nor is a link to one. A name that Windows could not
-// hold is never listed: one holding a line end would pair its halves with the wrong files, one
-// holding a separator would be read as a path by whoever copies it, and one ending in a dot or
-// blank would lose that end in a new name. False when the directory cannot be read.
-bool matchingNames(const std::string& directory, std::string_view pattern,
-                   std::vector<std::string>& names) {
+// empty): a directory is not a file to copy, nor is a link to one. A name that Windows
+// could not hold is never listed: one holding a line end would pair its halves with the
+// wrong files, one holding a separator would be read as a path by whoever copies it, and
+// one ending in a dot or blank would lose that end in a new name. A `foreign` pattern (of
+// a path that is not UTF-8) also matches as its UTF-8 spelling; `converted` tells whether
+// a name matched so. False when the directory cannot be read.
+bool matchingNames(const std::string& directory, std::string_view pattern, bool foreign,
+                   std::vector<std::string>& names, bool& converted) {
+  const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
   return forEachNonDirectory(directory, [&](std::string_view name) {
-    if (isWindowsFileName(name) && (pattern.empty() || wildcard::matches(pattern, name)))
+    if (!isWindowsFileName(name))
+      return;
+    if (pattern.empty() || wildcard::matches(pattern, name)) {
       names.emplace_back(name);
+    } else if (spelling && wildcard::matches(*spelling, name)) {
+      names.emplace_back(name);
+      converted = true;
+    }
   });
 }
 
 }  // namespace
 
-bool run(const Listing& listing, std::string* err) {
+bool run(const Listing& listing, std::string* err, ConvertedNames* converted) {
   flushOutput();
   // The redirection is opened first: the list is created or emptied whatever is found.
   TextWriter list;
@@ -53,15 +64,23 @@ bool run(const Listing& listing, std::string* err) {
       wanted += c;
   }
   std::size_t cut = wanted.find_last_of("\\/");
-  std::string directory = hostPath(std::string_view(wanted).substr(0, cut + 1));
+  std::string directory = hostPath(std::string_view(wanted).substr(0, cut + 1), nullptr, converted);
   std::string pattern = wanted.substr(cut + 1);
   if (pattern == "." || pattern == "..") {
     // Names of directories, found as any path is, so never above a drive's root.
-    directory = hostPath(wanted);
+    directory = hostPath(wanted, nullptr, converted);
     pattern.clear();
-  } else if (!pattern.empty() && !hasWildcard(pattern)) {
+  }
+  const bool foreign = !isUtf8(wanted);
+  bool respelled = false;
+  if (!pattern.empty() && !hasWildcard(pattern)) {
     // A plain name of a directory lists what the directory holds.
     std::string named = findEntry(directory, pattern);
+    if (const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
+        spelling && !isDirectory(named) && isDirectory(findEntry(directory, *spelling))) {
+      named = findEntry(directory, *spelling);
+      respelled = true;
+    }
     if (isDirectory(named)) {
       directory = std::move(named);
       pattern.clear();
@@ -69,11 +88,13 @@ bool run(const Listing& listing, std::string* err) {
   }
 
   std::vector<std::string> names;
-  if (!isDirectory(directory) || !matchingNames(directory, pattern, names)) {
+  if (!isDirectory(directory) || !matchingNames(directory, pattern, foreign, names, respelled)) {
     std::fprintf(stderr, "%s\n", kPathNotFound);
     *err = "list " + shown(listing.directory) + " failed: " + kPathNotFound;
     return false;
   }
+  if (respelled && converted)
+    converted->found(wanted);
   if (names.empty())
     std::fputs("File Not Found\n", stderr);
   std::sort(names.begin(), names.end(), wildcard::listedBefore);

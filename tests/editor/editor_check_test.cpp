@@ -203,16 +203,19 @@ class EditorCheckTest : public QObject {
   }
 
   // Only the report's own lines carry a line; anything else the interpreter says is
-  // kept as an error without one.
+  // kept as an error without one. A note stops no run.
   void checkReportIsRead() {
     const QString script = QStringLiteral("/tmp/a:b/tamblo-edit-1.tmb");
     const QString report = script + ":7: warning: pattern *.x matches no file\n" + script +
-                           ":12: error: open a:b.txt failed: no such file\n"
+                           ":12: error: open a:b.txt failed: no such file\n" + script +
+                           ":14: note: d:\\a.txt was found as its GB18030 name converted to UTF-8\n"
                            "open /tmp/x failed.\n";
     QCOMPARE(parseCheckReport(report, script),
-             (QList<ScriptProblem>{{7, false, "pattern *.x matches no file"},
-                                   {12, true, "open a:b.txt failed: no such file"},
-                                   {0, true, "open /tmp/x failed."}}));
+             (QList<ScriptProblem>{
+                 {7, false, "pattern *.x matches no file"},
+                 {12, true, "open a:b.txt failed: no such file"},
+                 {14, false, "d:\\a.txt was found as its GB18030 name converted to UTF-8"},
+                 {0, true, "open /tmp/x failed."}}));
   }
 
  private:

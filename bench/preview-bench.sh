@@ -8,7 +8,9 @@
 #       into each of 10,000 pages of ~4 KiB whose marked block is in their middle
 #   (h) `tamblo --check` on 5,000 replacements of those pages into new files, then
 #       5,000 transplants into the files they create
-# In (d) and (e) the row "tamblo" is the dry run and "run" the real one; the ratio
+#   (i) the 512 MiB file rewritten over the target a real run left, one line of it
+#       changed halfway: `tamblo --diff` (one hunk) beside `tamblo`
+# In (d), (e) and (i) the row "tamblo" is the dry run and "run" the real one; the ratio
 # run/tamblo at 0.5 or above means the dry run takes at most twice as long.
 #
 #   bench/preview-bench.sh [path/to/tamblo]     (BENCH_DIR, BENCH_MIB, BENCH_RUNS to tune)
@@ -55,6 +57,15 @@ transplants 'blocks\src' 0 9999 > blocks/transplants.tmb
   perl -e 'printf "d%d\\p%d.txt\n", $_ / 1000, $_ % 1000 for 0 .. 4999'
   transplants 'blocks\out' 0 4999; } > blocks/mixed.tmb
 export TAMBLO_DRIVES="$dir/drives"
+# The target of (i): a real run's output with one line changed halfway, made once.
+if [ "$(cat big/target.size 2>/dev/null)" != "$mib" ]; then
+  echo "making the target of (i)..."
+  rm -rf big/out && mkdir -p big/out
+  "$tamblo" big/exact.tmb < /dev/null > /dev/null
+  half=$(($(wc -l < big/out/big.txt) / 2))
+  perl -pe "s/bar/baz/ if \$. == $half" big/out/big.txt > big/target.txt
+  echo "$mib" > big/target.size
+fi
 # The staging area on the same file system as the real run's targets.
 mkdir -p "$dir/staging"
 export TMPDIR="$dir/staging"
@@ -64,6 +75,9 @@ bench d tamblo "$mib" MiB/s "$tamblo --diff big/exact.tmb > /dev/null" "$clean"
 bench d run "$mib" MiB/s "$tamblo big/exact.tmb < /dev/null > /dev/null" "$clean"
 bench e tamblo 10000 files/s "$tamblo --diff tree/script.tmb > /dev/null" "$clean"
 bench e run 10000 files/s "$tamblo tree/script.tmb < /dev/null > /dev/null" "$clean"
+target="rm -rf big/out tree/out blocks/out; mkdir -p big/out; cp big/target.txt big/out/big.txt"
+bench i tamblo "$mib" MiB/s "$tamblo --diff big/exact.tmb > /dev/null" "$target"
+bench i run "$mib" MiB/s "$tamblo big/exact.tmb < /dev/null > /dev/null" "$target"
 bench f tamblo 10000 entries/s "$tamblo --check tree/script.tmb > /dev/null" "$clean"
 bench g tamblo 10000 entries/s "$tamblo --check blocks/transplants.tmb > /dev/null" "$clean"
 bench h tamblo 10000 entries/s "$tamblo --check blocks/mixed.tmb > /dev/null" "$clean"
@@ -73,5 +87,6 @@ goal e run 0.5 "(e) --diff of the 10,000-file tree within 2x of the real run"
 goal f time 1 "(f) --check of 10,000 entries under 1 s"
 goal g time 1 "(g) --check of 10,000 transplants under 1 s"
 goal h time 1 "(h) --check of 5,000 replacements and 5,000 transplants into their files under 1 s"
+goal i run 0.5 "(i) --diff of one line changed in the 512 MiB file within 2x of the real run"
 goal - rss 64 "peak RSS of tamblo --diff and --check under 64 MiB"
 summary

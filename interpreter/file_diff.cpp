@@ -10,8 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "byte_range.h"
 #include "copy_alignment.h"
 #include "descriptor.h"
+#include "file_compare.h"
 #include "interruption.h"
 #include "shown.h"
 
@@ -34,10 +36,11 @@ constexpr std::size_t kLongestHunk = 65536;
 // A file read block by block.
 class Blocks {
  public:
-  bool open(const std::string& path) {
+  bool open(const std::string& path, std::uint64_t from = 0) {
     if (path.empty())
       return true;  // a new file: nothing was there
     file_ = openForReading(path);
+    offset_ = from;
     return file_.isOpen();
   }
   // The next block; empty at the end. False on a read error.
@@ -47,94 +50,29 @@ class Blocks {
     block = {};
     if (!file_.isOpen())
       return true;
-    const std::ptrdiff_t n = readSome(file_.get(), buffer_->data(), kBlock);
+    const std::ptrdiff_t n =
+        readAt(file_.get(), buffer_->data(), kBlock, static_cast<std::int64_t>(offset_));
     if (n < 0)
       return false;
+    offset_ += static_cast<std::uint64_t>(n);
     block = std::string_view(buffer_->data(), static_cast<std::size_t>(n));
     return true;
   }
 
  private:
   Descriptor file_;
+  std::uint64_t offset_ = 0;
   std::optional<AlignedBuffer> buffer_;
 };
-
-struct LineEndCount {
-  std::size_t lf = 0;    // LF alone
-  std::size_t crlf = 0;  // CR LF
-  bool endsInLineEnd = true;
-  bool empty = true;
-
-  void count(std::string_view block, char& last) {
-    for (std::size_t at = block.find('\n'); at != std::string_view::npos;
-         at = block.find('\n', at + 1)) {
-      const char before = at > 0 ? block[at - 1] : last;
-      ++(before == '\r' ? crlf : lf);
-    }
-    if (!block.empty()) {
-      last = block.back();
-      endsInLineEnd = last == '\n';
-      empty = false;
-    }
-  }
-
-  std::string style() const {
-    if (!lf && !crlf)
-      return "none";
-    std::string out = lf && crlf ? "mixed" : crlf ? "CR LF" : "LF";
-    if (!endsInLineEnd)
-      out += ", the last line without";
-    return out;
-  }
-};
-
-// Whether two files hold the same bytes, with their line-end styles counted on the way:
-// a diff's header names them before its first hunk, so they are known before the lines
-// are compared.
-bool sameBytes(const std::string& oldFile, const std::string& newFile, LineEndCount& oldEnds,
-               LineEndCount& newEnds, std::string* err) {
-  Blocks a, b;
-  for (auto [blocks, path] : {std::pair{&a, &oldFile}, std::pair{&b, &newFile}}) {
-    if (!blocks->open(*path)) {
-      *err = "open " + shown(*path) + " failed.";
-      return false;
-    }
-  }
-  bool same = true;
-  std::string restA, restB;  // bytes read from one file and not yet from the other
-  char lastA = '\n', lastB = '\n';
-  for (;;) {
-    if (interrupted()) {
-      *err = kDiffStopped;
-      return false;
-    }
-    std::string_view blockA, blockB;
-    for (auto [blocks, block, path] :
-         {std::tuple{&a, &blockA, &oldFile}, std::tuple{&b, &blockB, &newFile}}) {
-      if (!blocks->next(*block)) {
-        *err = "read " + shown(*path) + " failed.";
-        return false;
-      }
-    }
-    if (blockA.empty() && blockB.empty())
-      return same && restA.empty() && restB.empty();
-    oldEnds.count(blockA, lastA);
-    newEnds.count(blockB, lastB);
-    if (!same)
-      continue;
-    restA += blockA;
-    restB += blockB;
-    const std::size_t n = std::min(restA.size(), restB.size());
-    same = std::memcmp(restA.data(), restB.data(), n) == 0;
-    restA.erase(0, n);
-    restB.erase(0, n);
-  }
-}
 
 // The lines of a file without their line ends, read ahead as far as asked.
 class Lines {
  public:
-  bool open(const std::string& path) { return blocks_.open(path); }
+  // From `from`, the start of a line.
+  bool open(const std::string& path, std::uint64_t from) {
+    position_ = base_ = from;
+    return blocks_.open(path, from);
+  }
   // Line `i` ahead of the current one, or null past the end.
   const std::string* at(std::size_t i) {
     while (window_.size() <= i && fill()) {
@@ -142,8 +80,14 @@ class Lines {
     return i < window_.size() ? &window_[i] : nullptr;
   }
   void drop(std::size_t n) {
+    if (n == 0)
+      return;
+    position_ = ends_[n - 1];
     window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
+    ends_.erase(ends_.begin(), ends_.begin() + static_cast<std::ptrdiff_t>(n));
   }
+  // Where the current line begins in the file.
+  std::uint64_t position() const { return position_; }
   bool failed() const { return failed_; }
 
  private:
@@ -153,11 +97,13 @@ class Lines {
       if (const std::size_t lf = rest_.find('\n', scanned_); lf != std::string::npos) {
         const std::size_t end = lf > start_ && rest_[lf - 1] == '\r' ? lf - 1 : lf;
         window_.emplace_back(rest_, start_, end - start_);
+        ends_.push_back(base_ + lf + 1);
         start_ = scanned_ = lf + 1;
         return true;
       }
       // Only the unfinished line is kept before reading on.
       rest_.erase(0, start_);
+      base_ += start_;
       start_ = 0;
       scanned_ = rest_.size();
       std::string_view block;
@@ -167,6 +113,8 @@ class Lines {
         ended_ = true;
         if (rest_.empty())
           return false;
+        base_ += rest_.size();
+        ends_.push_back(base_);
         window_.push_back(std::move(rest_));
         rest_.clear();
         return true;
@@ -178,14 +126,19 @@ class Lines {
   Blocks blocks_;
   std::string rest_;
   std::size_t start_ = 0, scanned_ = 0;
+  std::uint64_t base_ = 0;      // where rest_ begins in the file
+  std::uint64_t position_ = 0;  // where window_'s first line begins
   bool ended_ = false, failed_ = false;
   std::deque<std::string> window_;
+  std::deque<std::uint64_t> ends_;  // where each line of window_ ends, its line end included
 };
 
 // Collects the lines of a diff in hunks and writes each out when it is complete.
 class Hunks {
  public:
-  explicit Hunks(DiffOutput& out) : out_(out) {}
+  // Lines are numbered from `firstLine` on both sides.
+  Hunks(DiffOutput& out, std::size_t firstLine)
+      : out_(out), oldLine_(firstLine), newLine_(firstLine) {}
 
   void common(const std::string& line) {
     if (open_) {
@@ -218,6 +171,7 @@ class Hunks {
     if (open_)
       close();
   }
+  bool open() const { return open_; }
 
  private:
   struct Line {
@@ -288,7 +242,7 @@ class Hunks {
   std::vector<Line> lines_;
   bool open_ = false;
   std::size_t trailing_ = 0;  // common lines at the end of the open hunk
-  std::size_t oldLine_ = 1, newLine_ = 1;
+  std::size_t oldLine_, newLine_;
   std::size_t oldStart_ = 0, newStart_ = 0, oldCount_ = 0, newCount_ = 0;
 };
 
@@ -430,18 +384,81 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
   return true;
 }
 
-}  // namespace
+// The lines from the current ones up to where the two sides meet again: `i` of the old
+// side and `j` of the new.
+void findStretch(Lines& a, Lines& b, std::size_t& i, std::size_t& j) {
+  i = j = 0;
+  // A replacement changes lines in place: the two sides most often meet again at the
+  // same distance, which needs no search.
+  bool met = false;
+  for (std::size_t k = 1; !met && k <= kNearby; ++k) {
+    const std::string* x = a.at(k);
+    const std::string* y = b.at(k);
+    met = x && y ? *x == *y && equalAt(a, b, k + 1) : !x && !y;
+    if (met)
+      i = j = k;
+    else if (!x || !y)
+      break;
+  }
+  for (std::size_t width = 8; !met && width <= kWidestWindow; width *= 8)
+    met = findMeeting(a, b, width, i, j);
+  if (!met) {
+    // No line in sight is on both sides: show what is in sight as replaced.
+    i = 0;
+    j = 0;
+    while (i < kWidestWindow && a.at(i))
+      ++i;
+    while (j < kWidestWindow && b.at(j))
+      ++j;
+  }
+}
 
-bool diffFiles(const std::string& oldFile, const std::string& newFile, const std::string& name,
+// The hunks of the lines from `alike.resumeAt` on. From the line where both sides reach
+// the tail they end in alike, only the open hunk's trailing context is left to show.
+bool diffLines(const std::string& oldFile, const std::string& newFile, const FileComparison& alike,
                DiffOutput& out, std::string* err) {
-  LineEndCount oldEnds, newEnds;
-  err->clear();
-  if (!oldFile.empty() && (sameBytes(oldFile, newFile, oldEnds, newEnds, err) || !err->empty()))
-    return false;
+  Lines a, b;
+  a.open(oldFile, alike.resumeAt);
+  b.open(newFile, alike.resumeAt);
+  Hunks hunks(out, alike.resumeLine + 1);
+  // Lines alike from there on stay side by side: once in the tail, always.
+  bool inTail = false;
+  for (std::size_t step = 0;; ++step) {
+    // Looked at now and then: a step is one line.
+    if (step % 1024 == 0 && (interrupted() || out.halted)) {
+      *err = kDiffStopped;
+      return false;
+    }
+    inTail = inTail || (a.position() == alike.oldTailAt && b.position() == alike.newTailAt);
+    if (inTail && !hunks.open())
+      break;
+    const std::string* x = a.at(0);
+    const std::string* y = b.at(0);
+    if (!x && !y)
+      break;
+    if (inTail || (x && y && *x == *y)) {
+      hunks.common(*x);
+      a.drop(1);
+      b.drop(1);
+      continue;
+    }
+    std::size_t i = 0, j = 0;
+    if (x && y)
+      findStretch(a, b, i, j);
+    else
+      (x ? i : j) = 1;
+    showStretch(a, b, i, j, hunks);
+  }
+  hunks.finish();
+  if (a.failed() || b.failed())
+    *err = "read failed.";
+  return true;
+}
 
+void writeHeader(const std::string& name, const FileComparison* alike, DiffOutput& out) {
   const bool c = out.colour;
   out.text += c ? "\x1b[1m--- " : "--- ";
-  if (oldFile.empty()) {
+  if (!alike) {
     out.text += "/dev/null";
   } else {
     out.text += "a/";
@@ -450,66 +467,31 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
   out.text += "\n+++ b/";
   out.text += name;
   out.text += c ? "\x1b[m\n" : "\n";
-  if (!oldFile.empty() && !oldEnds.empty && oldEnds.style() != newEnds.style()) {
+  if (alike && !alike->oldEnds.empty && alike->oldEnds.style() != alike->newEnds.style()) {
     out.text += "line ends: ";
-    out.text += oldEnds.style();
+    out.text += alike->oldEnds.style();
     out.text += " -> ";
-    out.text += newEnds.style();
+    out.text += alike->newEnds.style();
     out.text += '\n';
   }
-  if (oldFile.empty())
-    return showNewFile(newFile, out, err);
+}
 
-  Lines a, b;
-  a.open(oldFile);
-  b.open(newFile);
-  Hunks hunks(out);
-  for (std::size_t step = 0;; ++step) {
-    // Looked at now and then: a step is one line.
-    if (step % 1024 == 0 && (interrupted() || out.halted)) {
-      *err = kDiffStopped;
-      return false;
-    }
-    const std::string* x = a.at(0);
-    const std::string* y = b.at(0);
-    if (!x && !y)
-      break;
-    if (x && y && *x == *y) {
-      hunks.common(*x);
-      a.drop(1);
-      b.drop(1);
-      continue;
-    }
-    std::size_t i = 0, j = 0;
-    // A replacement changes lines in place: the two sides most often meet again at the
-    // same distance, which needs no search.
-    bool met = false;
-    for (std::size_t k = 1; x && y && !met && k <= kNearby; ++k) {
-      const std::string* x = a.at(k);
-      const std::string* y = b.at(k);
-      met = x && y ? *x == *y && equalAt(a, b, k + 1) : !x && !y;
-      if (met)
-        i = j = k;
-      else if (!x || !y)
-        break;
-    }
-    for (std::size_t width = 8; !met && width <= kWidestWindow; width *= 8)
-      met = findMeeting(a, b, width, i, j);
-    if (!met) {
-      // No line in sight is on both sides: show what is in sight as replaced.
-      i = 0;
-      j = 0;
-      while (i < kWidestWindow && a.at(i))
-        ++i;
-      while (j < kWidestWindow && b.at(j))
-        ++j;
-    }
-    showStretch(a, b, i, j, hunks);
+}  // namespace
+
+bool diffFiles(const std::string& oldFile, const std::string& newFile, const std::string& name,
+               DiffOutput& out, std::string* err) {
+  err->clear();
+  if (oldFile.empty()) {
+    writeHeader(name, nullptr, out);
+    return showNewFile(newFile, out, err);
   }
-  hunks.finish();
-  if (a.failed() || b.failed())
-    *err = "read failed.";
-  return true;
+  FileComparison alike;
+  // The line ends of both files are known before their lines are compared: the header
+  // names them before the first hunk.
+  if (!compareFiles(oldFile, newFile, kContext, alike, err) || alike.same)
+    return false;
+  writeHeader(name, &alike, out);
+  return diffLines(oldFile, newFile, alike, out, err);
 }
 
 }  // namespace tamblo

@@ -206,9 +206,14 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
     return openFailed(state, source.path);
   }
   Scratch scratch(ends);
-  makeDirectories(hostPath(kScratchDirectory));
-  const std::string scratchFile = hostPath(kTransplantScratch);
+  std::string scratchFile = hostPath(kTransplantScratch);
   Descriptor scratchDescriptor = newScratchFile(scratchFile);
+  // Its directory is made the first time, not looked at again for every entry.
+  if (!scratchDescriptor.isOpen() && errno == ENOENT) {
+    makeDirectories(hostPath(kScratchDirectory));
+    scratchFile = hostPath(kTransplantScratch);
+    scratchDescriptor = newScratchFile(scratchFile);
+  }
   if (!scratchDescriptor.isOpen()) {
     return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
   }

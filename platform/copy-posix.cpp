@@ -24,7 +24,6 @@
 #include "replace_file.h"
 #include "shown.h"
 #include "staged_files.h"
-#include "staging.h"
 #include "wildcard.h"
 
 namespace tamblo::cmd {
@@ -112,8 +111,8 @@ std::string writeCopy(Descriptor in, const std::string& source, const struct sta
     in = openForReading(source);
   if (!in.isOpen())
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
-  // A dry run stages copies as they are.
-  if (share && !activeStaging()) {
+  // Staged, the target shares the staged scratch file's data just as well.
+  if (share) {
     if (std::optional<std::string> shared = shareData(in.get(), target, durability))
       return *shared;
   }

@@ -156,6 +156,11 @@ bool ReplacementFile::replaceTarget() {
   if (durability_ && !durability_->placing(fd_, splitHostPath(target_).directory))
     return false;
   if (temporary_.empty()) {
+    // A staged target is nobody else's, and a rename over it would have the file system
+    // write the new file out first: it makes way instead.
+    const Staging* staging = activeStaging();
+    if (exists_ && staging && staging->holds(target_) && ::unlink(target_.c_str()) == 0)
+      exists_ = false;
     // A new target appears complete, under its name, or not at all.
     if (!exists_ && linkAnonymous(fd_, target_)) {
       if (closeTemporary())

@@ -143,11 +143,72 @@ TEST(FileDiff, ColouredForATerminal) {
   out.colour = true;
   out.spill = [](std::string&) {};
   std::string err;
-  ASSERT_TRUE(diffFiles((dir.path() / "old").string(), (dir.path() / "new").string(), "f.txt",
-                        out, &err));
+  ASSERT_TRUE(
+      diffFiles((dir.path() / "old").string(), (dir.path() / "new").string(), "f.txt", out, &err));
   EXPECT_EQ(out.text,
             "\x1b[1m--- a/f.txt\n+++ b/f.txt\x1b[m\n\x1b[36m@@ -1,2 +1,2 @@\x1b[m\n a\n"
             "\x1b[31m-b\x1b[m\n\x1b[32m+c\x1b[m\n");
+}
+
+// "line FIRST" to "line LAST", each ended by `end`.
+std::string numbered(int first, int last, const char* end = "\n") {
+  std::string out;
+  for (int i = first; i <= last; ++i)
+    out += "line " + std::to_string(i) + end;
+  return out;
+}
+
+// Files alike but for a stretch: the lines alike at either end are skipped unread by the
+// line compare, and the hunk still has its numbers and context. 200,000 lines are over a
+// MiB, more than one block of the byte compare.
+TEST(FileDiff, StretchesAlikeAtEitherEndKeepTheHunkAsItWas) {
+  const std::string many = numbered(1, 200000);
+  const std::string manyCrLf = numbered(1, 200000, "\r\n");
+  struct Case {
+    const char* what;
+    std::string before, after, hunks;
+  };
+  const Case cases[] = {
+      {"one line changed deep inside", many,
+       numbered(1, 123455) + "changed\n" + numbered(123457, 200000),
+       "@@ -123453,7 +123453,7 @@\n line 123453\n line 123454\n line 123455\n-line 123456\n"
+       "+changed\n line 123457\n line 123458\n line 123459\n"},
+      {"CR LF, one line changed", manyCrLf,
+       numbered(1, 99999, "\r\n") + "changed\r\n" + numbered(100001, 200000, "\r\n"),
+       "@@ -99997,7 +99997,7 @@\n line 99997\n line 99998\n line 99999\n-line 100000\n"
+       "+changed\n line 100001\n line 100002\n line 100003\n"},
+      {"lines put in, so the lengths differ", many,
+       numbered(1, 150000) + "new 1\nnew 2\n" + numbered(150001, 200000),
+       "@@ -149998,6 +149998,8 @@\n line 149998\n line 149999\n line 150000\n+new 1\n+new 2\n"
+       " line 150001\n line 150002\n line 150003\n"},
+      {"a line added at the end", many, many + "last\n",
+       "@@ -199998,3 +199998,4 @@\n line 199998\n line 199999\n line 200000\n+last\n"},
+      {"the last line, without a line end, changed", many + "end", many + "End",
+       "@@ -199998,4 +199998,4 @@\n line 199998\n line 199999\n line 200000\n-end\n+End\n"},
+      {"the first line changed", "a\n" + many, "b\n" + many,
+       "@@ -1,4 +1,4 @@\n-a\n+b\n line 1\n line 2\n line 3\n"},
+      {"within the first lines", "x\ny\nz\n", "x\nY\nz\n", "@@ -1,3 +1,3 @@\n x\n-y\n+Y\n z\n"},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    const Diffed diffed = diffOf(dir, &c.before, c.after);
+    EXPECT_TRUE(diffed.differs) << c.what;
+    EXPECT_EQ(diffed.text, "--- a/f.txt\n+++ b/f.txt\n" + c.hunks) << c.what;
+  }
+}
+
+// One changed byte in a long run of equal lines, and a line end that differs only there:
+// the line-end header counts the lines on both sides of the skipped stretches.
+TEST(FileDiff, LineEndsAreCountedAcrossTheStretchesAlike) {
+  test::TempDir dir;
+  const std::string before = numbered(1, 100000, "\r\n");
+  const std::string after =
+      numbered(1, 50000, "\r\n") + "line 50001\n" + numbered(50002, 100000, "\r\n");
+  EXPECT_EQ(diffOf(dir, &before, after).text,
+            "--- a/f.txt\n+++ b/f.txt\nline ends: CR LF -> mixed\n");
+  const std::string noEnd = before + "tail";
+  EXPECT_EQ(diffOf(dir, &noEnd, before + "tail\r\n").text,
+            "--- a/f.txt\n+++ b/f.txt\nline ends: CR LF, the last line without -> CR LF\n");
 }
 
 TEST(FileDiff, NewFileIsAllAdded) {
@@ -191,8 +252,9 @@ TEST(FileDiff, AppliedDiffGivesTheNewFile) {
           after.push_back(before[i]);
       }
     }
+    // With the same line ends on both sides, what is alike at either end is skipped.
     const std::string old = joined(before, "\n");
-    const Diffed diffed = diffOf(dir, &old, joined(after, "\r\n"));
+    const Diffed diffed = diffOf(dir, &old, joined(after, round % 2 ? "\n" : "\r\n"));
     ASSERT_EQ(applied(before, diffed.text), after) << "round " << round;
     if (before == after)
       EXPECT_EQ(diffed.text.find("@@"), std::string::npos);

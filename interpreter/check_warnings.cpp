@@ -61,11 +61,12 @@ bool namedLikeFile(std::string_view path) {
   return letter && extension.size() <= 4;
 }
 
-void warnOfTarget(std::vector<LineWarning>& out, std::size_t line, const std::string& target) {
+void warnOfTarget(FileSystem& files, std::vector<LineWarning>& out, std::size_t line,
+                  const std::string& target) {
   if (!namedLikeFile(target) || isNetworkPath(target) || onMissingDrive(target))
     return;
-  const std::string host = hostPath(target);
-  if (isDirectory(host) || isFile(host))
+  const std::string host = hostPath(files, target);
+  if (isDirectory(files, host) || isFile(files, host))
     return;
   out.push_back({line, "the target directory " + shown(target) +
                            " does not exist and is named like a file: is a parameter line "
@@ -88,11 +89,11 @@ std::vector<LineWarning> parameterWarnings(const State& state, std::size_t secti
       warnOfBlankEnds(out, sectionLine + 1, "the find text", state.findText);
       warnOfBlankEnds(out, sectionLine + 2, "the replacement", state.replaceText);
       warnOfSource(out, sectionLine + 3, state.sourcePath);
-      warnOfTarget(out, sectionLine + 4, state.targetPath);
+      warnOfTarget(state.files, out, sectionLine + 4, state.targetPath);
       break;
     case OperationMode::copy_file:
       warnOfSource(out, sectionLine + 1, state.sourcePath);
-      warnOfTarget(out, sectionLine + 2, state.targetPath);
+      warnOfTarget(state.files, out, sectionLine + 2, state.targetPath);
       break;
     default:
       break;

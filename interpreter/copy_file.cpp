@@ -29,12 +29,12 @@ bool isBlank(char c) {
 
 // Every line of a list; a list that does not exist is an empty one. False when it exists
 // but cannot be read.
-bool readList(const std::string& path, std::vector<std::string>& names) {
-  const std::string file = hostPath(path);
-  if (!isFile(file))
+bool readList(FileSystem& files, const std::string& path, std::vector<std::string>& names) {
+  const std::string file = hostPath(files, path);
+  if (!isFile(files, file))
     return true;
   TextReader list;
-  if (!list.open(file))
+  if (!list.open(files, file))
     return false;
   for (std::string name; readLine(list, name);)
     names.push_back(name);
@@ -121,16 +121,16 @@ bool copy_file(State& state) {
   if (!reachable(state, state.sourcePath) || !reachable(state, state.targetPath))
     return false;
   // Nothing else makes the listing's directory, and a fresh machine has none.
-  makeDirectories(hostPath(kOldLists));
+  makeDirectories(state.files, hostPath(state.files, kOldLists));
   const std::string oldList = std::string(kOldLists) + '\\' + kListName;
   const std::string newList = std::string(kNewLists) + '\\' + kListName;
   std::string err;
-  if (!cmd::run(cmd::Listing{state.sourcePath, state.findText, oldList}, &err,
+  if (!cmd::run(state.files, cmd::Listing{state.sourcePath, state.findText, oldList}, &err,
                 &state.hostPaths.converted()))
     return failEntry(state, err);
   const std::string pattern = state.findText;
   std::vector<std::string> oldNames;
-  if (!readList(oldList, oldNames))
+  if (!readList(state.files, oldList, oldNames))
     return failEntry(state, "read " + oldList + " failed.");
   if (!isUtf8(state.scriptLine) && !oldNames.empty() &&
       std::all_of(oldNames.begin(), oldNames.end(), isUtf8)) {
@@ -143,7 +143,7 @@ bool copy_file(State& state) {
   // The new list is rewritten from the listing; one left by an earlier entry must not
   // survive a rewrite that fails, or its names would be paired with this listing.
   stripPattern(state.findText);
-  removeFile(hostPath(newList));
+  removeFile(state.files, hostPath(state.files, newList));
   // The new names are the listed ones with the pattern's fixed text replaced, every
   // letter in either case. A pattern that strips to nothing renames nothing, and so
   // copies nothing; any other failure (a full disk) would copy a part of the files and
@@ -162,7 +162,7 @@ bool copy_file(State& state) {
   }
 
   std::vector<std::string> newNames;
-  if (!readList(newList, newNames))
+  if (!readList(state.files, newList, newNames))
     return failEntry(state, "read " + newList + " failed.");
   const std::string& sourcePath = state.sourcePath;
   const std::string& targetPath = state.targetPath;
@@ -180,7 +180,7 @@ bool copy_file(State& state) {
     }
     copies.push_back(std::move(copy));
   }
-  return cmd::run(copies, &err, writtenFiles(state), &state.hostPaths.converted()) ||
+  return cmd::run(state.files, copies, &err, writtenFiles(state), &state.hostPaths.converted()) ||
          failEntry(state, err);
 }
 

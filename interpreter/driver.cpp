@@ -85,9 +85,9 @@ bool takeScratchLock(State& state) {
       state.operationMode == OperationMode::txt_content_replace ||
       state.operationMode == OperationMode::txt_content_replace_no_case)
     return true;
-  makeDirectories(hostPath(kScratchRoot));
+  makeDirectories(state.files, hostPath(state.files, kScratchRoot));
   std::string err;
-  if (state.scratchLock.take(hostPath(kScratchLockFile), sayWaiting, &err))
+  if (state.scratchLock.take(hostPath(state.files, kScratchLockFile), sayWaiting, &err))
     return true;
   return failEntry(state, err);
 }
@@ -129,12 +129,12 @@ void sweepLeftovers(State& state) {
   if (directory.empty() || !state.sweptDirectories.insert(directory).second)
     return;
   const std::string host = state.hostPaths.find(directory);
-  for (const std::string& name : hiddenCopiesOfGoneRuns(host)) {
+  for (const std::string& name : hiddenCopiesOfGoneRuns(state.files, host)) {
     if (state.kind == RunKind::check) {
       state.warnings.push_back("the hidden copy " + shown(name) + " in " + shown(directory) +
                                " was left by a run that was killed: a run removes it");
     } else {
-      removeFile(host + '/' + name);
+      removeFile(state.files, host + '/' + name);
     }
   }
 }
@@ -143,10 +143,10 @@ void sweepLeftovers(State& state) {
 // writes it, but named: a check warns of it, a dry run says so on standard error. The
 // scratch files are left out, as in the diff.
 void tellOutsideLinks(State& state) {
-  const std::vector<OutsideLink> links = takeOutsideLinks();
+  const std::vector<OutsideLink> links = state.files.takeOutsideLinks();
   if (links.empty())
     return;
-  const std::string scratch = hostPath(kScratchRoot) + '/';
+  const std::string scratch = hostPath(state.files, kScratchRoot) + '/';
   for (const OutsideLink& link : links) {
     if (link.hostPath.starts_with(scratch))
       continue;
@@ -179,7 +179,8 @@ bool runEntry(State& state) {
       // A dry run changes nothing it cannot see.
       std::cout << "not run: " << shown(state.scriptLine) << '\n';
       ++state.commandsNotRun;
-    } else if (!ownData(hostPath(kTransplantScratch), writtenFiles(state))) {
+    } else if (!ownData(state.files, hostPath(state.files, kTransplantScratch),
+                        writtenFiles(state))) {
       // A command may write in place through any name: the scratch file and the target of
       // the last transplant, one file until now, part first.
       done = failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
@@ -191,7 +192,8 @@ bool runEntry(State& state) {
   } else if (state.operationMode == OperationMode::txt_content_replace_txt) {
     // A run asked to stop leaves the target as it was.
     // Nothing of ours writes the scratch file in place, so the target may share its data.
-    done = !interrupted() && cmd::run(cmd::Copy{.source = kTransplantScratch,
+    done = !interrupted() && cmd::run(state.files,
+                                      cmd::Copy{.source = kTransplantScratch,
                                                 .destination = state.targetPath,
                                                 .quoteSource = false,
                                                 .shareSource = true},
@@ -399,20 +401,21 @@ int runArguments(int argc, char** argv) {
     }
   }
 
-  State state;
-  state.kind = options.kind;
-  state.keepLineEnds = options.keepLineEnds;
-  state.durability.setEachFile(options.fsync);
-  // A check and a dry run write into a staging area only, from the first path looked up.
+  // A check and a dry run write into a staging area only; a run, on the host itself.
+  HostFiles host;
   Staging staging;
   std::string err;
-  if (state.kind != RunKind::run && !staging.begin(&err)) {
+  if (options.kind != RunKind::run && !staging.begin(&err)) {
     std::cerr << "tamblo: " << err << '\n';
     return kExitFailure;
   }
+  State state(options.kind == RunKind::run ? static_cast<FileSystem&>(host) : staging);
+  state.kind = options.kind;
+  state.keepLineEnds = options.keepLineEnds;
+  state.durability.setEachFile(options.fsync);
   const std::string scriptPath = options.script;
   // A script may come from a pipe or a device (a FIFO waits for its writer here).
-  if (!state.scriptStream.open(hostPath(scriptPath), FileKind::any)) {
+  if (!state.scriptStream.open(state.files, hostPath(state.files, scriptPath), FileKind::any)) {
     if (interrupted())
       return stopped(scriptPath, 0, false);
     std::cout << "open " << shown(scriptPath) << " failed.\n";

@@ -124,8 +124,7 @@ void rememberSpelling(State& state, const std::string& scriptPath) {
 }
 
 bool showChanges(Staging& staging, const State& state, bool colour) {
-  const std::string scratch = absolute(hostPath("c:\\temp"));
-  staging.leave();
+  const std::string scratch = absolute(hostPath(staging, "c:\\temp"));
   struct File {
     std::string name, host, staged;
   };

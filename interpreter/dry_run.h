@@ -11,7 +11,7 @@ namespace tamblo {
 
 // Prints the unified diff of every file the staging holds that differs from the file it
 // would replace (the interpreter's scratch files under c:\temp left out), by name, then
-// the summary line; coloured when `colour`. The staging is left first. False when a
+// the summary line; coloured when `colour`. False when a
 // file or the staging area could not be read, output could not be written, or a signal
 // stopped it (interrupted() tells).
 // Files are named as the script spelt them (state.scriptSpellings), else as scriptName().

@@ -18,11 +18,11 @@ bool failEntry(State& state, std::string_view message, std::string_view reason) 
   return false;
 }
 
-std::string readingCause(const std::string& path, int error) {
+std::string readingCause(FileSystem& files, const std::string& path, int error) {
   if (onMissingDrive(path))
     return "drive " + path.substr(0, 2) + " is not mapped";
   // Windows refuses a directory as it refuses a file it may not read.
-  if ((error == EACCES || error == EISDIR) && isDirectory(hostPath(path)))
+  if ((error == EACCES || error == EISDIR) && isDirectory(files, hostPath(files, path)))
     return "it is a directory";
   switch (error) {
     case ENOENT:

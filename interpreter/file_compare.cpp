@@ -10,6 +10,7 @@
 #include "descriptor.h"
 #include "file_diff.h"
 #include "file_stamp.h"
+#include "file_system.h"
 #include "interruption.h"
 #include "shown.h"
 
@@ -95,7 +96,8 @@ struct Side {
   AlignedBuffer buffer{kBlock};
 
   bool open(std::string* err) {
-    file = openForReading(path);
+    HostFiles host;  // the old file and the staged one, read where they are
+    file = openForReading(host, path);
     const std::optional<FileStamp> stamp = file.isOpen() ? fileStamp(file.get()) : std::nullopt;
     if (!stamp) {
       *err = "open " + shown(path) + " failed.";

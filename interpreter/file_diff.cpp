@@ -14,6 +14,7 @@
 #include "copy_alignment.h"
 #include "descriptor.h"
 #include "file_compare.h"
+#include "file_system.h"
 #include "interruption.h"
 #include "shown.h"
 
@@ -39,7 +40,9 @@ class Blocks {
   bool open(const std::string& path, std::uint64_t from = 0) {
     if (path.empty())
       return true;  // a new file: nothing was there
-    file_ = openForReading(path);
+    // The old file and the staged one, both read where they are.
+    HostFiles host;
+    file_ = openForReading(host, path);
     offset_ = from;
     return file_.isOpen();
   }

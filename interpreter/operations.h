@@ -21,7 +21,7 @@ bool failEntry(State& state, std::string_view message, std::string_view reason =
 
 // Why the file at script path `path` could not be opened for reading (errno `error`), in
 // words a person acts on.
-std::string readingCause(const std::string& path, int error);
+std::string readingCause(FileSystem& files, const std::string& path, int error);
 
 // Fails the entry when `path` names a network share, with `line` (0: the entry's first)
 // the script line that gave it; false then.

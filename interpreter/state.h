@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "durability.h"
+#include "file_system.h"
 #include "host_paths.h"
 #include "scratch_lock.h"
 #include "text_stream.h"
@@ -42,6 +43,11 @@ struct ReplacementFindings {
 };
 
 struct State {
+  // The file system every entry works in, chosen by the driver for the run kind: the
+  // host's own files, or a staging area over them.
+  explicit State(FileSystem& fileSystem) : files(fileSystem), hostPaths(fileSystem) {}
+
+  FileSystem& files;
   RunKind kind = RunKind::run;
   std::string scriptLine;
   std::string findText;

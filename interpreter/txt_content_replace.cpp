@@ -118,9 +118,11 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   const std::string& source = job.source;
   TextReader reader(job.lineEnds);
   // Nearly every script names its sources exactly: they are opened without a lookup.
-  if (!reader.open(hostPathAsWritten(source)) && !reader.open(paths.find(source))) {
+  FileSystem& files = paths.files();
+  if (!reader.open(files, hostPathAsWritten(files, source)) &&
+      !reader.open(files, paths.find(source))) {
     return fail("open " + shown(source) + " failed.",
-                "open " + shown(source) + " failed: " + readingCause(source, errno));
+                "open " + shown(source) + " failed: " + readingCause(files, source, errno));
   }
   std::cout << shown(source) << ' ';
 
@@ -131,7 +133,8 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   // Most targets go into directories that exist; the others are made, level by level,
   // when the first try finds them missing.
   std::string targetFile = paths.find(target);
-  std::optional<ReplacementFile> output(std::in_place, targetFile, job.lineEnds, job.durability);
+  std::optional<ReplacementFile> output(std::in_place, files, targetFile, job.lineEnds,
+                                        job.durability);
   if (!output->open(paths.knownMissing(targetFile))) {
     // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
     if (onMissingDrive(target)) {
@@ -141,7 +144,7 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
     }
     paths.makeDirectoriesAbove(target);
     targetFile = paths.find(target);
-    output.emplace(targetFile, job.lineEnds, job.durability);
+    output.emplace(files, targetFile, job.lineEnds, job.durability);
     if (!output->open()) {
       return fail("open " + shown(target) + " failed.",
                   "open " + shown(target) + " failed: " + causeOf(output->error()));

@@ -120,15 +120,15 @@ bool readToEnd(State& state, const Input& input) {
 
 // A new scratch file rather than the old one emptied: some file systems write out a file
 // emptied and rewritten as soon as it is closed, which a scratch file never needs.
-Descriptor newScratchFile(const std::string& path) {
-  removeFile(path);
-  return createForWriting(path);
+Descriptor newScratchFile(FileSystem& files, const std::string& path) {
+  removeFile(files, path);
+  return createForWriting(files, path);
 }
 
 // A source or target that could not be opened (errno says why).
 bool openFailed(State& state, const std::string& path) {
   return failEntry(state, "open " + shown(path) + " failed.",
-                   "open " + shown(path) + " failed: " + readingCause(path, errno));
+                   "open " + shown(path) + " failed: " + readingCause(state.files, path, errno));
 }
 
 bool scratchWriteFailed(State& state) {
@@ -201,18 +201,18 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
     return false;
   const LineEnds ends = fileLineEnds(state);
   Input source{state.sourcePath, TextReader(ends)};
-  if (!source.file.open(state.hostPaths.find(source.path))) {
+  if (!source.file.open(state.files, state.hostPaths.find(source.path))) {
     state.failureLine = first + 2;
     return openFailed(state, source.path);
   }
   Scratch scratch(ends);
-  std::string scratchFile = hostPath(kTransplantScratch);
-  Descriptor scratchDescriptor = newScratchFile(scratchFile);
+  std::string scratchFile = hostPath(state.files, kTransplantScratch);
+  Descriptor scratchDescriptor = newScratchFile(state.files, scratchFile);
   // Its directory is made the first time, not looked at again for every entry.
   if (!scratchDescriptor.isOpen() && errno == ENOENT) {
-    makeDirectories(hostPath(kScratchDirectory));
-    scratchFile = hostPath(kTransplantScratch);
-    scratchDescriptor = newScratchFile(scratchFile);
+    makeDirectories(state.files, hostPath(state.files, kScratchDirectory));
+    scratchFile = hostPath(state.files, kTransplantScratch);
+    scratchDescriptor = newScratchFile(state.files, scratchFile);
   }
   if (!scratchDescriptor.isOpen()) {
     return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
@@ -220,7 +220,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   const int scratchOut = scratchDescriptor.get();
   scratch.file().attach(std::move(scratchDescriptor));
   Input target{state.targetPath, TextReader(ends)};
-  if (!target.file.open(state.hostPaths.find(target.path))) {
+  if (!target.file.open(state.files, state.hostPaths.find(target.path))) {
     state.failureLine = first + 5;
     return openFailed(state, target.path);
   }
@@ -238,7 +238,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
     head.abandon();
     // The line by line transplant writes the scratch file from its start.
     if (head.begun()) {
-      scratch.file().attach(newScratchFile(scratchFile));
+      scratch.file().attach(newScratchFile(state.files, scratchFile));
       if (!scratch.file().isOpen())
         return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
     }

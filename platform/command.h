@@ -12,6 +12,7 @@
 namespace tamblo {
 class ConvertedNames;
 class Durability;
+class FileSystem;
 }  // namespace tamblo
 
 namespace tamblo::cmd {
@@ -67,15 +68,17 @@ std::string render(const Shell& shell);
 // tell `durability` (null: nobody) of every file they put in place; on Windows the
 // command interpreter's copies are its own. Paths found through the UTF-8 spelling of
 // their names (hostPath()) are told to `converted` (null: nobody); on Windows none are.
-bool run(const Listing& listing, std::string* err, ConvertedNames* converted = nullptr);
-bool run(const Copy& copy, std::string* err, Durability* durability = nullptr);
+// The listing and the copies work in `files`.
+bool run(FileSystem& files, const Listing& listing, std::string* err,
+         ConvertedNames* converted = nullptr);
+bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* durability = nullptr);
 void run(const Pause& pause);
 void run(const Shell& shell);
 
 // The copies of one entry, one after another up to the first that fails. The same as
 // running each, only faster: a destination directory is read once for all of them.
-bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability = nullptr,
-         ConvertedNames* converted = nullptr);
+bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,
+         Durability* durability = nullptr, ConvertedNames* converted = nullptr);
 
 // A user's own "[system_command]" line, handed over as it stands. Its outcome is its own
 // business; false, with the reason in `err`, only when it could not be run at all.

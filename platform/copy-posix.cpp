@@ -18,12 +18,12 @@
 #include "descriptor.h"
 #include "directory.h"
 #include "directory_names.h"
+#include "file_system.h"
 #include "gb18030.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "replace_file.h"
 #include "shown.h"
-#include "staged_files.h"
 #include "wildcard.h"
 
 namespace tamblo::cmd {
@@ -79,8 +79,9 @@ bool copyBytes(int in, int out, off_t size) {
 // `target` as a second name of the data of `in`, put in place as any replacement: the
 // copy's outcome (a message, or nothing), or none when the system refused and a copy of
 // the bytes is to be made after all.
-std::optional<std::string> shareData(int in, const std::string& target, Durability* durability) {
-  ReplacementFile out(target, LineEnds::crlf, durability);
+std::optional<std::string> shareData(FileSystem& files, int in, const std::string& target,
+                                     Durability* durability) {
+  ReplacementFile out(files, target, LineEnds::crlf, durability);
   // What a copy meets as well: a directory or a read-only file in the way.
   if (!out.openSharing(in))
     return messageFor(out.error());
@@ -94,8 +95,8 @@ std::optional<std::string> shareData(int in, const std::string& target, Durabili
 // The source as it is found by its name: open, with its status from the open file. Not
 // open when it cannot be had that way. A pipe or device opens without waiting; it is
 // refused by its status.
-Descriptor openSource(const std::string& source, struct stat& from) {
-  Descriptor in(::open(staged::forReading(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+Descriptor openSource(FileSystem& files, const std::string& source, struct stat& from) {
+  Descriptor in(::open(files.placeToRead(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (in.isOpen() && ::fstat(in.get(), &from) != 0)
     in.reset();
   return in;
@@ -105,18 +106,19 @@ Descriptor openSource(const std::string& source, struct stat& from) {
 // modification time and keeps its own permission bits and owner when it exists
 // (`exists`: as just found). With `share`, a second name of the source's data where
 // the system allows one.
-std::string writeCopy(Descriptor in, const std::string& source, const struct stat& from,
-                      const std::string& target, bool exists, bool share, Durability* durability) {
+std::string writeCopy(FileSystem& files, Descriptor in, const std::string& source,
+                      const struct stat& from, const std::string& target, bool exists, bool share,
+                      Durability* durability) {
   if (!in.isOpen())
-    in = openForReading(source);
+    in = openForReading(files, source);
   if (!in.isOpen())
     return errno == ENOENT ? kFileNotFound : messageFor(errno);
   // Staged, the target shares the staged scratch file's data just as well.
   if (share) {
-    if (std::optional<std::string> shared = shareData(in.get(), target, durability))
+    if (std::optional<std::string> shared = shareData(files, in.get(), target, durability))
       return *shared;
   }
-  ReplacementFile out(target, LineEnds::crlf, durability);
+  ReplacementFile out(files, target, LineEnds::crlf, durability);
   if (!out.open(!exists))
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor(), from.st_size))
@@ -133,7 +135,8 @@ std::string writeCopy(Descriptor in, const std::string& source, const struct sta
 // directory again for every file of a large copy.
 class NameIndex {
  public:
-  explicit NameIndex(ConvertedNames* converted) : converted_(converted) {}
+  NameIndex(FileSystem& files, ConvertedNames* converted)
+      : files_(files), names_(files), converted_(converted) {}
 
   // The entry `name` of `directory` as findEntry() finds it, with its status in `st`
   // when it exists. When `scriptPath` (the script's name for it) is not UTF-8 and `name`
@@ -158,8 +161,10 @@ class NameIndex {
   const std::string* directoryOf(std::string_view directoryPart) {
     auto it = resolved_.find(std::string(directoryPart));
     if (it == resolved_.end()) {
-      std::string directory = hostPath(directoryPart, nullptr, converted_);
-      it = resolved_.emplace(std::string(directoryPart), isDirectory(directory) ? directory : "\n")
+      std::string directory = hostPath(files_, directoryPart, nullptr, converted_);
+      it = resolved_
+               .emplace(std::string(directoryPart),
+                        isDirectory(files_, directory) ? directory : "\n")
                .first;
     }
     return it->second == "\n" ? nullptr : &it->second;
@@ -177,7 +182,7 @@ class NameIndex {
       exists = false;
       return exact;
     }
-    exists = staged::statPath(exact, &st) == 0;
+    exists = files_.status(exact, &st, true) == 0;
     if (exists)
       return exact;
     const std::string_view other = names_.find(directory, name);
@@ -185,10 +190,11 @@ class NameIndex {
       return exact;
     std::string found =
         directory.empty() ? std::string(other) : directory + '/' + std::string(other);
-    exists = staged::statPath(found, &st) == 0;
+    exists = files_.status(found, &st, true) == 0;
     return found;
   }
 
+  FileSystem& files_;
   DirectoryNames names_;
   std::unordered_map<std::string, std::string> resolved_;  // "\n": no such directory
   ConvertedNames* converted_;
@@ -209,7 +215,7 @@ bool sameEntry(const std::string& a, const struct stat& aStat, const std::string
 }
 
 // Carries out one copy; the message of its failure, or nothing.
-std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability,
+std::string copyOne(FileSystem& files, const Copy& copy, NameIndex& index, Durability* durability,
                     ConvertedNames* converted) {
   // The source is one file, taken by its name as it stands; the names of a batch share
   // their directory, looked up once.
@@ -220,13 +226,13 @@ std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability,
   Descriptor in;
   if (sourceHostDirectory && !sourceFileName.empty()) {
     source = *sourceHostDirectory + '/' + std::string(sourceFileName);
-    in = openSource(source, from);
+    in = openSource(files, source, from);
   }
   if (!in.isOpen()) {
-    source = hostPath(copy.source, nullptr, converted);
-    if (staged::statPath(source, &from) != 0)
-      return isDirectory(std::string(splitHostPath(source).directory)) ? kFileNotFound
-                                                                       : kPathNotFound;
+    source = hostPath(files, copy.source, nullptr, converted);
+    if (files.status(source, &from, true) != 0)
+      return isDirectory(files, std::string(splitHostPath(source).directory)) ? kFileNotFound
+                                                                              : kPathNotFound;
   }
   // A directory would have the command join the files inside it; that is left undone.
   if (!S_ISREG(from.st_mode))
@@ -253,7 +259,7 @@ std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability,
   std::string target;
   if (name.empty()) {
     target = *directory;
-    exists = staged::statPath(target, &to) == 0;
+    exists = files.status(target, &to, true) == 0;
   } else {
     target = index.find(*directory, name, to, exists, copy.destination);
   }
@@ -266,7 +272,7 @@ std::string copyOne(const Copy& copy, NameIndex& index, Durability* durability,
   if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
     return kAccessDenied;
   std::string error =
-      writeCopy(std::move(in), source, from, target, exists, copy.shareSource, durability);
+      writeCopy(files, std::move(in), source, from, target, exists, copy.shareSource, durability);
   if (error.empty() && !exists)
     index.added(target);
   return error;
@@ -283,18 +289,18 @@ void report(const std::string& error) {
 
 }  // namespace
 
-bool run(const Copy& copy, std::string* err, Durability* durability) {
-  return run(std::vector<Copy>{copy}, err, durability);
+bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* durability) {
+  return run(files, std::vector<Copy>{copy}, err, durability);
 }
 
-bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability,
-         ConvertedNames* converted) {
+bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,
+         Durability* durability, ConvertedNames* converted) {
   flushOutput();
-  NameIndex index(converted);
+  NameIndex index(files, converted);
   for (const Copy& copy : copies) {
     if (interrupted())
       return false;
-    const std::string error = copyOne(copy, index, durability, converted);
+    const std::string error = copyOne(files, copy, index, durability, converted);
     report(error);
     if (!error.empty()) {
       std::fflush(stdout);

@@ -8,7 +8,7 @@ namespace tamblo::cmd {
 
 // cmd.exe's own copy, with its wildcard destinations and its messages; its exit status
 // tells a copy that failed.
-bool run(const Copy& copy, std::string* err, Durability* /*durability*/) {
+bool run(FileSystem& /*files*/, const Copy& copy, std::string* err, Durability* /*durability*/) {
   if (interrupted())
     return false;
   flushOutput();
@@ -20,10 +20,10 @@ bool run(const Copy& copy, std::string* err, Durability* /*durability*/) {
 }
 
 // One command line per copy, as the interpreter always handed them over.
-bool run(const std::vector<Copy>& copies, std::string* err, Durability* durability,
-         ConvertedNames* /*converted*/) {
+bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,
+         Durability* durability, ConvertedNames* /*converted*/) {
   for (const Copy& copy : copies) {
-    if (!run(copy, err, durability))
+    if (!run(files, copy, err, durability))
       return false;
   }
   return true;

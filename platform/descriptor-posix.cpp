@@ -10,8 +10,8 @@
 
 #include "copy_alignment.h"
 #include "descriptor.h"
+#include "file_system.h"
 #include "interruption.h"
-#include "staged_files.h"
 
 namespace tamblo {
 
@@ -20,8 +20,8 @@ bool Descriptor::close() {
   return fd < 0 || ::close(fd) == 0;
 }
 
-Descriptor openForReading(const std::string& hostPath, FileKind kind) {
-  const std::string path = staged::forReading(hostPath);
+Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind) {
+  const std::string path = files.placeToRead(hostPath);
   if (kind == FileKind::any)
     return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   // A FIFO would wait for a writer in open(), a device might never end: the status of
@@ -50,9 +50,9 @@ Descriptor replaceEntry(const std::string& path) {
 
 }  // namespace
 
-Descriptor createForWriting(const std::string& hostPath) {
+Descriptor createForWriting(FileSystem& files, const std::string& hostPath) {
   std::string path = hostPath;
-  if (!staged::forWriting(path, false))
+  if (!files.placeToWrite(path, false))
     return Descriptor();
   // Not through a link, and without waiting for a FIFO's reader (which refuses, ENXIO).
   Descriptor file(

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "descriptor.h"
+#include "file_system.h"
 
 namespace tamblo {
 
@@ -14,8 +15,9 @@ bool Descriptor::close() {
   return fd < 0 || ::_close(fd) == 0;
 }
 
-Descriptor openForReading(const std::string& hostPath, FileKind kind) {
-  Descriptor file(::_open(hostPath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind) {
+  const std::string path = files.placeToRead(hostPath);
+  Descriptor file(::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
   struct _stat64 st;
   // A device (CON, NUL) or a pipe is refused where a file must be.
   if (file.isOpen() && kind == FileKind::regular && ::_fstat64(file.get(), &st) == 0 &&
@@ -26,8 +28,11 @@ Descriptor openForReading(const std::string& hostPath, FileKind kind) {
   return file;
 }
 
-Descriptor createForWriting(const std::string& hostPath) {
-  return Descriptor(::_open(hostPath.c_str(),
+Descriptor createForWriting(FileSystem& files, const std::string& hostPath) {
+  std::string path = hostPath;
+  if (!files.placeToWrite(path, false))
+    return Descriptor();
+  return Descriptor(::_open(path.c_str(),
                             _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                             _S_IREAD | _S_IWRITE));
 }

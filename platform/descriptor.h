@@ -9,6 +9,8 @@
 
 namespace tamblo {
 
+class FileSystem;
+
 class Descriptor {
  public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
@@ -51,12 +53,13 @@ enum class FileKind : unsigned char {
 
 // An existing file (host path) opened for reading; not open, with errno set, when that is
 // impossible.
-Descriptor openForReading(const std::string& hostPath, FileKind kind = FileKind::regular);
+Descriptor openForReading(FileSystem& files, const std::string& hostPath,
+                          FileKind kind = FileKind::regular);
 // A file (host path) created or emptied for writing; one whose data has other names too
 // is replaced by a new file, never emptied, and so is a symbolic link, never written
 // through. A device or a FIFO is refused (kNotRegularFile). For the interpreter's own
 // scratch files.
-Descriptor createForWriting(const std::string& hostPath);
+Descriptor createForWriting(FileSystem& files, const std::string& hostPath);
 // A second descriptor of the same open file, sharing its position; not open when the
 // system gives none.
 Descriptor duplicate(int fd);

@@ -18,7 +18,7 @@ std::string_view DirectoryNames::find(const std::string& directory, std::string_
     if (count_ > kMostNames)
       clear();
     FoldedNames names;
-    if (!forEachEntry(directory, [&names](std::string_view entry) { names.add(entry); }))
+    if (!forEachEntry(files_, directory, [&names](std::string_view entry) { names.add(entry); }))
       return {};
     count_ += names.size();
     it = directories_.emplace(directory, std::move(names)).first;

@@ -10,12 +10,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "file_system.h"
 #include "folded_names.h"
 
 namespace tamblo {
 
 class DirectoryNames {
  public:
+  explicit DirectoryNames(FileSystem& files) : files_(files) {}
+
   // The entry of host directory `directory` that equals `name` ignoring ASCII case, the
   // first in byte order when several do; empty when none does or the directory cannot
   // be read.
@@ -29,6 +32,7 @@ class DirectoryNames {
   void clear();
 
  private:
+  FileSystem& files_;
   std::unordered_map<std::string, FoldedNames> directories_;
   std::size_t count_ = 0;
 };

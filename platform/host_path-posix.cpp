@@ -10,7 +10,6 @@
 #include "ascii_case.h"
 #include "directory.h"
 #include "gb18030.h"
-#include "staged_files.h"
 
 namespace tamblo {
 
@@ -20,9 +19,9 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-bool exists(const std::string& path) {
+bool exists(FileSystem& files, const std::string& path) {
   struct stat st;
-  return staged::lstatPath(path, &st) == 0;
+  return files.status(path, &st, false) == 0;
 }
 
 std::string join(const std::string& dir, std::string_view name) {
@@ -36,9 +35,10 @@ std::string join(const std::string& dir, std::string_view name) {
 }
 
 // Windows finds names regardless of case; the first match in byte order wins.
-bool findIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
+bool findIgnoringCase(FileSystem& files, const std::string& dir, std::string_view name,
+                      std::string& found) {
   bool any = false;
-  forEachEntry(dir, [&](std::string_view candidate) {
+  forEachEntry(files, dir, [&](std::string_view candidate) {
     if (sameIgnoringAsciiCase(candidate, name) && (!any || candidate < found)) {
       found = std::string(candidate);
       any = true;
@@ -49,12 +49,12 @@ bool findIgnoringCase(const std::string& dir, std::string_view name, std::string
 
 // The entry of `dir` equal to `name` ignoring case, through `known` when given; empty when
 // there is none.
-std::string entryIgnoringCase(const std::string& dir, std::string_view name,
+std::string entryIgnoringCase(FileSystem& files, const std::string& dir, std::string_view name,
                               DirectoryNames* known) {
   if (known)
     return std::string(known->find(dir, name));
   std::string found;
-  findIgnoringCase(dir, name, found);
+  findIgnoringCase(files, dir, name, found);
   return found;
 }
 
@@ -66,16 +66,16 @@ struct Respelt {
 
 // None when `name` has no UTF-8 spelling (it is ASCII, or not GB18030), or is a name of a
 // path that is UTF-8 (not `foreign`).
-std::optional<Respelt> respelt(const std::string& dir, std::string_view name, DirectoryNames* known,
-                               bool foreign) {
+std::optional<Respelt> respelt(FileSystem& files, const std::string& dir, std::string_view name,
+                               DirectoryNames* known, bool foreign) {
   std::optional<std::string> spelling = foreign ? utf8Spelling(name) : std::nullopt;
   if (!spelling)
     return std::nullopt;
-  std::string found = entryIgnoringCase(dir, *spelling, known);
+  std::string found = entryIgnoringCase(files, dir, *spelling, known);
   if (found.empty())
     return Respelt{std::move(*spelling), false};
   // Another letter case is taken only when the spelling itself is not there.
-  if (found != *spelling && exists(join(dir, *spelling)))
+  if (found != *spelling && exists(files, join(dir, *spelling)))
     found = std::move(*spelling);
   return Respelt{std::move(found), true};
 }
@@ -136,7 +136,7 @@ char driveOf(std::string_view path) {
   return !path.empty() && path[0] == '\\' && !isNetworkPath(path) ? 'c' : 0;
 }
 
-SplitPath split(std::string_view path) {
+SplitPath split(FileSystem& files, std::string_view path) {
   SplitPath out;
   if (isNetworkPath(path))
     return out;
@@ -145,8 +145,8 @@ SplitPath split(std::string_view path) {
   if (onDrive) {
     out.root = driveDirectory(drive);
     // The interpreter's scratch directories live on drive c, so it must exist.
-    if (out.root.back() == 'c' && !exists(out.root))
-      makeDirectories(out.root);
+    if (out.root.back() == 'c' && !exists(files, out.root))
+      makeDirectories(files, out.root);
     if (hasDrive(path))
       path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {
@@ -171,16 +171,17 @@ SplitPath split(std::string_view path) {
 
 }  // namespace
 
-std::string hostPathAsWritten(std::string_view path) {
-  SplitPath parts = split(path);
+std::string hostPathAsWritten(FileSystem& files, std::string_view path) {
+  SplitPath parts = split(files, path);
   std::string out = std::move(parts.root);
   for (std::string_view name : parts.names)
     out = join(out, name);
   return out;
 }
 
-std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedNames* converted) {
-  const auto [root, names] = split(path);
+std::string hostPath(FileSystem& files, std::string_view path, DirectoryNames* known,
+                     ConvertedNames* converted) {
+  const auto [root, names] = split(files, path);
   // The path as written, and where each of its leading parts ends.
   std::string whole = root;
   std::vector<std::size_t> ends = {whole.size()};
@@ -200,11 +201,11 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
     const std::string parent = whole.substr(0, ends[count - 1]);
     if (known->knows(parent)) {
       const std::string_view found = known->find(parent, names.back());
-      if (found == names.back() || (!found.empty() && exists(whole)))
+      if (found == names.back() || (!found.empty() && exists(files, whole)))
         return whole;
       if (!found.empty())
         return join(parent, found);
-      const std::optional<Respelt> other = respelt(parent, names.back(), known, foreign);
+      const std::optional<Respelt> other = respelt(files, parent, names.back(), known, foreign);
       if (!other)
         return whole;
       if (other->found)
@@ -217,20 +218,20 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
   // part that exists exactly, then look for the rest ignoring case, one name at a time.
   std::size_t resolved = count;
   while (resolved > 0 && !(known && known->knows(whole.substr(0, ends[resolved]))) &&
-         !exists(whole.substr(0, ends[resolved]))) {
+         !exists(files, whole.substr(0, ends[resolved]))) {
     --resolved;
   }
   std::string out = whole.substr(0, ends[resolved]);
   bool respelled = false;
   for (std::size_t i = resolved; i < count; ++i) {
     std::string exact = join(out, names[i]);
-    if (i > resolved && exists(exact)) {
+    if (i > resolved && exists(files, exact)) {
       out = std::move(exact);
       continue;
     }
-    std::string found = entryIgnoringCase(out, names[i], known);
+    std::string found = entryIgnoringCase(files, out, names[i], known);
     if (found.empty()) {
-      if (std::optional<Respelt> other = respelt(out, names[i], known, foreign);
+      if (std::optional<Respelt> other = respelt(files, out, names[i], known, foreign);
           other && other->found) {
         found = std::move(other->name);
         respelled = true;
@@ -252,7 +253,9 @@ std::string hostPath(std::string_view path, DirectoryNames* known, ConvertedName
 bool onMissingDrive(std::string_view path) {
   if (!hasDrive(path) || (path[0] | 0x20) == 'c')
     return false;
-  return !exists(driveDirectory(path[0]));
+  // Drives are mapped on the host itself, whatever a run writes.
+  HostFiles host;
+  return !exists(host, driveDirectory(path[0]));
 }
 
 std::string missingDriveHint(std::string_view path) {
@@ -261,12 +264,12 @@ std::string missingDriveHint(std::string_view path) {
          driveDirectory(path[0]);
 }
 
-std::string findEntry(const std::string& hostDirectory, std::string_view name) {
+std::string findEntry(FileSystem& files, const std::string& hostDirectory, std::string_view name) {
   std::string exact = join(hostDirectory, name);
-  if (exists(exact))
+  if (exists(files, exact))
     return exact;
   std::string found;
-  if (findIgnoringCase(hostDirectory, name, found))
+  if (findIgnoringCase(files, hostDirectory, name, found))
     return join(hostDirectory, found);
   return exact;
 }

@@ -5,12 +5,12 @@ namespace tamblo {
 // Scripts are written for this host: drives, both separators and case-insensitive
 // names are the system's own.
 // Names are in the system's code page already: none is converted.
-std::string hostPath(std::string_view path, DirectoryNames* /*names*/,
+std::string hostPath(FileSystem& /*files*/, std::string_view path, DirectoryNames* /*names*/,
                      ConvertedNames* /*converted*/) {
   return std::string(path);
 }
 
-std::string hostPathAsWritten(std::string_view path) {
+std::string hostPathAsWritten(FileSystem& /*files*/, std::string_view path) {
   return std::string(path);
 }
 

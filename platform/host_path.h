@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "directory_names.h"
+#include "file_system.h"
 
 namespace tamblo {
 
@@ -32,17 +33,17 @@ class ConvertedNames {
 // what a run creates is named in UTF-8 as the rest of the tree. A network path gives an empty path,
 // which names no file. On Windows the path is returned unchanged.
 // Directories read for the case-insensitive matches are kept in `names` when given.
-std::string hostPath(std::string_view path, DirectoryNames* names = nullptr,
+std::string hostPath(FileSystem& files, std::string_view path, DirectoryNames* names = nullptr,
                      ConvertedNames* converted = nullptr);
 
 // The host path with every name as written: what hostPath() gives when they all exist
 // exactly, found without asking the system.
-std::string hostPathAsWritten(std::string_view path);
+std::string hostPathAsWritten(FileSystem& files, std::string_view path);
 
 // The entry `name` of a host directory, found as hostPath() finds a component: exactly,
 // else by ASCII case-insensitive match, else as written. `name` is one component even
 // when it holds a separator. POSIX only.
-std::string findEntry(const std::string& hostDirectory, std::string_view name);
+std::string findEntry(FileSystem& files, const std::string& hostDirectory, std::string_view name);
 
 // Whether a script path lies on a drive that is not there (not mapped on POSIX), which
 // nothing may create: only drive c is made on first use.

@@ -6,7 +6,7 @@
 namespace tamblo {
 
 std::string HostPaths::find(std::string_view scriptPath) {
-  return hostPath(scriptPath, &names_, &converted_);
+  return hostPath(files_, scriptPath, &names_, &converted_);
 }
 
 bool HostPaths::knownMissing(std::string_view hostPath) {
@@ -20,7 +20,7 @@ void HostPaths::makeDirectoriesAbove(const std::string& scriptPath) {
     if (at == 0)
       continue;
     const std::string directory = find(std::string_view(scriptPath).substr(0, at));
-    if (!names_.knows(directory) && makeDirectory(directory))
+    if (!names_.knows(directory) && makeDirectory(files_, directory))
       names_.added(directory);
   }
 }

@@ -15,6 +15,11 @@ namespace tamblo {
 
 class HostPaths {
  public:
+  explicit HostPaths(FileSystem& files) : files_(files), names_(files) {}
+
+  // The file system it finds paths in, which every operation of the run works on.
+  FileSystem& files() { return files_; }
+
   // The host path of a script path, as hostPath() finds it.
   std::string find(std::string_view scriptPath);
   // Makes every missing directory above the file `scriptPath` names, shortest first. The
@@ -31,6 +36,7 @@ class HostPaths {
   ConvertedNames& converted() { return converted_; }
 
  private:
+  FileSystem& files_;
   DirectoryNames names_;
   ConvertedNames converted_;
 };

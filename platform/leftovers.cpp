@@ -41,9 +41,9 @@ bool leftByGoneRun(std::string_view name, std::string_view marker, bool atStart)
   return pid > 0 && processIsGone(pid);
 }
 
-std::vector<std::string> hiddenCopiesOfGoneRuns(const std::string& directory) {
+std::vector<std::string> hiddenCopiesOfGoneRuns(FileSystem& files, const std::string& directory) {
   std::vector<std::string> names;
-  forEachEntry(directory, [&](std::string_view name) {
+  forEachEntry(files, directory, [&](std::string_view name) {
     if (name.size() > 1 && name[0] == '.' && leftByGoneRun(name, kHiddenCopyMarker))
       names.emplace_back(name);
   });

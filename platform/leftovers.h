@@ -10,6 +10,8 @@
 
 namespace tamblo {
 
+class FileSystem;
+
 // `prefix`, this process's id and a dash: the start of a name that tells its run.
 std::string nameOfThisRun(std::string_view prefix);
 
@@ -22,7 +24,7 @@ bool leftByGoneRun(std::string_view name, std::string_view marker, bool atStart 
 inline constexpr std::string_view kHiddenCopyMarker = ".tamblo-";
 
 // The names of the hidden copies in the host directory `directory` whose run is gone.
-std::vector<std::string> hiddenCopiesOfGoneRuns(const std::string& directory);
+std::vector<std::string> hiddenCopiesOfGoneRuns(FileSystem& files, const std::string& directory);
 
 // Whether no process of this id runs on this machine; one that cannot be told is not.
 bool processIsGone(long pid);

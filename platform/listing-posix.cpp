@@ -29,10 +29,10 @@ bool hasWildcard(std::string_view name) {
 // one ending in a dot or blank would lose that end in a new name. A `foreign` pattern (of
 // a path that is not UTF-8) also matches as its UTF-8 spelling; `converted` tells whether
 // a name matched so. False when the directory cannot be read.
-bool matchingNames(const std::string& directory, std::string_view pattern, bool foreign,
-                   std::vector<std::string>& names, bool& converted) {
+bool matchingNames(FileSystem& files, const std::string& directory, std::string_view pattern,
+                   bool foreign, std::vector<std::string>& names, bool& converted) {
   const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
-  return forEachNonDirectory(directory, [&](std::string_view name) {
+  return forEachNonDirectory(files, directory, [&](std::string_view name) {
     if (!isWindowsFileName(name))
       return;
     if (pattern.empty() || wildcard::matches(pattern, name)) {
@@ -46,11 +46,11 @@ bool matchingNames(const std::string& directory, std::string_view pattern, bool 
 
 }  // namespace
 
-bool run(const Listing& listing, std::string* err, ConvertedNames* converted) {
+bool run(FileSystem& files, const Listing& listing, std::string* err, ConvertedNames* converted) {
   flushOutput();
   // The redirection is opened first: the list is created or emptied whatever is found.
   TextWriter list;
-  if (!list.open(hostPath(listing.listFile))) {
+  if (!list.open(files, hostPath(files, listing.listFile))) {
     std::fprintf(stderr, "%s\n", kPathNotFound);
     *err = "open " + listing.listFile + " failed.";
     return false;
@@ -64,31 +64,34 @@ bool run(const Listing& listing, std::string* err, ConvertedNames* converted) {
       wanted += c;
   }
   std::size_t cut = wanted.find_last_of("\\/");
-  std::string directory = hostPath(std::string_view(wanted).substr(0, cut + 1), nullptr, converted);
+  std::string directory =
+      hostPath(files, std::string_view(wanted).substr(0, cut + 1), nullptr, converted);
   std::string pattern = wanted.substr(cut + 1);
   if (pattern == "." || pattern == "..") {
     // Names of directories, found as any path is, so never above a drive's root.
-    directory = hostPath(wanted, nullptr, converted);
+    directory = hostPath(files, wanted, nullptr, converted);
     pattern.clear();
   }
   const bool foreign = !isUtf8(wanted);
   bool respelled = false;
   if (!pattern.empty() && !hasWildcard(pattern)) {
     // A plain name of a directory lists what the directory holds.
-    std::string named = findEntry(directory, pattern);
+    std::string named = findEntry(files, directory, pattern);
     if (const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
-        spelling && !isDirectory(named) && isDirectory(findEntry(directory, *spelling))) {
-      named = findEntry(directory, *spelling);
+        spelling && !isDirectory(files, named) &&
+        isDirectory(files, findEntry(files, directory, *spelling))) {
+      named = findEntry(files, directory, *spelling);
       respelled = true;
     }
-    if (isDirectory(named)) {
+    if (isDirectory(files, named)) {
       directory = std::move(named);
       pattern.clear();
     }
   }
 
   std::vector<std::string> names;
-  if (!isDirectory(directory) || !matchingNames(directory, pattern, foreign, names, respelled)) {
+  if (!isDirectory(files, directory) ||
+      !matchingNames(files, directory, pattern, foreign, names, respelled)) {
     std::fprintf(stderr, "%s\n", kPathNotFound);
     *err = "list " + shown(listing.directory) + " failed: " + kPathNotFound;
     return false;

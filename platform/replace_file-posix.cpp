@@ -13,8 +13,6 @@
 #include "descriptor.h"
 #include "host_path.h"
 #include "leftovers.h"
-#include "staged_files.h"
-#include "staging.h"
 
 namespace tamblo {
 
@@ -58,12 +56,12 @@ bool linkAnonymous(int fd, const std::string& path) {
 
 }  // namespace
 
-bool ownData(const std::string& hostPath, Durability* durability) {
+bool ownData(FileSystem& files, const std::string& hostPath, Durability* durability) {
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
     return true;
   const Descriptor in(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  ReplacementFile out(hostPath, LineEnds::crlf, durability);
+  ReplacementFile out(files, hostPath, LineEnds::crlf, durability);
   if (!in.isOpen() || !out.open() || !copyByteRange(in.get(), 0, st.st_size, out.descriptor()))
     return false;
   const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
@@ -78,10 +76,10 @@ bool ReplacementFile::openTemporary(int content, bool knownMissing) {
   }
   struct stat existing;
   // A dry run writes in its staging area, after the checks a real run would meet.
-  if (activeStaging() && !staged::forWriting(target_, true))
+  if (!files_.placeToWrite(target_, true))
     return false;
   // A staged target is not in the caller's names, which are the real directory's.
-  exists_ = (!knownMissing || activeStaging()) && ::lstat(target_.c_str(), &existing) == 0;
+  exists_ = (!knownMissing || !files_.writesInPlace()) && ::lstat(target_.c_str(), &existing) == 0;
   if (exists_ && S_ISLNK(existing.st_mode)) {
     // Replace what a symbolic link points at, not the link.
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
@@ -158,8 +156,7 @@ bool ReplacementFile::replaceTarget() {
   if (temporary_.empty()) {
     // A staged target is nobody else's, and a rename over it would have the file system
     // write the new file out first: it makes way instead.
-    const Staging* staging = activeStaging();
-    if (exists_ && staging && staging->holds(target_) && ::unlink(target_.c_str()) == 0)
+    if (exists_ && !files_.writesInPlace() && ::unlink(target_.c_str()) == 0)
       exists_ = false;
     // A new target appears complete, under its name, or not at all.
     if (!exists_ && linkAnonymous(fd_, target_)) {

@@ -52,7 +52,7 @@ int lastError() {
 }  // namespace
 
 // Copies here are the command interpreter's, which never share data.
-bool ownData(const std::string&, Durability*) {
+bool ownData(FileSystem&, const std::string&, Durability*) {
   return true;
 }
 
@@ -66,6 +66,9 @@ bool ReplacementFile::openTemporary(int content, bool /*knownMissing*/) {
     errno = ENOTSUP;
     return false;
   }
+  // A dry run writes in its staging area, after the checks a real run would meet.
+  if (!files_.placeToWrite(target_, true))
+    return false;
   // A directory is never replaced, and a read-only file is not replaced either.
   DWORD attributes = ::GetFileAttributesA(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&

@@ -6,8 +6,9 @@
 
 namespace tamblo {
 
-ReplacementFile::ReplacementFile(std::string targetHostPath, LineEnds ends, Durability* durability)
-    : target_(std::move(targetHostPath)), durability_(durability), writer_(ends) {}
+ReplacementFile::ReplacementFile(FileSystem& files, std::string targetHostPath, LineEnds ends,
+                                 Durability* durability)
+    : files_(files), target_(std::move(targetHostPath)), durability_(durability), writer_(ends) {}
 
 ReplacementFile::~ReplacementFile() {
   closeTemporary();

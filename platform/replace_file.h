@@ -8,6 +8,7 @@
 #include <string>
 
 #include "durability.h"
+#include "file_system.h"
 #include "interruption.h"
 #include "text_stream.h"
 
@@ -17,8 +18,9 @@ class ReplacementFile {
  public:
   // `ends` is how writer() writes; byte-for-byte copies go to descriptor(). commit() tells
   // `durability` (null: nobody, as in a dry run) of the file it puts in place.
-  explicit ReplacementFile(std::string targetHostPath, LineEnds ends = LineEnds::crlf,
-                           Durability* durability = nullptr);
+  // The target is found, and the file written, in `files`.
+  ReplacementFile(FileSystem& files, std::string targetHostPath, LineEnds ends = LineEnds::crlf,
+                  Durability* durability = nullptr);
   ~ReplacementFile();  // removes a temporary that was not committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -55,6 +57,7 @@ class ReplacementFile {
   bool openTemporary(int content, bool knownMissing);
   bool replaceTarget();
 
+  FileSystem& files_;
   std::string target_;
   std::string temporary_;  // empty for a file without a name
   HeldTemporary held_;
@@ -68,6 +71,6 @@ class ReplacementFile {
 // Gives a file (host path) whose data has other names too (hard links) a copy of the data
 // of its own, put in its place as any replacement, so that a write in place through
 // either name no longer shows through the other. True when done, or with nothing to do.
-bool ownData(const std::string& hostPath, Durability* durability);
+bool ownData(FileSystem& files, const std::string& hostPath, Durability* durability);
 
 }  // namespace tamblo

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,104 +14,27 @@
 #include "directory.h"
 #include "host_path.h"
 #include "leftovers.h"
-#include "staged_files.h"
 #include "staging.h"
 
 namespace tamblo {
 
 namespace {
 
-Staging* inForce = nullptr;
-
-// A staged directory, made unless it is there; false when a file stands in its place.
-bool makeStagedDirectory(Staging& staging, const std::string& directory) {
-  if (staging.holdsDirectory(directory))
-    return true;
-  struct stat st;
-  if (::mkdir(directory.c_str(), 0700) != 0 &&
-      (errno != EEXIST || ::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-    errno = errno == EEXIST ? ENOTDIR : errno;
-    return false;
-  }
-  staging.made(directory, true);
-  return true;
-}
-
-// Every missing directory of the staged path `path`, each recorded.
-bool makeStagedDirectories(Staging& staging, const std::string& path) {
-  const std::size_t from = staging.staged("/").size();
-  for (std::size_t slash = path.find('/', from); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    if (!makeStagedDirectory(staging, path.substr(0, slash)))
-      return false;
-  }
-  return makeStagedDirectory(staging, path);
-}
-
-bool listDirectory(const std::string& path,
-                   const std::function<void(std::string_view, unsigned char)>& visit) {
-  struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-  };
-  std::unique_ptr<DIR, DirCloser> d(::opendir(path.empty() ? "." : path.c_str()));
-  if (!d)
-    return false;
-  while (const dirent* entry = ::readdir(d.get())) {
-    std::string_view name(entry->d_name);
-    if (name != "." && name != "..")
-      visit(name, entry->d_type);
-  }
-  return true;
-}
-
-// Whether a listed entry is a directory or a link to one; the entry's type is looked up
-// only where the listing does not tell.
-bool isDirectoryEntry(const std::string& directory, std::string_view name, unsigned char type) {
-  if (type != DT_LNK && type != DT_UNKNOWN)
-    return type == DT_DIR;
-  std::string path = directory.empty() ? std::string(".") : directory;
-  path += '/';
-  path += name;
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 constexpr std::string_view kStagingPrefix = "tamblo-dry-run-";
 
 // Staging directories of runs that are gone (kill -9) are removed; those of runs still
 // working stay.
-void removeLeftStagings(const std::string& directory) {
+void removeLeftStagings(FileSystem& real, const std::string& directory) {
   std::vector<std::string> left;
-  listDirectory(directory, [&](std::string_view name, unsigned char) {
-    if (leftByGoneRun(name, kStagingPrefix, true))
-      left.emplace_back(name);
-  });
+  real.forEachEntry(
+      directory,
+      [&](std::string_view name) {
+        if (leftByGoneRun(name, kStagingPrefix, true))
+          left.emplace_back(name);
+      },
+      false);
   for (const std::string& name : left)
     removeTree((directory + '/' + name).c_str());
-}
-
-// Whether a new entry may be made in the directory of `path` as a real run would find
-// it; its staged directory is then made. errno says why not.
-bool readyDirectoryOf(Staging& staging, const std::string& path) {
-  const std::string parent(splitHostPath(path).directory);
-  const std::string stagedParent = staging.staged(parent);
-  struct stat st;
-  // Staged directories are never removed while the staging lasts.
-  if (staging.holdsDirectory(stagedParent))
-    return true;
-  if (staging.holds(stagedParent) && ::stat(stagedParent.c_str(), &st) == 0) {
-    errno = ENOTDIR;
-    return S_ISDIR(st.st_mode);
-  }
-  if (::stat(parent.empty() ? "." : parent.c_str(), &st) != 0)
-    return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  if (::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0)
-    return false;
-  return makeStagedDirectories(staging, stagedParent);
 }
 
 std::string realPath(const std::string& path) {
@@ -154,24 +76,9 @@ bool within(const std::string& path, const std::string& directory) {
   return path == directory || path.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Records a target on a drive that a link leads out of its drive directory, which may
-// itself be a link.
-void noteOutsideLink(Staging& staging, const std::string& path) {
-  std::string directory;
-  const char drive = driveOf(path, &directory);
-  if (!drive)
-    return;
-  const std::string inside = realPath(directory);
-  const std::string resolved = resolvedPath(path);
-  if (!inside.empty() && !resolved.empty() && !within(resolved, inside))
-    staging.leadsOutside({path, resolved, drive});
-}
-
 }  // namespace
 
 Staging::~Staging() {
-  if (inForce == this)
-    inForce = nullptr;
   if (!root_.empty() && !removeTree(root_.c_str()))
     std::fprintf(stderr, "tamblo: remove the staging area %s failed\n", root_.c_str());
   held_ = HeldTemporary();
@@ -180,7 +87,7 @@ Staging::~Staging() {
 bool Staging::begin(std::string* err) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string directory = tmp && *tmp ? tmp : "/tmp";
-  removeLeftStagings(directory);
+  removeLeftStagings(real_, directory);
   std::string pattern = directory + '/' + nameOfThisRun(kStagingPrefix) + "XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     *err = "make a staging directory in " + directory + " failed: " + std::strerror(errno);
@@ -192,13 +99,7 @@ bool Staging::begin(std::string* err) {
     workingDirectory_ = cwd;
     ::free(cwd);
   }
-  inForce = this;
   return true;
-}
-
-void Staging::leave() {
-  if (inForce == this)
-    inForce = nullptr;
 }
 
 std::string Staging::staged(std::string_view hostPath) const {
@@ -228,20 +129,23 @@ std::string Staging::staged(std::string_view hostPath) const {
 }
 
 bool Staging::forEachFile(const std::function<void(const std::string&, const std::string&)>& visit,
-                          std::string* err) const {
+                          std::string* err) {
   std::function<void(const std::string&)> walk = [&](const std::string& host) {
     const std::string here = root_ + host;
-    const bool listed = listDirectory(here, [&](std::string_view name, unsigned char type) {
-      const std::string hostChild = (host == "/" ? "" : host) + "/" + std::string(name);
-      const std::string stagedChild = root_ + hostChild;
-      struct stat st;
-      if (type == DT_UNKNOWN && ::lstat(stagedChild.c_str(), &st) == 0)
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-      if (type == DT_DIR)
-        walk(hostChild);
-      else if (type == DT_REG)
-        visit(hostChild, stagedChild);
-    });
+    const bool listed = real_.forEachEntry(
+        here,
+        [&](std::string_view name) {
+          const std::string hostChild = (host == "/" ? "" : host) + "/" + std::string(name);
+          const std::string stagedChild = root_ + hostChild;
+          struct stat st;
+          if (::lstat(stagedChild.c_str(), &st) != 0)
+            return;
+          if (S_ISDIR(st.st_mode))
+            walk(hostChild);
+          else if (S_ISREG(st.st_mode))
+            visit(hostChild, stagedChild);
+        },
+        false);
     if (!listed && err->empty())
       *err = "read " + here + " failed: " + std::strerror(errno);
   };
@@ -250,55 +154,91 @@ bool Staging::forEachFile(const std::function<void(const std::string&, const std
   return err->empty();
 }
 
-const Staging* activeStaging() {
-  return inForce;
-}
-
-std::vector<OutsideLink> takeOutsideLinks() {
-  return inForce ? inForce->takeOutsideLinks() : std::vector<OutsideLink>();
-}
-
-namespace staged {
-
-namespace {
-
-// The staged place of `path` when something was made there.
-bool stagedPlace(const std::string& path, std::string& place) {
-  if (!inForce)
-    return false;
-  place = inForce->staged(path);
-  return inForce->holds(place);
-}
-
-}  // namespace
-
-int lstatPath(const std::string& path, struct stat* st) {
-  std::string staged;
-  if (stagedPlace(path, staged) && ::lstat(staged.c_str(), st) == 0)
-    return 0;
-  return ::lstat(path.empty() ? "." : path.c_str(), st);
-}
-
-int statPath(const std::string& path, struct stat* st) {
-  std::string staged;
-  if (stagedPlace(path, staged) && ::stat(staged.c_str(), st) == 0)
-    return 0;
-  return ::stat(path.empty() ? "." : path.c_str(), st);
-}
-
-std::string forReading(const std::string& path) {
-  std::string staged;
+// A staged directory, made unless it is there; false when a file stands in its place.
+bool Staging::makeStagedDirectory(const std::string& directory) {
+  if (holdsDirectory(directory))
+    return true;
   struct stat st;
-  if (stagedPlace(path, staged) && ::lstat(staged.c_str(), &st) == 0)
-    return staged;
+  if (::mkdir(directory.c_str(), 0700) != 0 &&
+      (errno != EEXIST || ::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    errno = errno == EEXIST ? ENOTDIR : errno;
+    return false;
+  }
+  made(directory, true);
+  return true;
+}
+
+// Every missing directory of the staged path `path`, each recorded.
+bool Staging::makeStagedDirectories(const std::string& path) {
+  const std::size_t from = staged("/").size();
+  for (std::size_t slash = path.find('/', from); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    if (!makeStagedDirectory(path.substr(0, slash)))
+      return false;
+  }
+  return makeStagedDirectory(path);
+}
+
+// Whether a new entry may be made in the directory of `path` as a real run would find
+// it; its staged directory is then made. errno says why not.
+bool Staging::readyDirectoryOf(const std::string& path) {
+  const std::string parent(splitHostPath(path).directory);
+  const std::string stagedParent = staged(parent);
+  struct stat st;
+  // Staged directories are never removed while the staging lasts.
+  if (holdsDirectory(stagedParent))
+    return true;
+  if (holds(stagedParent) && ::stat(stagedParent.c_str(), &st) == 0) {
+    errno = ENOTDIR;
+    return S_ISDIR(st.st_mode);
+  }
+  if (::stat(parent.empty() ? "." : parent.c_str(), &st) != 0)
+    return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0)
+    return false;
+  return makeStagedDirectories(stagedParent);
+}
+
+// Records a target on a drive that a link leads out of its drive directory, which may
+// itself be a link.
+void Staging::noteOutsideLink(const std::string& path) {
+  std::string directory;
+  const char drive = driveOf(path, &directory);
+  if (!drive)
+    return;
+  const std::string inside = realPath(directory);
+  const std::string resolved = resolvedPath(path);
+  if (!inside.empty() && !resolved.empty() && !within(resolved, inside))
+    outsideLinks_.push_back({path, resolved, drive});
+}
+
+bool Staging::stagedPlace(const std::string& path, std::string& place) const {
+  place = staged(path);
+  return holds(place);
+}
+
+int Staging::status(const std::string& path, struct stat* st, bool followLinks) {
+  std::string place;
+  if (stagedPlace(path, place) && real_.status(place, st, followLinks) == 0)
+    return 0;
+  return real_.status(path, st, followLinks);
+}
+
+std::string Staging::placeToRead(const std::string& path) {
+  std::string place;
+  struct stat st;
+  if (stagedPlace(path, place) && ::lstat(place.c_str(), &st) == 0)
+    return place;
   return path;
 }
 
-bool forWriting(std::string& path, bool refuseReadOnly) {
-  if (!inForce)
-    return true;
+bool Staging::placeToWrite(std::string& path, bool refuseReadOnly) {
   struct stat st;
-  if (statPath(path, &st) == 0) {
+  if (status(path, &st, true) == 0) {
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return false;
@@ -312,68 +252,61 @@ bool forWriting(std::string& path, bool refuseReadOnly) {
       return false;
     }
   }
-  if (!readyDirectoryOf(*inForce, path))
+  if (!readyDirectoryOf(path))
     return false;
-  std::string place = inForce->staged(path);
+  std::string place = staged(path);
   // A target staged before was looked at then; a real run may have replaced it since.
-  if (refuseReadOnly && !inForce->holds(place))
-    noteOutsideLink(*inForce, path);
+  if (refuseReadOnly && !holds(place))
+    noteOutsideLink(path);
   path = std::move(place);
-  inForce->made(path, false);
+  made(path, false);
   return true;
 }
 
-bool makeDirectory(const std::string& path) {
-  if (!inForce)
-    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+bool Staging::makeDirectory(const std::string& path) {
   struct stat st;
-  if (lstatPath(path, &st) == 0)
+  if (status(path, &st, false) == 0)
     return true;
-  return readyDirectoryOf(*inForce, path) && makeStagedDirectories(*inForce, inForce->staged(path));
+  return readyDirectoryOf(path) && makeStagedDirectories(staged(path));
 }
 
-bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
-                  bool leaveOutDirectories) {
-  const auto wanted = [&](const std::string& directory, std::string_view name, unsigned char type) {
-    return !leaveOutDirectories || !isDirectoryEntry(directory, name, type);
-  };
-  std::string staged;
+bool Staging::forEachEntry(const std::string& path,
+                           const std::function<void(std::string_view)>& visit,
+                           bool leaveOutDirectories) {
+  std::string place;
   struct stat st;
-  if (!stagedPlace(path, staged) || ::stat(staged.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return listDirectory(path, [&](std::string_view name, unsigned char type) {
-      if (wanted(path, name, type))
-        visit(name);
-    });
-  }
+  if (!stagedPlace(path, place) || ::stat(place.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return real_.forEachEntry(path, visit, leaveOutDirectories);
   // Both the real and the staged entries, each name once.
   std::unordered_set<std::string> seen;
-  listDirectory(path, [&](std::string_view name, unsigned char type) {
-    seen.emplace(name);
-    if (wanted(path, name, type))
-      visit(name);
-  });
-  return listDirectory(staged, [&](std::string_view name, unsigned char type) {
-    if (!seen.contains(std::string(name)) && wanted(staged, name, type))
-      visit(name);
-  });
+  real_.forEachEntry(
+      path,
+      [&](std::string_view name) {
+        seen.emplace(name);
+        visit(name);
+      },
+      leaveOutDirectories);
+  return real_.forEachEntry(
+      place,
+      [&](std::string_view name) {
+        if (!seen.contains(std::string(name)))
+          visit(name);
+      },
+      leaveOutDirectories);
 }
 
-bool removeFile(const std::string& path) {
-  if (!inForce)
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-  const std::string staged = inForce->staged(path);
-  ::unlink(staged.c_str());
+bool Staging::removeFile(const std::string& path) {
+  const std::string place = staged(path);
+  ::unlink(place.c_str());
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0)
     return true;
   // The real file cannot go: an empty one stands in for it.
-  std::string place = path;
-  if (!forWriting(place, false))
+  std::string emptied = path;
+  if (!placeToWrite(emptied, false))
     return false;
-  const int fd = ::open(place.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(emptied.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd >= 0 && ::close(fd) == 0;
 }
-
-}  // namespace staged
 
 }  // namespace tamblo

@@ -2,8 +2,8 @@
 
 namespace tamblo {
 
-// The host layer's file access on Windows has no staged form yet: a dry run is refused
-// rather than let it write for real.
+// There is no staged form of the host's files here yet: a dry run is refused rather than
+// let it write for real, and nothing below is reached.
 Staging::~Staging() = default;
 
 bool Staging::begin(std::string* err) {
@@ -11,23 +11,39 @@ bool Staging::begin(std::string* err) {
   return false;
 }
 
-void Staging::leave() {}
-
 std::string Staging::staged(std::string_view hostPath) const {
   return root_ + std::string(hostPath);
 }
 
 bool Staging::forEachFile(const std::function<void(const std::string&, const std::string&)>&,
-                          std::string*) const {
+                          std::string*) {
   return true;
 }
 
-const Staging* activeStaging() {
-  return nullptr;
+int Staging::status(const std::string& path, struct stat* st, bool followLinks) {
+  return real_.status(path, st, followLinks);
 }
 
-std::vector<OutsideLink> takeOutsideLinks() {
-  return {};
+std::string Staging::placeToRead(const std::string& path) {
+  return path;
+}
+
+bool Staging::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
+  return false;
+}
+
+bool Staging::makeDirectory(const std::string& /*path*/) {
+  return false;
+}
+
+bool Staging::forEachEntry(const std::string& path,
+                           const std::function<void(std::string_view)>& visit,
+                           bool leaveOutDirectories) {
+  return real_.forEachEntry(path, visit, leaveOutDirectories);
+}
+
+bool Staging::removeFile(const std::string& /*path*/) {
+  return false;
 }
 
 }  // namespace tamblo

@@ -21,13 +21,13 @@ TextReader::TextReader(std::size_t blockSize, LineEnds ends)
       // A held CR and a whole block may decode to a byte more than a block.
       text_(ends == LineEnds::crlf ? new char[blockSize_ + 1] : nullptr) {}
 
-bool TextReader::open(const std::string& hostPath, FileKind kind) {
+bool TextReader::open(FileSystem& files, const std::string& hostPath, FileKind kind) {
   close();
   if (hostPath.empty()) {
     errno = ENOENT;
     return false;
   }
-  file_ = openForReading(hostPath, kind);
+  file_ = openForReading(files, hostPath, kind);
   if (!file_.isOpen())
     return false;
   // A directory opens on POSIX; reading it would then fail.
@@ -210,12 +210,12 @@ TextWriter::~TextWriter() {
   close();
 }
 
-bool TextWriter::open(const std::string& hostPath) {
+bool TextWriter::open(FileSystem& files, const std::string& hostPath) {
   close();
   error_ = 0;
   if (hostPath.empty())
     return false;
-  Descriptor file = createForWriting(hostPath);
+  Descriptor file = createForWriting(files, hostPath);
   if (!file.isOpen())
     return false;
   attach(std::move(file));

@@ -36,7 +36,7 @@ class TextReader {
 
   // Opens an existing file (host path) for reading, a regular one unless `kind` says
   // otherwise. Never creates one. False, with errno set, when it cannot be opened.
-  bool open(const std::string& hostPath, FileKind kind = FileKind::regular);
+  bool open(FileSystem& files, const std::string& hostPath, FileKind kind = FileKind::regular);
   bool isOpen() const { return file_.isOpen(); }
   void close();
   int descriptor() const { return file_.get(); }
@@ -115,7 +115,7 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Creates or empties the file (host path).
-  bool open(const std::string& hostPath);
+  bool open(FileSystem& files, const std::string& hostPath);
   // Takes over an already open file.
   void attach(Descriptor file);
   bool isOpen() const { return file_.isOpen(); }

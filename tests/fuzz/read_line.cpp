@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "fuzz_support.h"
 #include "read_line.h"
 #include "temp_dir.h"
@@ -41,6 +42,7 @@ std::vector<std::string> expectedLines(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  HostFiles files;
   if (size == 0)
     return 0;
   static test::TempDir dir;
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The reader's own lines, NUL bytes kept: rejoined, they are the whole text.
   TextReader whole(block);
-  fuzz::expect(whole.open(file), "the file opens");
+  fuzz::expect(whole.open(files, file), "the file opens");
   std::string rejoined;
   for (std::string line; whole.readLine(line); line.clear())
     rejoined += line + '\n';
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::expectEqual(rejoined, lastLineEnded ? text : text + '\n', "lines rejoined with LF");
 
   TextReader reader(block);
-  fuzz::expect(reader.open(file), "the file opens");
+  fuzz::expect(reader.open(files, file), "the file opens");
   std::vector<std::string> lines;
   for (std::string line; readLine(reader, line);)
     lines.push_back(line);

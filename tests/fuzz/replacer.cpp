@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "fuzz_support.h"
 #include "matcher.h"
 #include "temp_dir.h"
@@ -52,6 +53,7 @@ std::string replaceAll(std::string_view text, std::string_view find, std::string
 // and text apart by 0x1F. With line ends kept and the seed's bit 0x40, the text is first read
 // from a file straight into the writer's buffer, as a run reads it, and the rest fed.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  HostFiles files;
   if (size < 2)
     return 0;
   const bool ignoreCase = (data[0] & 1) != 0;
@@ -70,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t replacements = 0;
   {
     TextWriter writer(writerBlock, ends);
-    fuzz::expect(writer.open(file.string()), "the output opens");
+    fuzz::expect(writer.open(files, file.string()), "the output opens");
     StreamReplacer replacer(std::string(find), std::string(replacement), ignoreCase, writer);
     std::size_t at = 0;
     if (ends == LineEnds::kept && (seed & 0x40) != 0) {
       const auto input = dir.path() / "in";
       test::writeFile(input, text);
       TextReader reader(LineEnds::kept);
-      fuzz::expect(reader.open(input.string()), "the input opens");
+      fuzz::expect(reader.open(files, input.string()), "the input opens");
       while (replacer.readInPlace(reader)) {
       }
       for (std::string_view block = reader.block(); !block.empty(); block = reader.block())

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "fuzz_support.h"
 #include "operations.h"
 #include "temp_dir.h"
@@ -141,10 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::writeFile(dir.path() / "script", markers[1] + "\nd:\\src.txt\n" + markers[2] + "\n" +
                                              markers[3] + "\n" + targetPath + "\n");
 
-  State state;
+  HostFiles files;
+  State state(files);
   state.keepLineEnds = kept;
-  fuzz::expect(state.scriptStream.open((dir.path() / "script").string()), "the script opens");
+  fuzz::expect(state.scriptStream.open(files, (dir.path() / "script").string()),
+               "the script opens");
+  // The entry's first line was read by the driver, after at least the section line.
   state.scriptLine = markers[0];
+  state.scriptLineNumber = 2;
   const bool done = txt_content_replace_txt(state);
 
   const std::optional<std::string> expected =

@@ -5,10 +5,13 @@
 #include <random>
 #include <string>
 
+#include "host_files.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 // A text writer over a file of its own, read back whole. The files share one directory,
 // and a file is reused once its writer is gone: the random test writes thousands of texts,
@@ -18,7 +21,7 @@ class WrittenText {
   explicit WrittenText(std::size_t block = TextWriter::kDefaultBlock,
                        LineEnds ends = LineEnds::crlf)
       : writer(block, ends) {
-    EXPECT_TRUE(writer.open(path_));
+    EXPECT_TRUE(writer.open(hostFiles(), path_));
   }
   ~WrittenText() { --alive_; }
   WrittenText(const WrittenText&) = delete;
@@ -230,7 +233,7 @@ TEST(StreamReplacer, ReadInPlaceAgreesWithPlainReplaceAll) {
         round % 4 == 0 ? 4096 + random() % 100 : TextWriter::kDefaultBlock;
     WrittenText out(writerBlock, LineEnds::kept);
     TextReader reader(LineEnds::kept);
-    ASSERT_TRUE(reader.open(path));
+    ASSERT_TRUE(reader.open(hostFiles(), path));
     StreamReplacer replacer(find, replacement, ignoreCase, out.writer);
     int inPlace = 0;
     while (replacer.readInPlace(reader))
@@ -251,7 +254,7 @@ TEST(StreamReplacer, ReadInPlaceAgreesWithPlainReplaceAll) {
   const std::string longer(5000, 'r');
   WrittenText out(TextWriter::kDefaultBlock, LineEnds::kept);
   TextReader reader(LineEnds::kept);
-  ASSERT_TRUE(reader.open(path));
+  ASSERT_TRUE(reader.open(hostFiles(), path));
   StreamReplacer replacer("foo", longer, false, out.writer);
   EXPECT_FALSE(replacer.readInPlace(reader));
   for (std::string_view block = reader.block(); !block.empty(); block = reader.block())

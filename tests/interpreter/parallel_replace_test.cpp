@@ -12,11 +12,14 @@
 
 #include "byte_range.h"
 #include "descriptor.h"
+#include "host_files.h"
 #include "matcher.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 using test::readFile;
 using test::TempDir;
@@ -41,9 +44,9 @@ struct Job {
 // The file replaced as one thread reads it, the way every small file is.
 Replaced alone(const std::string& source, const std::string& target, const Job& job) {
   TextReader reader(job.ends);
-  EXPECT_TRUE(reader.open(source));
+  EXPECT_TRUE(reader.open(hostFiles(), source));
   TextWriter writer(job.ends);
-  EXPECT_TRUE(writer.open(target));
+  EXPECT_TRUE(writer.open(hostFiles(), target));
   StreamReplacer replacer(job.pattern, job.replacement, job.ignoreCase, writer);
   while (replacer.readInPlace(reader)) {
   }
@@ -58,9 +61,9 @@ Replaced alone(const std::string& source, const std::string& target, const Job& 
 // `size` bytes (0: as many as it does).
 Replaced shared(const std::string& source, const std::string& target, const Job& job,
                 std::size_t block, ParallelOutcome* outcome, std::uint64_t size = 0) {
-  const Descriptor in = openForReading(source);
+  const Descriptor in = openForReading(hostFiles(), source);
   TextWriter writer(job.ends);
-  EXPECT_TRUE(writer.open(target));
+  EXPECT_TRUE(writer.open(hostFiles(), target));
   *outcome = replaceInParallel(in.get(), size != 0 ? size : readFile(source).size(), job.pattern,
                                job.replacement, job.ignoreCase, job.ends, writer, block);
   EXPECT_TRUE(writer.close());
@@ -177,7 +180,7 @@ TEST(ParallelReplace, ReportsFailures) {
   const std::string source = (dir.path() / "source").string();
   const std::string text = repeated("a line with foo in it\r\n", 200000);
   writeFile(source, text);
-  const Descriptor in = openForReading(source);
+  const Descriptor in = openForReading(hostFiles(), source);
   {
     TextWriter full;
     full.attach(Descriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
@@ -189,7 +192,7 @@ TEST(ParallelReplace, ReportsFailures) {
   {
     const Descriptor directory(::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC));
     TextWriter writer;
-    ASSERT_TRUE(writer.open((dir.path() / "out").string()));
+    ASSERT_TRUE(writer.open(hostFiles(), (dir.path() / "out").string()));
     const ParallelOutcome outcome = replaceInParallel(directory.get(), text.size(), "foo", "bar",
                                                       false, LineEnds::crlf, writer, 4096);
     EXPECT_TRUE(outcome.applied);

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "host_files.h"
 #include "read_line.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 using test::TempDir;
 using test::writeFile;
@@ -17,7 +20,7 @@ std::vector<std::string> readAll(const std::string& bytes) {
   TempDir dir;
   writeFile(dir.path() / "script", bytes);
   TextReader stream(4);  // a tiny block so that lines cross block edges
-  EXPECT_TRUE(stream.open((dir.path() / "script").string()));
+  EXPECT_TRUE(stream.open(hostFiles(), (dir.path() / "script").string()));
   std::vector<std::string> lines;
   std::string line;
   while (readLine(stream, line))
@@ -58,7 +61,7 @@ TEST(ReadLine, EndsAtALineLongerThanTheLimit) {
   TempDir dir;
   writeFile(dir.path() / "script", "[system_command]\n" + std::string(40, 'x') + "\necho\n");
   TextReader stream(4);
-  ASSERT_TRUE(stream.open((dir.path() / "script").string()));
+  ASSERT_TRUE(stream.open(hostFiles(), (dir.path() / "script").string()));
   std::string line;
   ASSERT_TRUE(readLine(stream, line, 16));
   EXPECT_EQ(line, "[system_command]");

@@ -10,11 +10,14 @@
 #include <string>
 #include <thread>
 
+#include "host_files.h"
 #include "operations.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::readFile;
@@ -50,7 +53,7 @@ TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
   while (appended.load() < 100)
     std::this_thread::yield();
 
-  State state;
+  State state(hostFiles());
   replaceAWithB(state, dir);
   testing::internal::CaptureStdout();
   const bool replaced = txt_content_replace(state);
@@ -71,7 +74,7 @@ TEST(TxtContentReplace, AFifoSourceIsRefusedWithoutWaiting) {
   fs::create_directories(dir.path() / "src");
   ASSERT_EQ(::mkfifo((dir.path() / "src" / "a.txt").c_str(), 0600), 0);
   writeFile(dir.path() / "dst" / "a.txt", "old target");
-  State state;
+  State state(hostFiles());
   replaceAWithB(state, dir);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(txt_content_replace(state));
@@ -108,7 +111,7 @@ TEST(TxtContentReplace, WritesCrLfUnlessLineEndsAreKept) {
   };
   for (const LineEndsCase& c : cases) {
     TempDir dir;
-    State state;
+    State state(hostFiles());
     state.keepLineEnds = c.keep;
     replaceFooWithBar(state, dir, source);
     testing::internal::CaptureStdout();
@@ -149,7 +152,7 @@ TEST(TxtContentReplace, ACheckNotesOccurrencesAndLfSources) {
   };
   for (const FindingsCase& c : cases) {
     TempDir dir;
-    State state;
+    State state(hostFiles());
     state.kind = c.kind;
     state.keepLineEnds = c.keep;
     replaceFooWithBar(state, dir, c.source);

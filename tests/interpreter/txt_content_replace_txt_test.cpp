@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "host_files.h"
 #include "operations.h"
 #include "target_scan.h"
 #include "temp_dir.h"
@@ -16,6 +17,8 @@
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::readFile;
@@ -44,8 +47,8 @@ TEST(TxtContentReplaceTxt, ScratchThatCannotBeWrittenFailsTheEntry) {
     writeFile(dir.path() / "drives/d/dst.txt", target);
     writeFile(dir.path() / "script", "END\nd:\\src.txt\nBEGIN\nEND\nd:\\dst.txt\n");
 
-    State state;
-    ASSERT_TRUE(state.scriptStream.open((dir.path() / "script").string()));
+    State state(hostFiles());
+    ASSERT_TRUE(state.scriptStream.open(hostFiles(), (dir.path() / "script").string()));
     state.scriptLine = "BEGIN";
     testing::internal::CaptureStdout();
     bool done = true;
@@ -87,9 +90,9 @@ TEST(TxtContentReplaceTxt, KeptLineEndsLeaveTheBytesAsTheyWere) {
     writeFile(dir.path() / "drives/d/dst.txt", c.target);
     writeFile(dir.path() / "script", "END\nd:\\src.txt\nBEGIN\nEND\nd:\\dst.txt\n");
 
-    State state;
+    State state(hostFiles());
     state.keepLineEnds = c.keep;
-    ASSERT_TRUE(state.scriptStream.open((dir.path() / "script").string()));
+    ASSERT_TRUE(state.scriptStream.open(hostFiles(), (dir.path() / "script").string()));
     state.scriptLine = "BEGIN";
     testing::internal::CaptureStdout();
     EXPECT_TRUE(txt_content_replace_txt(state)) << c.name;
@@ -124,9 +127,9 @@ Outcome transplant(const fs::path& dir, const Markers& m, bool keep, std::size_t
   fs::remove(scratch);
   writeFile(dir / "script",
             m.end + "\nd:\\src.txt\n" + m.targetBegin + "\n" + m.targetEnd + "\nd:\\dst.txt\n");
-  State state;
+  State state(hostFiles());
   state.keepLineEnds = keep;
-  EXPECT_TRUE(state.scriptStream.open((dir / "script").string()));
+  EXPECT_TRUE(state.scriptStream.open(hostFiles(), (dir / "script").string()));
   state.scriptLine = m.begin;
   testing::internal::CaptureStdout();
   Outcome out{txt_content_replace_txt(state, scanBlock),
@@ -210,7 +213,7 @@ TEST(TxtContentReplaceTxt, CopiedStretchesWriteWhatLineByLineWrites) {
       EXPECT_EQ(transplant(dir.path(), m, keep, block), expected)
           << "round " << round << ", block " << block;
     }
-    const Descriptor file = openForReading((dir.path() / "drives/d/dst.txt").string());
+    const Descriptor file = openForReading(hostFiles(), (dir.path() / "drives/d/dst.txt").string());
     if (scanTarget(file.get(), m.targetBegin, m.targetEnd, keep ? LineEnds::kept : LineEnds::crlf,
                    3))
       ++scanned;
@@ -244,7 +247,7 @@ TEST(TxtContentReplaceTxt, TargetScanFindsTheMarkerLines) {
   for (const ScanCase& c : cases) {
     TempDir dir;
     writeFile(dir.path() / "t", c.target);
-    const Descriptor file = openForReading((dir.path() / "t").string());
+    const Descriptor file = openForReading(hostFiles(), (dir.path() / "t").string());
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, kTargetScanBlock}) {
       const std::optional<TargetStretches> s = scanTarget(file.get(), "TB", "TE", c.ends, block);
       ASSERT_EQ(s.has_value(), c.found) << c.name << ", block " << block;

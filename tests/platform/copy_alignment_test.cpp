@@ -12,6 +12,7 @@
 
 #include "byte_range.h"
 #include "descriptor.h"
+#include "host_files.h"
 #include "temp_dir.h"
 
 #ifndef _WIN32
@@ -23,6 +24,8 @@
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 using test::readFile;
 using test::TempDir;
@@ -69,7 +72,7 @@ TEST(CopyAlignment, ReadsBringEveryByteAtEveryAlignment) {
   const std::string path = (dir.path() / "in").string();
   const std::string bytes = randomBytes(20000, 7);
   writeFile(path, bytes);
-  const Descriptor in = openForReading(path);
+  const Descriptor in = openForReading(hostFiles(), path);
   ASSERT_TRUE(in.isOpen());
   const AlignedBuffer buffer(16384);
   for (std::size_t at = 0; at <= kCopyAlignment + 1; ++at) {
@@ -85,7 +88,7 @@ TEST(CopyAlignment, ReadsBringEveryByteAtEveryAlignment) {
     }
   }
   // A read from the file's position goes on where the one before stopped.
-  const Descriptor again = openForReading(path);
+  const Descriptor again = openForReading(hostFiles(), path);
   std::string read;
   for (std::size_t at = 1; read.size() < bytes.size(); at = (at * 7 + 3) % kCopyAlignment) {
     const std::ptrdiff_t n = readSome(again.get(), buffer.data() + at, 5000);
@@ -104,7 +107,7 @@ TEST(CopyAlignment, WritesLeaveEveryByteInOrderAtEveryPosition) {
   const std::string path = (dir.path() / "out").string();
   const std::string bytes = randomBytes(200000, 11);
   for (std::size_t position : {0, 1, 5, 63, 64, 65, 127}) {
-    Descriptor out = createForWriting(path);
+    Descriptor out = createForWriting(hostFiles(), path);
     ASSERT_TRUE(out.isOpen());
     ASSERT_TRUE(writeAll(out.get(), bytes.data(), position));
     EXPECT_EQ(headBeforeFileBoundary(out.get(), 70000), bytesToBoundary(position));
@@ -136,7 +139,7 @@ TEST(CopyAlignment, AWriteWhoseRestFindsNoRoomFails) {
   const TempDir dir;
   const std::string path = (dir.path() / "out").string();
   const std::string bytes = randomBytes(100000, 13);
-  Descriptor out = createForWriting(path);
+  Descriptor out = createForWriting(hostFiles(), path);
   ASSERT_TRUE(writeAll(out.get(), bytes.data(), 10));
   {
     test::FileSizeLimit limit(4096);

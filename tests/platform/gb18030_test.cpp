@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "host_files.h"
 #include "host_path.h"
 #include "host_paths.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::ScopedEnv;
@@ -88,8 +91,8 @@ TEST_F(Gb18030PathTest, FindsUtf8NamesOfGb18030Paths) {
       {gbSite + "\\\x81\\.html", site + "/\x81/.html"},
   };
   for (const auto& [script, host] : cases) {
-    EXPECT_EQ(hostPath(script), host) << script;
-    HostPaths paths;
+    EXPECT_EQ(hostPath(hostFiles(), script), host) << script;
+    HostPaths paths(hostFiles());
     EXPECT_EQ(paths.find(script), host) << script;
     // Through the directories kept by the first lookup.
     EXPECT_EQ(paths.find(script), host) << script;
@@ -99,14 +102,14 @@ TEST_F(Gb18030PathTest, FindsUtf8NamesOfGb18030Paths) {
 TEST_F(Gb18030PathTest, BytesThatNameAFileWinOverTheirSpelling) {
   writeFile(site + "/" + kHome + ".html", "raw");
   ConvertedNames converted;
-  EXPECT_EQ(hostPath("d:\\站点\\" + kHome + ".html", nullptr, &converted),
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\站点\\" + kHome + ".html", nullptr, &converted),
             site + "/" + kHome + ".html");
   EXPECT_EQ(converted.first(), "");
-  EXPECT_EQ(findEntry(site, kHome + ".html"), site + "/" + kHome + ".html");
+  EXPECT_EQ(findEntry(hostFiles(), site, kHome + ".html"), site + "/" + kHome + ".html");
 }
 
 TEST_F(Gb18030PathTest, TellsTheFirstPathFoundThroughItsSpelling) {
-  HostPaths paths;
+  HostPaths paths(hostFiles());
   paths.find("d:\\" + kOut + "\\a.txt");  // missing: not found so
   paths.find("d:\\\xff\xfe");
   EXPECT_EQ(paths.converted().first(), "");

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 
+#include "host_files.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::ScopedEnv;
@@ -55,8 +58,8 @@ TEST_F(HostPathTest, MapsDrivesSeparatorsAndDotDot) {
       {"/srv/site/../x", "/srv/site/../x"},
   };
   for (const auto& [script, host] : cases) {
-    EXPECT_EQ(hostPath(script), host) << script;
-    EXPECT_EQ(hostPathAsWritten(script), host) << script;
+    EXPECT_EQ(hostPath(hostFiles(), script), host) << script;
+    EXPECT_EQ(hostPathAsWritten(hostFiles(), script), host) << script;
   }
 }
 
@@ -67,7 +70,7 @@ TEST_F(HostPathTest, OnlyDriveCIsMadeOnFirstUse) {
   EXPECT_TRUE(onMissingDrive("q:\\out\\a.txt"));
   EXPECT_TRUE(onMissingDrive("Q:a.txt"));
   EXPECT_FALSE(onMissingDrive("rel\\q:"));
-  hostPath("q:\\out\\a.txt");
+  hostPath(hostFiles(), "q:\\out\\a.txt");
   EXPECT_FALSE(fs::exists(drives.path() / "q"));
   EXPECT_NE(missingDriveHint("q:\\out").find(root + "/q"), std::string::npos);
 }
@@ -103,7 +106,7 @@ TEST(IsWindowsName, RefusesSeparatorsReservedCharactersAndControlBytes) {
 
 TEST_F(HostPathTest, CreatesDriveCOnFirstUse) {
   EXPECT_FALSE(fs::exists(drives.path() / "c"));
-  EXPECT_EQ(hostPath("C:\\temp\\new\\temp.txt"), root + "/c/temp/new/temp.txt");
+  EXPECT_EQ(hostPath(hostFiles(), "C:\\temp\\new\\temp.txt"), root + "/c/temp/new/temp.txt");
   EXPECT_TRUE(fs::is_directory(drives.path() / "c"));
   EXPECT_FALSE(fs::exists(drives.path() / "c" / "temp"));
 }
@@ -114,43 +117,43 @@ TEST_F(HostPathTest, FindsNamesRegardlessOfCase) {
   writeFile(drives.path() / "d" / "Site" / "ABOUT.htm", "z");
   writeFile(drives.path() / "d" / "Site" / "About.htm", "z");
   // Without kept directories, then with them: once while they are read, once from memory.
-  DirectoryNames kept;
+  DirectoryNames kept(hostFiles());
   for (DirectoryNames* names : {static_cast<DirectoryNames*>(nullptr), &kept, &kept}) {
-    EXPECT_EQ(hostPath("D:\\SITE\\index.htm", names), root + "/d/Site/index.htm");
-    EXPECT_EQ(hostPath("d:\\site\\INDEX.HTM", names), root + "/d/Site/Index.HTM");
-    EXPECT_EQ(hostPath("d:\\Site\\INDEX.HTM", names), root + "/d/Site/Index.HTM");
-    EXPECT_EQ(hostPath("d:\\Site\\index.htm", names), root + "/d/Site/index.htm");
+    EXPECT_EQ(hostPath(hostFiles(), "D:\\SITE\\index.htm", names), root + "/d/Site/index.htm");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\site\\INDEX.HTM", names), root + "/d/Site/Index.HTM");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\INDEX.HTM", names), root + "/d/Site/Index.HTM");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\index.htm", names), root + "/d/Site/index.htm");
     // Several case variants: the first in byte order.
-    EXPECT_EQ(hostPath("d:\\site\\about.HTM", names), root + "/d/Site/ABOUT.htm");
-    EXPECT_EQ(hostPath("d:\\Site\\about.HTM", names), root + "/d/Site/ABOUT.htm");
-    EXPECT_EQ(hostPath("d:\\Site\\About.htm", names), root + "/d/Site/About.htm");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\site\\about.HTM", names), root + "/d/Site/ABOUT.htm");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\about.HTM", names), root + "/d/Site/ABOUT.htm");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\About.htm", names), root + "/d/Site/About.htm");
     // Missing components keep the case they were written with.
-    EXPECT_EQ(hostPath("d:\\site\\New\\Sub", names), root + "/d/Site/New/Sub");
+    EXPECT_EQ(hostPath(hostFiles(), "d:\\site\\New\\Sub", names), root + "/d/Site/New/Sub");
   }
   EXPECT_TRUE(kept.knows(root + "/d/Site"));
 }
 
 TEST_F(HostPathTest, KeptDirectoriesLearnWhatTheirOwnerCreates) {
   fs::create_directories(drives.path() / "d" / "Site");
-  DirectoryNames names;
-  EXPECT_EQ(hostPath("d:\\site\\New.txt", &names), root + "/d/Site/New.txt");
-  EXPECT_EQ(hostPath("d:\\Site\\New.txt", &names), root + "/d/Site/New.txt");
+  DirectoryNames names(hostFiles());
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\site\\New.txt", &names), root + "/d/Site/New.txt");
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\New.txt", &names), root + "/d/Site/New.txt");
   writeFile(drives.path() / "d" / "Site" / "New.txt", "x");
   names.added(root + "/d/Site/New.txt");
-  EXPECT_EQ(hostPath("d:\\Site\\NEW.TXT", &names), root + "/d/Site/New.txt");
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\NEW.TXT", &names), root + "/d/Site/New.txt");
   // What others create meanwhile stays unseen until the kept names are forgotten.
   writeFile(drives.path() / "d" / "Site" / "Other.txt", "y");
-  EXPECT_EQ(hostPath("d:\\Site\\other.txt", &names), root + "/d/Site/other.txt");
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\other.txt", &names), root + "/d/Site/other.txt");
   names.clear();
-  EXPECT_EQ(hostPath("d:\\Site\\other.txt", &names), root + "/d/Site/Other.txt");
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\Site\\other.txt", &names), root + "/d/Site/Other.txt");
 }
 
 TEST_F(HostPathTest, KeptDirectoriesTellMissingNamesOnlyOnceRead) {
   writeFile(drives.path() / "d" / "Site" / "Index.HTM", "x");
-  DirectoryNames names;
+  DirectoryNames names(hostFiles());
   const std::string site = root + "/d/Site";
   EXPECT_FALSE(names.lacks(site, "new.htm"));  // not read: unknown
-  EXPECT_EQ(hostPath("d:\\site\\new.htm", &names), site + "/new.htm");
+  EXPECT_EQ(hostPath(hostFiles(), "d:\\site\\new.htm", &names), site + "/new.htm");
   EXPECT_TRUE(names.lacks(site, "new.htm"));
   EXPECT_FALSE(names.lacks(site, "index.htm"));  // there in another case
   names.added(site + "/new.htm");
@@ -163,11 +166,11 @@ TEST_F(HostPathTest, FindsOneEntryOfADirectory) {
   std::string site = root + "/d/Site";
   writeFile(drives.path() / "d" / "Site" / "Index.HTM", "x");
   writeFile(drives.path() / "d" / "Site" / "a\\b", "y");
-  EXPECT_EQ(findEntry(site, "index.htm"), site + "/Index.HTM");
-  EXPECT_EQ(findEntry(site, "Index.HTM"), site + "/Index.HTM");
-  EXPECT_EQ(findEntry(site, "A\\B"), site + "/a\\b");  // one name, not a path
-  EXPECT_EQ(findEntry(site, "New.htm"), site + "/New.htm");
-  EXPECT_EQ(findEntry(site + "/missing", "x"), site + "/missing/x");
+  EXPECT_EQ(findEntry(hostFiles(), site, "index.htm"), site + "/Index.HTM");
+  EXPECT_EQ(findEntry(hostFiles(), site, "Index.HTM"), site + "/Index.HTM");
+  EXPECT_EQ(findEntry(hostFiles(), site, "A\\B"), site + "/a\\b");  // one name, not a path
+  EXPECT_EQ(findEntry(hostFiles(), site, "New.htm"), site + "/New.htm");
+  EXPECT_EQ(findEntry(hostFiles(), site + "/missing", "x"), site + "/missing/x");
 }
 
 TEST(HostPathDefaults, DrivesLiveUnderTheUserDataDirectory) {

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "command.h"
+#include "host_files.h"
 #include "temp_dir.h"
 #include "wine.h"
 
 namespace tamblo::cmd {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::readFile;
@@ -41,7 +44,7 @@ std::string shortPath(const std::string& path) {
 template <typename Command>
 bool ran(const Command& command) {
   std::string err;
-  return run(command, &err);
+  return run(hostFiles(), command, &err);
 }
 
 class CmdTest : public ::testing::Test {

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "command.h"
+#include "host_files.h"
 #include "temp_dir.h"
 
 namespace tamblo::cmd {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::readFile;
@@ -36,7 +39,7 @@ Output runCaptured(const Command& command) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   Output output;
-  output.done = run(command, &output.failure);
+  output.done = run(hostFiles(), command, &output.failure);
   output.out = ::testing::internal::GetCapturedStdout();
   output.err = ::testing::internal::GetCapturedStderr();
   return output;

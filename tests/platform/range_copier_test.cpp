@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "host_files.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 using test::readFile;
 using test::TempDir;
@@ -48,8 +51,8 @@ TEST(RangeCopier, CopiesTheStartItIsToldAfterWhatTheFileHolds) {
   TempDir dir;
   writeFile(dir.path() / "source", source);
   for (const Case& c : cases) {
-    const Descriptor in = openForReading((dir.path() / "source").string());
-    Descriptor out = createForWriting((dir.path() / "out").string());
+    const Descriptor in = openForReading(hostFiles(), (dir.path() / "source").string());
+    Descriptor out = createForWriting(hostFiles(), (dir.path() / "out").string());
     ASSERT_TRUE(out.isOpen());
     ASSERT_EQ(writeSome(out.get(), "before:", 7), 7);
     {
@@ -66,8 +69,8 @@ TEST(RangeCopier, CopiesTheStartItIsToldAfterWhatTheFileHolds) {
   }
 
   // Abandoned: no more than it was told, and what it wrote is a start of the source.
-  const Descriptor in = openForReading((dir.path() / "source").string());
-  Descriptor out = createForWriting((dir.path() / "out").string());
+  const Descriptor in = openForReading(hostFiles(), (dir.path() / "source").string());
+  Descriptor out = createForWriting(hostFiles(), (dir.path() / "out").string());
   {
     RangeCopier copier(in.get(), out.get());
     copier.extend(2 << 20);
@@ -87,7 +90,7 @@ TEST(RangeCopier, ReportsAFullDisk) {
   TempDir dir;
   writeFile(dir.path() / "source", numbered(3 << 20));
   for (const bool threaded : {true, false}) {
-    const Descriptor in = openForReading((dir.path() / "source").string());
+    const Descriptor in = openForReading(hostFiles(), (dir.path() / "source").string());
     Descriptor out(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     ASSERT_TRUE(out.isOpen());
     RangeCopier copier(in.get(), out.get());

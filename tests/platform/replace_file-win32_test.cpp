@@ -4,11 +4,14 @@
 
 #include <filesystem>
 
+#include "host_files.h"
 #include "replace_file.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::entryCount;
@@ -23,7 +26,7 @@ TEST(ReplacementFile, ReplacesOrCreatesTheTargetOnlyOnCommit) {
     if (existing)
       writeFile(target, "old\r\n");
     {
-      ReplacementFile file(target);
+      ReplacementFile file(hostFiles(), target);
       ASSERT_TRUE(file.open());
       file.writer().write("new\n");
       ASSERT_TRUE(file.writer().flush());
@@ -42,7 +45,7 @@ TEST(ReplacementFile, WithoutCommitLeavesNothingBehind) {
   std::string target = dir.str() + "/target.txt";
   writeFile(target, "old");
   {
-    ReplacementFile file(target);
+    ReplacementFile file(hostFiles(), target);
     ASSERT_TRUE(file.open());
     file.writer().write("half");
   }
@@ -55,7 +58,7 @@ TEST(ReplacementFile, KeepsAHiddenTargetHidden) {
   std::string target = dir.str() + "\\hidden.txt";
   writeFile(target, "old");
   ASSERT_TRUE(::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ReplacementFile file(target);
+  ReplacementFile file(hostFiles(), target);
   ASSERT_TRUE(file.open());
   file.writer().write("new");
   ASSERT_TRUE(file.commit());
@@ -71,7 +74,7 @@ TEST(ReplacementFile, RefusesADirectoryAReadOnlyFileOrAMissingDirectory) {
   ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   for (const std::string& target :
        {dir.str() + "\\folder", readOnly, dir.str() + "\\missing\\x.txt", dir.str() + "\\"}) {
-    EXPECT_FALSE(ReplacementFile(target).open()) << target;
+    EXPECT_FALSE(ReplacementFile(hostFiles(), target).open()) << target;
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
   EXPECT_EQ(readFile(readOnly), "old");
@@ -85,8 +88,8 @@ TEST(ReplacementFile, LeavesAFileThatSomeoneReads) {
   writeFile(held, "old");
   {
     TextReader reader;
-    ASSERT_TRUE(reader.open(held));
-    ReplacementFile file(held);
+    ASSERT_TRUE(reader.open(hostFiles(), held));
+    ReplacementFile file(hostFiles(), held);
     ASSERT_TRUE(file.open());
     file.writer().write("new");
     EXPECT_FALSE(file.commit());

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "host_files.h"
 #include "temp_dir.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 namespace fs = std::filesystem;
 using test::entryCount;
@@ -28,7 +31,7 @@ TEST(ReplacementFile, CommitReplacesAndKeepsPermissionBits) {
   writeFile(target, "old");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   {
-    ReplacementFile file(target.string());
+    ReplacementFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("new\n");
     EXPECT_EQ(readFile(target), "old");  // nothing shows before the commit
@@ -45,7 +48,7 @@ TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
   const fs::path target = dir.path() / "a.txt";
   writeFile(target, "old");
   {
-    ReplacementFile file(target.string());
+    ReplacementFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("half");
   }
@@ -57,14 +60,14 @@ TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
   TempDir dir;
   const fs::path target = dir.path() / "new.txt";
   {
-    ReplacementFile file(target.string());
+    ReplacementFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("half");
   }
   EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(entryCount(dir.path()), 0u);
   {
-    ReplacementFile file(target.string());
+    ReplacementFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("whole\n");
     ASSERT_TRUE(file.commit());
@@ -77,7 +80,7 @@ TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
   TempDir dir;
   writeFile(dir.path() / "real.txt", "old");
   fs::create_symlink("real.txt", dir.path() / "link.txt");
-  ReplacementFile file((dir.path() / "link.txt").string());
+  ReplacementFile file(hostFiles(), (dir.path() / "link.txt").string());
   ASSERT_TRUE(file.open());
   file.writer().write("new");
   ASSERT_TRUE(file.commit());
@@ -89,7 +92,7 @@ TEST(ReplacementFile, ANewFileShowsOnlyComplete) {
   // Not even a temporary name shows while it is written: a killed run leaves nothing.
   TempDir dir;
   const fs::path target = dir.path() / "new.txt";
-  ReplacementFile file(target.string());
+  ReplacementFile file(hostFiles(), target.string());
   ASSERT_TRUE(file.open());
   file.writer().write(std::string(3 * 1024 * 1024, 'x'));
   ASSERT_TRUE(file.writer().flush());
@@ -104,7 +107,7 @@ TEST(ReplacementFile, ATargetMadeMeanwhileIsReplaced) {
   for (const bool knownMissing : {false, true}) {
     TempDir dir;
     const fs::path target = dir.path() / "a.txt";
-    ReplacementFile file(target.string());
+    ReplacementFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open(knownMissing));
     file.writer().write("ours");
     writeFile(target, "theirs");
@@ -126,9 +129,9 @@ TEST(ReplacementFile, RefusesAReadOnlyTarget) {
   writeFile(target, "kept");
   writeFile(dir.path() / "content.txt", "new");
   fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const Descriptor content = openForReading((dir.path() / "content.txt").string());
+  const Descriptor content = openForReading(hostFiles(), (dir.path() / "content.txt").string());
   for (const int shared : {-1, content.get()}) {
-    ReplacementFile file(target.string());
+    ReplacementFile file(hostFiles(), target.string());
     EXPECT_FALSE(openFor(file, shared));
     EXPECT_EQ(file.error(), EACCES);
     EXPECT_EQ(readFile(target), "kept");
@@ -140,11 +143,11 @@ TEST(ReplacementFile, RefusesADirectoryOrAMissingDirectory) {
   TempDir dir;
   fs::create_directory(dir.path() / "sub");
   writeFile(dir.path() / "content.txt", "new");
-  const Descriptor content = openForReading((dir.path() / "content.txt").string());
+  const Descriptor content = openForReading(hostFiles(), (dir.path() / "content.txt").string());
   for (const int shared : {-1, content.get()}) {
-    ReplacementFile directory((dir.path() / "sub").string());
+    ReplacementFile directory(hostFiles(), (dir.path() / "sub").string());
     EXPECT_FALSE(openFor(directory, shared));
-    ReplacementFile inMissing((dir.path() / "no" / "a.txt").string());
+    ReplacementFile inMissing(hostFiles(), (dir.path() / "no" / "a.txt").string());
     EXPECT_FALSE(openFor(inMissing, shared) && inMissing.commit());
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
@@ -169,9 +172,9 @@ TEST(ReplacementFile, SharingPutsTheFileItselfInPlace) {
       writeFile(target, "old");
       fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     }
-    const Descriptor file = openForReading(content.string());
+    const Descriptor file = openForReading(hostFiles(), content.string());
     {
-      ReplacementFile replacement(target.string());
+      ReplacementFile replacement(hostFiles(), target.string());
       ASSERT_TRUE(replacement.openSharing(file.get()));
       EXPECT_EQ(readFile(target), existing ? "old" : "");
       ASSERT_TRUE(replacement.commit());
@@ -209,14 +212,15 @@ TEST(ReplacementFile, TellsItsDurabilityOfEachFileSystemOnce) {
     Durability durability(eachFile);
     int n = 0;
     for (const fs::path& directory : directories) {
-      ReplacementFile file((directory / ("f" + std::to_string(n++))).string(), LineEnds::crlf,
-                           &durability);
+      ReplacementFile file(hostFiles(), (directory / ("f" + std::to_string(n++))).string(),
+                           LineEnds::crlf, &durability);
       ASSERT_TRUE(file.open());
       file.writer().write("new");
       ASSERT_TRUE(file.commit());
     }
     // A file never put in place tells nothing.
-    ReplacementFile dropped((dir.path() / "dropped").string(), LineEnds::crlf, &durability);
+    ReplacementFile dropped(hostFiles(), (dir.path() / "dropped").string(), LineEnds::crlf,
+                            &durability);
     ASSERT_TRUE(dropped.open());
     EXPECT_EQ(durability.fileSystems(), devices.size()) << eachFile;
     std::string err;
@@ -237,9 +241,9 @@ TEST(ReplacementFile, OwnDataPartsTwoNames) {
   fs::last_write_time(a, then);
   const ino_t aloneBefore = statOf(alone).st_ino;
 
-  EXPECT_TRUE(ownData(a.string(), nullptr));
-  EXPECT_TRUE(ownData(alone.string(), nullptr));
-  EXPECT_TRUE(ownData((dir.path() / "missing.txt").string(), nullptr));
+  EXPECT_TRUE(ownData(hostFiles(), a.string(), nullptr));
+  EXPECT_TRUE(ownData(hostFiles(), alone.string(), nullptr));
+  EXPECT_TRUE(ownData(hostFiles(), (dir.path() / "missing.txt").string(), nullptr));
   EXPECT_NE(statOf(a).st_ino, statOf(b).st_ino);
   EXPECT_EQ(statOf(b).st_nlink, 1u);
   EXPECT_EQ(readFile(a), "shared\r\n");

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "host_files.h"
 #include "temp_dir.h"
 #include "text_stream.h"
 
 namespace tamblo {
 namespace {
+
+using test::hostFiles;
 
 using test::readFile;
 using test::TempDir;
@@ -22,7 +25,7 @@ TEST(TextStreamSharing, OthersMayReadAndWriteWhileWeWrite) {
   TempDir dir;
   std::string path = dir.str() + "\\out.txt";
   TextWriter writer;
-  ASSERT_TRUE(writer.open(path));
+  ASSERT_TRUE(writer.open(hostFiles(), path));
   writer.write("ours\n");
   ASSERT_TRUE(writer.flush());
 
@@ -44,14 +47,14 @@ TEST(TextStreamSharing, WeMayReadAndWriteWhatOthersHoldOpen) {
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
 
   TextReader reader;
-  ASSERT_TRUE(reader.open(path));
+  ASSERT_TRUE(reader.open(hostFiles(), path));
   std::string line;
   EXPECT_TRUE(reader.readLine(line));
   EXPECT_EQ(line, "line");
   reader.close();
 
   TextWriter writer;
-  ASSERT_TRUE(writer.open(path));
+  ASSERT_TRUE(writer.open(hostFiles(), path));
   writer.write("new\n");
   EXPECT_TRUE(writer.close());
   ::CloseHandle(other);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_files.h"
 #include "temp_dir.h"
 #include "wine.h"
 
@@ -21,6 +22,8 @@
 namespace tamblo {
 namespace {
 
+using test::hostFiles;
+
 using test::readFile;
 using test::runningUnderWine;
 using test::TempDir;
@@ -28,7 +31,7 @@ using test::writeFile;
 
 std::string decodeAll(const std::string& path, std::size_t block, LineEnds ends) {
   TextReader reader(block, ends);
-  EXPECT_TRUE(reader.open(path));
+  EXPECT_TRUE(reader.open(hostFiles(), path));
   std::string out;
   for (std::string_view piece = reader.block(); !piece.empty(); piece = reader.block()) {
     out += piece;
@@ -83,7 +86,7 @@ TEST(TextReader, ReadsLinesWithoutLengthLimit) {
   std::string longLine(5000, 'x');
   writeFile(dir.path() / "f", longLine + "\r\nshort\nlast");
   TextReader reader(16);
-  ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+  ASSERT_TRUE(reader.open(hostFiles(), (dir.path() / "f").string()));
   std::string line;
   ASSERT_TRUE(reader.readLine(line));
   EXPECT_EQ(line, longLine);
@@ -119,7 +122,7 @@ TEST(TextReader, EndsAtALineLongerThanTheLimit) {
     writeFile(dir.path() / "f", c.raw);
     for (std::size_t block : {2u, 3u, 7u, 64u * 1024u}) {
       TextReader reader(block);
-      ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+      ASSERT_TRUE(reader.open(hostFiles(), (dir.path() / "f").string()));
       std::vector<std::string> lines;
       std::string line;
       while (reader.readLine(line, nullptr, 10)) {
@@ -145,7 +148,7 @@ TEST(TextReader, TakesNoRoomPastTheLimit) {
   writeFile(dir.path() / "f", std::string(300000, 'x'));
   for (std::size_t limit : {std::size_t{70000}, std::size_t{131072}, std::size_t{200001}}) {
     TextReader reader(4096);
-    ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+    ASSERT_TRUE(reader.open(hostFiles(), (dir.path() / "f").string()));
     std::string line;
     EXPECT_FALSE(reader.readLine(line, nullptr, limit));
     EXPECT_TRUE(reader.lineTooLong());
@@ -168,7 +171,7 @@ TEST(TextReader, TellsWhichLinesHadTheirLineFeed) {
   writeFile(dir.path() / "f", raw);
   for (const LinesCase& c : cases) {
     TextReader reader(3, c.ends);
-    ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+    ASSERT_TRUE(reader.open(hostFiles(), (dir.path() / "f").string()));
     // "b" ends at 0x1A when read as CR LF text: a last line without its line feed.
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       std::string line;
@@ -198,7 +201,7 @@ TEST(TextReader, TellsWhetherTheFirstLineEndsInLfAlone) {
   for (const FirstLineCase& c : cases) {
     // One reader for all: each file opened tells of itself alone.
     writeFile(dir.path() / "f", c.raw);
-    ASSERT_TRUE(reader.open((dir.path() / "f").string()));
+    ASSERT_TRUE(reader.open(hostFiles(), (dir.path() / "f").string()));
     while (!reader.block().empty()) {
     }
     EXPECT_EQ(reader.linesEndInLf(), c.lf) << c.raw;
@@ -213,7 +216,7 @@ TEST(TextReader, ReadsWhatTheFileHeldWhenOpened) {
       const std::string path = (dir.path() / "a.txt").string();
       writeFile(path, "one\r\ntwo\r");
       TextReader reader(block, ends);
-      ASSERT_TRUE(reader.open(path));
+      ASSERT_TRUE(reader.open(hostFiles(), path));
       writeFile(path, "one\r\ntwo\r\nthree\n");
       std::string text;
       for (std::string_view piece = reader.block(); !piece.empty(); piece = reader.block())
@@ -228,10 +231,10 @@ TEST(TextReader, ReadsWhatTheFileHeldWhenOpened) {
 TEST(TextReader, RefusesMissingFilesAndDirectories) {
   TempDir dir;
   TextReader reader;
-  EXPECT_FALSE(reader.open((dir.path() / "missing").string()));
+  EXPECT_FALSE(reader.open(hostFiles(), (dir.path() / "missing").string()));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
-  EXPECT_FALSE(reader.open(dir.str()));
-  EXPECT_FALSE(reader.open(""));
+  EXPECT_FALSE(reader.open(hostFiles(), dir.str()));
+  EXPECT_FALSE(reader.open(hostFiles(), ""));
 }
 
 // Twins of a writer write to its file, each after a wait before its first write (once,
@@ -239,7 +242,7 @@ TEST(TextReader, RefusesMissingFilesAndDirectories) {
 TEST(TextWriter, TwinsWaitOnceBeforeTheirFirstWrite) {
   TempDir dir;
   TextWriter writer;
-  ASSERT_TRUE(writer.open((dir.path() / "out").string()));
+  ASSERT_TRUE(writer.open(hostFiles(), (dir.path() / "out").string()));
   std::unique_ptr<TextWriter> first = writer.twin(8);
   std::unique_ptr<TextWriter> second = writer.twin(8);
   std::unique_ptr<TextWriter> refused = writer.twin(8);
@@ -279,7 +282,7 @@ TEST(TextWriter, WritesLineFeedsAsCrLfUnlessKept) {
   for (const WriteCase& c : cases) {
     for (std::size_t block : {2u, 5u, 64u * 1024u}) {
       TextWriter writer(block, c.ends);
-      ASSERT_TRUE(writer.open(path));
+      ASSERT_TRUE(writer.open(hostFiles(), path));
       writer.write("one\ntwo\r\nthree");
       writer.put('\n');
       writer.write(std::string("\0\xff\r\x1a", 4));
@@ -302,7 +305,7 @@ TEST(TextWriter, WritesManyBlocksInOrder) {
     // each writer's text is at most a thousand blocks long, not fifty thousand.
     const std::string text = runningUnderWine() ? whole.substr(0, 1000 * block) : whole;
     TextWriter writer(block);
-    ASSERT_TRUE(writer.open(path));
+    ASSERT_TRUE(writer.open(hostFiles(), path));
     for (std::size_t at = 0; at < text.size(); at += 1000)
       writer.write(std::string_view(text).substr(at, 1000));
     writer.writeLine(std::string(3 * block, 'x'));  // longer than the buffer: written in line
@@ -334,7 +337,7 @@ TEST(TextWriter, WritesEditsInPlaceOfTheBytesTheyReplace) {
       writer.attach(Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC)));
     else
 #endif
-      ASSERT_TRUE(writer.open(target));
+      ASSERT_TRUE(writer.open(hostFiles(), target));
     ASSERT_TRUE(writer.isOpen());
     std::string expected;
     for (std::size_t i = 0; i < 3000; ++i) {
@@ -377,7 +380,7 @@ TEST(TextWriter, AFailedWriteShowsBeforeTheClose) {
   TempDir dir;
   const std::string path = (dir.path() / "out").string();
   TextWriter writer(std::size_t{64} * 1024);
-  ASSERT_TRUE(writer.open(path));
+  ASSERT_TRUE(writer.open(hostFiles(), path));
   int pieces = 0;
   {
     test::FileSizeLimit limit(rlim_t{256} * 1024);
@@ -403,7 +406,7 @@ TEST(TextWriter, OpenLeavesDataOtherNamesShare) {
   writeFile(dir.path() / "alone.txt", std::string(1000, 'x'));
   for (const fs::path& path : {list, dir.path() / "alone.txt"}) {
     TextWriter writer;
-    ASSERT_TRUE(writer.open(path.string()));
+    ASSERT_TRUE(writer.open(hostFiles(), path.string()));
     writer.write("new\n");
     EXPECT_TRUE(writer.close());
     EXPECT_EQ(readFile(path), "new\r\n");
@@ -416,7 +419,7 @@ TEST(TextWriter, OpenLeavesDataOtherNamesShare) {
 TEST(TextWriter, ReportsAFailedOpen) {
   TempDir dir;
   TextWriter writer;
-  EXPECT_FALSE(writer.open((dir.path() / "no" / "such" / "dir").string()));
+  EXPECT_FALSE(writer.open(hostFiles(), (dir.path() / "no" / "such" / "dir").string()));
   EXPECT_FALSE(writer.isOpen());
 }
 

@@ -1,0 +1,64 @@
+// The file work the interpreter asks of the host, behind one interface: the host's own
+// files (HostFiles), a dry run's staging area over them (Staging, staging.h), or a test's
+// fake. A run chooses one in the driver and passes it down; nothing looks it up. Paths
+// are host paths; a call that fails sets errno, as the system call it stands for.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamblo {
+
+// A target on a drive that a symbolic link on its way leads out of the drive directory.
+struct OutsideLink {
+  std::string hostPath;  // as named, under $TAMBLO_DRIVES/x
+  std::string resolved;  // the file it writes
+  char drive;            // x
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // stat(), or lstat() without `followLinks`: 0, or -1.
+  virtual int status(const std::string& path, struct stat* st, bool followLinks) = 0;
+  // The path to open for reading `path`.
+  virtual std::string placeToRead(const std::string& path) = 0;
+  // Readies `path` for a new file in its place and turns it into the path to write; false
+  // when a real run could not create the file there. With `refuseReadOnly`, a read-only
+  // file or one that is not a regular file refuses too (EACCES, kNotRegularFile).
+  virtual bool placeToWrite(std::string& path, bool refuseReadOnly) = 0;
+  // mkdir(); an existing entry counts as made.
+  virtual bool makeDirectory(const std::string& path) = 0;
+  // Calls `visit` with every entry's name ("." and ".." left out), or only with those that
+  // are neither directories nor links to them; false when the directory cannot be read.
+  virtual bool forEachEntry(const std::string& path,
+                            const std::function<void(std::string_view)>& visit,
+                            bool leaveOutDirectories) = 0;
+  // unlink(); a missing file counts as removed.
+  virtual bool removeFile(const std::string& path) = 0;
+  // Whether what is written takes its place on the host (false: a staging area).
+  virtual bool writesInPlace() const = 0;
+  // The targets placed since the last call that a link leads out of their drive
+  // directory, each once; only a staging area looks.
+  virtual std::vector<OutsideLink> takeOutsideLinks() { return {}; }
+};
+
+// The host's own files: each call is the system's.
+class HostFiles final : public FileSystem {
+ public:
+  int status(const std::string& path, struct stat* st, bool followLinks) override;
+  std::string placeToRead(const std::string& path) override { return path; }
+  bool placeToWrite(std::string& path, bool refuseReadOnly) override;
+  bool makeDirectory(const std::string& path) override;
+  bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
+                    bool leaveOutDirectories) override;
+  bool removeFile(const std::string& path) override;
+  bool writesInPlace() const override { return true; }
+};
+
+}  // namespace tamblo

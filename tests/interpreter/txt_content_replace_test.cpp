@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "fake_files.h"
 #include "host_files.h"
 #include "operations.h"
 #include "temp_dir.h"
@@ -65,6 +66,38 @@ TEST(TxtContentReplace, ASourceThatChangesWhileReadKeepsTheOldTarget) {
   EXPECT_EQ(output, state.sourcePath + "\\a.txt Replace error, sorry.\n");
   EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
   EXPECT_EQ(test::entryCount(dir.path() / "dst"), 1u);
+}
+
+// What the file system refuses fails the entry with its cause and writes nothing: a
+// target directory that cannot be made, a full disk where the target would go.
+TEST(TxtContentReplace, WhatTheFileSystemRefusesFailsTheEntry) {
+  using Call = test::FakeFiles::Call;
+  const struct {
+    Call call;
+    int error;
+    const char* target;  // under dir/, with a.txt in it
+    const char* cause;
+  } cases[] = {
+      {Call::makeDirectory, EACCES, "new", "its directory cannot be made"},
+      {Call::placeToWrite, ENOSPC, "dst", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writeFile(dir.path() / "src" / "a.txt", "a");
+    writeFile(dir.path() / "dst" / "a.txt", "old target");
+    test::FakeFiles files;
+    files.fail(c.call, c.target, c.error);
+    State state(files);
+    replaceAWithB(state, dir);
+    state.targetPath = (dir.path() / c.target).string();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(txt_content_replace(state)) << c.cause;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(state.failure, "open " + state.targetPath + "\\a.txt failed: " + c.cause);
+    EXPECT_EQ(readFile(dir.path() / "dst" / "a.txt"), "old target");
+    EXPECT_FALSE(fs::exists(dir.path() / "new"));
+    EXPECT_EQ(test::entryCount(dir.path() / "dst"), 1u);
+  }
 }
 
 // A FIFO as source would wait for a writer for ever: it is refused at once, and the

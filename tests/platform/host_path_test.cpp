@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fake_files.h"
 #include "host_files.h"
 #include "temp_dir.h"
 
@@ -102,6 +103,25 @@ TEST(IsWindowsName, RefusesSeparatorsReservedCharactersAndControlBytes) {
   }
   EXPECT_TRUE(isWindowsName("a*.bak", true));
   EXPECT_FALSE(isWindowsName("..\\*.bak", true));
+}
+
+// Kept directories are read once for all the names looked for in them; one that cannot
+// be read leaves names as written.
+TEST_F(HostPathTest, KeptDirectoriesAreReadOnce) {
+  for (int i = 0; i < 50; ++i)
+    writeFile(drives.path() / "d" / "Site" / ("Page" + std::to_string(i) + ".HTM"), "x");
+  test::FakeFiles files;
+  DirectoryNames kept(files);
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "page" + std::to_string(i) + ".htm";
+    EXPECT_EQ(hostPath(files, "d:\\site\\" + name, &kept),
+              root + "/d/Site/Page" + std::to_string(i) + ".HTM");
+  }
+  EXPECT_EQ(files.count(test::FakeFiles::Call::forEachEntry), 2);  // d: and d:\Site
+
+  files.fail(test::FakeFiles::Call::forEachEntry, "Site", EACCES);
+  DirectoryNames unread(files);
+  EXPECT_EQ(hostPath(files, "d:\\Site\\page1.htm", &unread), root + "/d/Site/page1.htm");
 }
 
 TEST_F(HostPathTest, CreatesDriveCOnFirstUse) {

@@ -1,5 +1,7 @@
 #include "directory.h"
 
+#include <filesystem>
+
 namespace tamblo {
 
 bool makeDirectories(FileSystem& files, const std::string& hostPath) {
@@ -11,6 +13,13 @@ bool makeDirectories(FileSystem& files, const std::string& hostPath) {
       files.makeDirectory(hostPath.substr(0, at));
   }
   return files.makeDirectory(hostPath);
+}
+
+// Not in a signal handler here: a console control event is handled on a thread of its own.
+bool removeTree(const char* path) {
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
+  return !error;
 }
 
 }  // namespace tamblo

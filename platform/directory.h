@@ -29,9 +29,9 @@ inline bool removeFile(FileSystem& files, const std::string& hostPath) {
   return files.removeFile(hostPath);
 }
 
-// Removes the host directory `path` with everything in it, never following a link, one
-// descriptor open at a time; false when something stayed. Safe in a signal handler.
-// Linux only: elsewhere only an empty directory goes. Always the host's own files.
+// Removes the host directory `path` with everything in it, never following a link; false
+// when something stayed. Always the host's own files. On Linux one descriptor is open at
+// a time and it is safe in a signal handler.
 bool removeTree(const char* path);
 
 // Calls `visit` with the name of every entry of a host directory (the empty path is the

@@ -9,7 +9,11 @@ constexpr std::string_view kNotInNames = "\\/:\"<>|";
 }  // namespace
 
 HostPathParts splitHostPath(std::string_view hostPath) {
+#ifdef _WIN32
+  const std::size_t slash = hostPath.find_last_of("\\/");
+#else
   const std::size_t slash = hostPath.rfind('/');
+#endif
   if (slash == std::string_view::npos)
     return {{}, hostPath};
   return {hostPath.substr(0, slash == 0 ? 1 : slash), hostPath.substr(slash + 1)};

@@ -1,3 +1,4 @@
+#include "directory.h"
 #include "interruption.h"
 
 #include <windows.h>
@@ -27,9 +28,10 @@ BOOL WINAPI onControl(DWORD event) {
       ::Sleep(2000);
     return TRUE;
   }
-  // Trees are the staging areas of dry runs, which this host does not make.
   forEachHeldTemporary([](const char* path, bool tree) {
-    if (!tree)
+    if (tree)
+      removeTree(path);
+    else
       ::DeleteFileA(path);
   });
   ::ExitProcess(128 + signal);

@@ -57,12 +57,16 @@ class Staging final : public FileSystem {
  private:
   // What was made in the staging area (staged paths), so that looking for a staged entry
   // costs no system call where nothing was made.
-  void made(const std::string& stagedPath, bool directory) { made_[stagedPath] = directory; }
-  bool holds(const std::string& stagedPath) const { return made_.contains(stagedPath); }
+  void made(const std::string& stagedPath, bool directory) { made_[key(stagedPath)] = directory; }
+  bool holds(const std::string& stagedPath) const { return made_.contains(key(stagedPath)); }
   bool holdsDirectory(const std::string& stagedPath) const {
-    auto it = made_.find(stagedPath);
+    auto it = made_.find(key(stagedPath));
     return it != made_.end() && it->second;
   }
+  // A staged path as the host tells names apart: regardless of case on Windows.
+  static std::string key(const std::string& stagedPath);
+  // Whether the host lets this run make entries in the directory.
+  static bool mayWriteInto(const std::string& directory);
   // The staged place of `path` when something was made there.
   bool stagedPlace(const std::string& path, std::string& place) const;
   bool makeStagedDirectory(const std::string& directory);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ascii_case.h"
 #include "file_diff.h"
 #include "host_path.h"
 #include "interruption.h"
@@ -17,16 +18,36 @@ namespace tamblo {
 
 namespace {
 
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "\\/";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+bool isSeparator(char c) {
+  return kSeparators.find(c) != std::string_view::npos;
+}
+
 std::string absolute(std::string path) {
-  if (!path.empty() && path[0] == '/')
+  if (!path.empty() && isSeparator(path[0]))
     return path;
+#ifdef _WIN32
+  if (path.size() >= 2 && path[1] == ':')
+    return path;
+#endif
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  return std::string(cwd ? cwd.get() : ".") + (path.empty() ? "" : "/" + path);
+  return std::string(cwd ? cwd.get() : ".") + (path.empty() ? "" : kSeparators[0] + path);
 }
 
 bool startsWithDirectory(const std::string& path, const std::string& directory) {
-  return path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
-         path[directory.size()] == '/';
+  if (path.size() <= directory.size() || !isSeparator(path[directory.size()]))
+    return false;
+#ifdef _WIN32
+  // Names are found regardless of case here.
+  return sameIgnoringAsciiCase(std::string_view(path).substr(0, directory.size()), directory);
+#else
+  return path.compare(0, directory.size(), directory) == 0;
+#endif
 }
 
 std::string backslashed(std::string path) {
@@ -92,21 +113,45 @@ std::string tidied(std::string_view path) {
   return out;
 }
 
+// What the spellings are kept by: the host path, taken regardless of case and separators
+// on Windows, which finds names so.
+std::string spellingKey(const std::string& hostPath) {
+#ifdef _WIN32
+  std::string key = tidied(hostPath);
+  for (char& c : key) {
+    if (c == '\\')
+      c = '/';
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c | 0x20);
+  }
+  return key;
+#else
+  return hostPath;
+#endif
+}
+
 // The script's spelling of a host path, or of the nearest directory above it that the
 // script spelt, the rest as found; empty when there is none.
 std::string spelt(const std::unordered_map<std::string, std::string>& spellings,
                   const std::string& hostPath) {
-  for (std::size_t cut = hostPath.size(); cut != std::string::npos && cut > 0;
-       cut = hostPath.rfind('/', cut - 1)) {
-    const auto it = spellings.find(hostPath.substr(0, cut));
+  const std::string key = spellingKey(hostPath);
+  for (std::size_t cut = key.size(); cut != std::string::npos && cut > 0;
+       cut = key.rfind('/', cut - 1)) {
+    const auto it = spellings.find(key.substr(0, cut));
     if (it == spellings.end())
       continue;
-    if (cut == hostPath.size())
+    if (cut == key.size())
       return it->second;
+    // The names below it as they were found.
+    std::size_t at = hostPath.size();
+    for (auto below = std::count(key.begin() + static_cast<std::ptrdiff_t>(cut), key.end(), '/');
+         below > 0; --below) {
+      at = hostPath.find_last_of(kSeparators, at - 1);
+    }
     std::string name = it->second;
     if (!name.empty() && name.back() != '\\' && name.back() != '/')
       name += '\\';
-    return name + backslashed(hostPath.substr(cut + 1));
+    return name + backslashed(hostPath.substr(at + 1));
   }
   return {};
 }
@@ -120,7 +165,7 @@ std::string scriptName(const std::string& hostPath) {
 void rememberSpelling(State& state, const std::string& scriptPath) {
   const std::string host = state.hostPaths.find(scriptPath);
   if (!host.empty())
-    state.scriptSpellings.insert_or_assign(absolute(host), tidied(scriptPath));
+    state.scriptSpellings.insert_or_assign(spellingKey(absolute(host)), tidied(scriptPath));
 }
 
 bool showChanges(Staging& staging, const State& state, bool colour) {

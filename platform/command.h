@@ -75,6 +75,11 @@ bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* dura
 void run(const Pause& pause);
 void run(const Shell& shell);
 
+// The listing as POSIX hosts always carry it out, and Windows hosts in a staging area:
+// in-process, with the command interpreter's names, order and messages.
+bool listInProcess(FileSystem& files, const Listing& listing, std::string* err,
+                   ConvertedNames* converted = nullptr);
+
 // The copies of one entry, one after another up to the first that fails. The same as
 // running each, only faster: a destination directory is read once for all of them.
 bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,

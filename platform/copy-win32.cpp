@@ -1,22 +1,95 @@
-#include <cstdlib>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ascii_case.h"
+#include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
+#include "descriptor.h"
+#include "directory.h"
+#include "file_system.h"
+#include "host_path.h"
 #include "interruption.h"
+#include "replace_file.h"
 
 namespace tamblo::cmd {
 
+namespace {
+
 // cmd.exe's own copy, with its wildcard destinations and its messages; its exit status
 // tells a copy that failed.
-bool run(FileSystem& /*files*/, const Copy& copy, std::string* err, Durability* /*durability*/) {
-  if (interrupted())
-    return false;
+bool runCommand(const Copy& copy, std::string* err) {
   flushOutput();
   if (std::system(render(copy).c_str()) != 0) {
     *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed.";
     return false;
   }
   return true;
+}
+
+bool copyBytes(int in, int out) {
+  std::vector<char> buffer(std::size_t{128} * 1024);
+  for (;;) {
+    const std::ptrdiff_t n = readSome(in, buffer.data(), buffer.size());
+    if (n <= 0)
+      return n == 0;
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
+      return false;
+  }
+}
+
+// A copy into a staging area, which cmd.exe would make outside it: made here, as the
+// command makes it. The message of its failure, or nothing.
+std::string copyStaged(FileSystem& files, const Copy& copy) {
+  struct stat from;
+  if (files.status(copy.source, &from, true) != 0)
+    return isDirectory(files, std::string(splitHostPath(copy.source).directory)) ? kFileNotFound
+                                                                                 : kPathNotFound;
+  // A directory would have the command join the files inside it; that is left undone.
+  if (!S_ISREG(from.st_mode))
+    return kFileNotFound;
+  std::string target = madeDestination(copy);
+  if (isDirectory(files, target))
+    target = findEntry(files, target, splitHostPath(copy.source).name);
+  if (sameIgnoringAsciiCase(target, copy.source))
+    return kOntoItself;
+  Descriptor in = openForReading(files, copy.source);
+  if (!in.isOpen())
+    return messageFor(errno);
+  ReplacementFile out(files, target);
+  if (!out.open())
+    return messageFor(out.error());
+  if (!copyBytes(in.get(), out.descriptor()))
+    return messageFor(errno);
+  if (!out.commit())
+    return messageFor(out.error());
+  return {};
+}
+
+bool runStaged(FileSystem& files, const Copy& copy, std::string* err) {
+  flushOutput();
+  const std::string error = copyStaged(files, copy);
+  if (!error.empty()) {
+    std::fflush(stdout);  // the count lines before the message, as the command has them
+    std::fputs((error + '\n').c_str(), stderr);
+    std::fputs("        0 file(s) copied.\n", stdout);
+    *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed: " + error;
+    return false;
+  }
+  std::fputs("        1 file(s) copied.\n", stdout);
+  return true;
+}
+
+}  // namespace
+
+bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* /*durability*/) {
+  if (interrupted())
+    return false;
+  return files.writesInPlace() ? runCommand(copy, err) : runStaged(files, copy, err);
 }
 
 // One command line per copy, as the interpreter always handed them over.

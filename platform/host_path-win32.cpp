@@ -10,6 +10,19 @@ std::string hostPath(FileSystem& /*files*/, std::string_view path, DirectoryName
   return std::string(path);
 }
 
+// Nothing is found through another spelling here (utf8Spelling() gives none).
+void ConvertedNames::found(std::string_view /*scriptPath*/) {}
+
+// The system finds names regardless of case itself.
+std::string findEntry(FileSystem& /*files*/, const std::string& hostDirectory,
+                      std::string_view name) {
+  if (hostDirectory.empty())
+    return std::string(name);
+  const char last = hostDirectory.back();
+  return hostDirectory + (last == '\\' || last == '/' || last == ':' ? "" : "\\") +
+         std::string(name);
+}
+
 std::string hostPathAsWritten(FileSystem& /*files*/, std::string_view path) {
   return std::string(path);
 }

@@ -245,6 +245,7 @@ void runCase(const fs::path& dir, const std::string& script) {
     // Wine's pause prompt differs, and its copy prints no count lines.
     run.output = replaceAll(run.output, kWinePause, kPause);
     expectedOutput = withoutCopyCounts(expectedOutput);
+    run.output = withoutCopyCounts(run.output);  // a dry run's own copies print them
   }
   EXPECT_EQ(run.output, expectedOutput) << "output:\n"
                                         << printable(run.output) << "\nexpected:\n"

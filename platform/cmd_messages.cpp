@@ -15,13 +15,19 @@ std::string messageFor(int error) {
       return kPathNotFound;
     case EACCES:
     case EPERM:
+#ifdef EROFS
     case EROFS:
+#endif
     case EISDIR:
+#ifdef ETXTBSY
     case ETXTBSY:
+#endif
     case kNotRegularFile:  // a device or a FIFO in the way is not written through
       return kAccessDenied;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       return "There is not enough space on the disk.";
     case ENAMETOOLONG:
       return "The filename or extension is too long.";

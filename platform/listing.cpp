@@ -46,7 +46,8 @@ bool matchingNames(FileSystem& files, const std::string& directory, std::string_
 
 }  // namespace
 
-bool run(FileSystem& files, const Listing& listing, std::string* err, ConvertedNames* converted) {
+bool listInProcess(FileSystem& files, const Listing& listing, std::string* err,
+                   ConvertedNames* converted) {
   flushOutput();
   // The redirection is opened first: the list is created or emptied whatever is found.
   TextWriter list;
@@ -111,5 +112,11 @@ bool run(FileSystem& files, const Listing& listing, std::string* err, ConvertedN
   }
   return true;
 }
+
+#ifndef _WIN32
+bool run(FileSystem& files, const Listing& listing, std::string* err, ConvertedNames* converted) {
+  return listInProcess(files, listing, err, converted);
+}
+#endif
 
 }  // namespace tamblo::cmd

@@ -121,6 +121,7 @@ TEST(SectionsDocs, HelpHasAPageForEachSection) {
     pages.insert(entry.path().filename().string());
   std::set<std::string> expected = {"index.htm", "format.htm"};
   const std::string contents = readText(kSource / "editor/help/tamblo.hhc");
+  const std::string project = readText(kSource / "editor/help/tamblo.hhp");
   for (const Section& section : sections()) {
     const std::string name = pageName(section);
     SCOPED_TRACE(name);
@@ -141,6 +142,7 @@ TEST(SectionsDocs, HelpHasAPageForEachSection) {
     EXPECT_NE(contents.find("value=\"" + std::string(section.name) +
                             "\"><param name=\"Local\" value=\"html/" + name + "\">"),
               std::string::npos);
+    EXPECT_NE(project.find("\nhtml\\" + name + '\n'), std::string::npos);
   }
   EXPECT_EQ(pages, expected);
 }
@@ -161,6 +163,24 @@ TEST(SectionsDocs, HelpTableHasARowForEachSection) {
     EXPECT_EQ(count == "无" ? 0 : std::stoul(count), section->parameters.size()) << count;
   }
   EXPECT_EQ(names, tableNames());
+}
+
+// The help's script format names every section line, and how many there are.
+TEST(SectionsDocs, HelpFormatNamesEverySection) {
+  const std::string page = readText(kSource / "editor/help/html/format.htm");
+  const std::size_t begin = page.find("<li><b>节行</b>");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string item = page.substr(begin, page.find("</li>", begin) - begin);
+  static const std::regex code(R"(<code>(\[[^<]*\])</code>)");
+  std::vector<std::string> names;
+  for (std::sregex_iterator it(item.begin(), item.end(), code), end; it != end; ++it)
+    names.push_back((*it)[1]);
+  EXPECT_EQ(names, tableNames());
+  constexpr std::array<const char*, 10> kCounts = {"一", "二", "三", "四", "五",
+                                                   "六", "七", "八", "九", "十"};
+  ASSERT_LE(sections().size(), kCounts.size());
+  EXPECT_NE(item.find(std::string("下面") + kCounts[sections().size() - 1] + "个关键字之一"),
+            std::string::npos);
 }
 
 TEST(SectionsDocs, ReadmeTableHasARowForEachSection) {

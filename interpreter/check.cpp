@@ -45,8 +45,10 @@ bool blank(std::string_view line) {
 
 // The parameter lines of the section just read, in script order.
 std::vector<const std::string*> parametersOf(const State& state) {
+  const std::span<const Parameter> parameters = sectionOf(state.operationMode).parameters;
   std::vector<const std::string*> lines;
-  for (const Parameter& parameter : sectionOf(state.operationMode).parameters)
+  lines.reserve(parameters.size());
+  for (const Parameter& parameter : parameters)
     lines.push_back(&(state.*parameter.buffer));
   return lines;
 }

@@ -23,42 +23,53 @@ constexpr std::array<Parameter, 2> kCopyParameters = {{
 }};
 
 constexpr std::array<Section, 5> kSections = {{
-    {"[txt_content_replace]", OperationMode::txt_content_replace, kReplacementParameters, false,
-     txt_content_replace, "\ntxt_content_replace error.\n",
-     "each entry: a file, copied from the source to the target directory with every "
-     "occurrence of the find text replaced"},
-    {"[txt_content_replace_no_case]", OperationMode::txt_content_replace_no_case,
-     kReplacementParameters, true, txt_content_replace, "\ntxt_content_replace_no_case error. \n",
-     "the same, letters A-Z matched in either case"},
-    {"[txt_content_replace_txt]",
-     OperationMode::txt_content_replace_txt,
-     {},
-     std::nullopt,
-     txt_content_replace_txt,
-     "txt_content_replace_txt error.\n",
-     "each entry six lines: begin marker, end marker, source file, target begin marker, "
-     "target end marker, target file: the marked block of lines moves from the source into "
-     "the target"},
-    {"[copy_file]", OperationMode::copy_file, kCopyParameters, std::nullopt, copy_file,
-     "\ncopy_file error.\n",
-     "each entry: \"A > B\" or \"B < A\": files matching pattern A are copied under names "
-     "made from pattern B"},
-    {"[system_command]",
-     OperationMode::system_command,
-     {},
-     std::nullopt,
-     nullptr,
-     "",
-     "each entry: a command line, run as it stands"},
+    {.name = "[txt_content_replace]",
+     .mode = OperationMode::txt_content_replace,
+     .parameters = kReplacementParameters,
+     .ignoreCase = false,
+     .operation = txt_content_replace,
+     .failure = "\ntxt_content_replace error.\n",
+     .entries = "each entry: a file, copied from the source to the target directory with "
+                "every occurrence of the find text replaced"},
+    {.name = "[txt_content_replace_no_case]",
+     .mode = OperationMode::txt_content_replace_no_case,
+     .parameters = kReplacementParameters,
+     .ignoreCase = true,
+     .operation = txt_content_replace,
+     .failure = "\ntxt_content_replace_no_case error. \n",
+     .entries = "the same, letters A-Z matched in either case"},
+    {.name = "[txt_content_replace_txt]",
+     .mode = OperationMode::txt_content_replace_txt,
+     .operation = txt_content_replace_txt,
+     .failure = "txt_content_replace_txt error.\n",
+     .entries = "each entry six lines: begin marker, end marker, source file, target begin "
+                "marker, target end marker, target file: the marked block of lines moves "
+                "from the source into the target"},
+    {.name = "[copy_file]",
+     .mode = OperationMode::copy_file,
+     .parameters = kCopyParameters,
+     .operation = copy_file,
+     .failure = "\ncopy_file error.\n",
+     .entries = "each entry: \"A > B\" or \"B < A\": files matching pattern A are copied "
+                "under names made from pattern B"},
+    {.name = "[system_command]",
+     .mode = OperationMode::system_command,
+     .operation = nullptr,  // the driver runs the command line
+     .entries = "each entry: a command line, run as it stands"},
 }};
 
-// sectionOf() finds every mode, each in one row.
+// The row of each mode, by the mode's value.
+constexpr std::array<std::size_t, kSections.size()> kRowOfMode = [] {
+  std::array<std::size_t, kSections.size()> rows{};
+  for (std::size_t row = 0; row < kSections.size(); ++row)
+    rows.at(static_cast<std::size_t>(kSections.at(row).mode)) = row;
+  return rows;
+}();
+
+// Every mode has a row of its own.
 constexpr bool everyModeOnce() {
   for (std::size_t mode = 0; mode < kSections.size(); ++mode) {
-    int rows = 0;
-    for (const Section& section : kSections)
-      rows += static_cast<std::size_t>(section.mode) == mode ? 1 : 0;
-    if (rows != 1)
+    if (static_cast<std::size_t>(kSections.at(kRowOfMode.at(mode)).mode) != mode)
       return false;
   }
   return true;
@@ -72,11 +83,7 @@ std::span<const Section> sections() {
 }
 
 const Section& sectionOf(OperationMode mode) {
-  for (const Section& section : kSections) {
-    if (section.mode == mode)
-      return section;
-  }
-  return kSections.front();  // not reached: everyModeOnce()
+  return kSections[kRowOfMode[static_cast<std::size_t>(mode)]];
 }
 
 const Section* sectionNamed(std::string_view line) {

@@ -22,10 +22,10 @@ struct Parameter {
 struct Section {
   std::string_view name;  // the section line, exactly
   OperationMode mode;
-  std::span<const Parameter> parameters;  // in script order
-  std::optional<bool> ignoreCase;         // set by the section line; none: left as it was
-  bool (*operation)(State&);              // null: the driver runs the entry itself
-  std::string_view failure;               // printed when an entry fails
+  std::span<const Parameter> parameters = {};  // in script order
+  std::optional<bool> ignoreCase = {};         // set by the section line; none: left as it was
+  bool (*operation)(State&) = nullptr;         // null: the driver runs the entry itself
+  std::string_view failure = {};               // printed when an entry fails
   // --help's words for the entries, after the parameter lines; a section with the
   // parameter lines of the one above is described as a variant of it.
   std::string_view entries;

@@ -11,7 +11,7 @@ namespace tamblo {
 // Kept in step with the manual page, docs/tamblo.1.
 namespace {
 
-// The sections' part is broken into lines of this many columns at most.
+// The sections' words are broken into lines of this many columns at most.
 constexpr std::size_t kWidth = 76;
 constexpr std::string_view kIndent = "      ";
 

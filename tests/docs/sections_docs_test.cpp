@@ -30,7 +30,7 @@ std::string readText(const fs::path& path) {
 }
 
 // The text from the line `first` up to the next line that starts with `end`.
-std::string partOf(const std::string& text, const std::string& first, const std::string& end) {
+std::string linesFrom(const std::string& text, const std::string& first, const std::string& end) {
   const std::size_t begin = text.find(first + '\n');
   if (begin == std::string::npos)
     return {};
@@ -74,7 +74,7 @@ void expectParameters(const Section& section, const std::string& said, const std
 // The manual page's subsections of SCRIPT FORMAT, each with its first line.
 TEST(SectionsDocs, ManualPageTellsEachSection) {
   const std::string page = readText(kSource / "docs/tamblo.1");
-  const std::string format = partOf(page, ".SH SCRIPT FORMAT", ".SH ");
+  const std::string format = linesFrom(page, ".SH SCRIPT FORMAT", ".SH ");
   ASSERT_FALSE(format.empty());
   std::vector<std::string> names;
   static const std::regex subsection(R"(\n\.SS (.*)\n(.*)(?=\n))");
@@ -128,7 +128,7 @@ TEST(SectionsDocs, HelpHasAPageForEachSection) {
     expected.insert(name);
     const std::string page = readText(html / name);
     EXPECT_NE(page.find("<h1>" + std::string(section.name) + "</h1>"), std::string::npos);
-    const std::string parameters = partOf(page, "<h2>参数行</h2>", "<h2>");
+    const std::string parameters = linesFrom(page, "<h2>参数行</h2>", "<h2>");
     ASSERT_FALSE(parameters.empty());
     std::size_t items = 0;
     for (std::size_t at = parameters.find("<li>"); at != std::string::npos;

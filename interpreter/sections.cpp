@@ -94,6 +94,16 @@ const Section* sectionNamed(std::string_view line) {
   return nullptr;
 }
 
+std::string parameterNames(const Section& section) {
+  std::string names;
+  for (const Parameter& parameter : section.parameters) {
+    if (!names.empty())
+      names += ", ";
+    names += parameter.name;
+  }
+  return names;
+}
+
 std::string sectionNames() {
   std::string names;
   for (std::size_t i = 0; i < kSections.size(); ++i) {

@@ -39,6 +39,9 @@ const Section& sectionOf(OperationMode mode);
 // The section that `line` names (the whole line, exactly), or null.
 const Section* sectionNamed(std::string_view line);
 
+// The names of the section's parameter lines, "find text, replacement, ...".
+std::string parameterNames(const Section& section);
+
 // Every section line, "[a], [b] and [c]".
 std::string sectionNames();
 

@@ -1,7 +1,5 @@
 #include "usage.h"
 
-#include <algorithm>
-#include <span>
 #include <string_view>
 
 #include "sections.h"
@@ -75,33 +73,19 @@ std::string wrapped(std::string_view text) {
   return lines + '\n';
 }
 
-bool sameParameters(std::span<const Parameter> a, std::span<const Parameter> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const Parameter& x, const Parameter& y) { return x.name == y.name; });
-}
-
-std::string parametersText(std::span<const Parameter> parameters) {
-  std::string text = "parameters: ";
-  for (const Parameter& parameter : parameters) {
-    if (&parameter != parameters.data())
-      text += ", ";
-    text += parameter.name;
-  }
-  return text;
-}
-
 std::string sectionsText() {
   std::string text;
-  std::span<const Parameter> above;
+  std::string above;  // the parameter lines of the section above
   for (const Section& section : sections()) {
+    const std::string parameters = parameterNames(section);
     text += "  " + std::string(section.name) + '\n';
-    if (section.parameters.empty())
+    if (parameters.empty())
       text += wrapped("no parameters; " + std::string(section.entries));
-    else if (sameParameters(section.parameters, above))
+    else if (parameters == above)
       text += wrapped(section.entries);
     else
-      text += wrapped(parametersText(section.parameters)) + wrapped(section.entries);
-    above = section.parameters;
+      text += wrapped("parameters: " + parameters) + wrapped(section.entries);
+    above = parameters;
   }
   return text;
 }

@@ -45,17 +45,10 @@ std::vector<std::string> tableNames() {
   return names;
 }
 
-std::string parameterNames(const Section& section) {
-  std::string names;
-  for (const Parameter& parameter : section.parameters)
-    names += (names.empty() ? "" : ", ") + std::string(parameter.name);
-  return names;
-}
-
 // The section a page tells as "the same" has the parameter lines of the one above it.
 bool sameAsAbove(const Section& section) {
-  const Section* above = &section - 1;
-  return &section != sections().data() && parameterNames(*above) == parameterNames(section);
+  return &section != sections().data() &&
+         parameterNames(*(&section - 1)) == parameterNames(section);
 }
 
 // A page's words for the parameter lines of `section`: `none` for no line at all,

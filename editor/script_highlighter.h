@@ -13,7 +13,7 @@ class QTextDocument;
 // What a script line is to the interpreter.
 enum class ScriptLineKind : std::uint8_t {
   Plain,             // before the first section line, or after an unknown one
-  Section,           // one of the five section lines
+  Section,           // one of the interpreter's section lines
   UnknownSection,    // starts with '[' where a section line may stand, but is none
   Parameter,         // taken as it stands, even when it starts with '['
   FileName,          // an entry of a replacement section

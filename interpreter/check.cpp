@@ -11,6 +11,7 @@
 #include "operations.h"
 #include "quiet_output.h"
 #include "read_line.h"
+#include "sections.h"
 #include "shown.h"
 
 namespace tamblo {
@@ -44,12 +45,12 @@ bool blank(std::string_view line) {
 
 // The parameter lines of the section just read, in script order.
 std::vector<const std::string*> parametersOf(const State& state) {
-  if (state.operationMode == OperationMode::copy_file)
-    return {&state.sourcePath, &state.targetPath};
-  if (state.operationMode == OperationMode::txt_content_replace ||
-      state.operationMode == OperationMode::txt_content_replace_no_case)
-    return {&state.findText, &state.replaceText, &state.sourcePath, &state.targetPath};
-  return {};
+  const std::span<const Parameter> parameters = sectionOf(state.operationMode).parameters;
+  std::vector<const std::string*> lines;
+  lines.reserve(parameters.size());
+  for (const Parameter& parameter : parameters)
+    lines.push_back(&(state.*parameter.buffer));
+  return lines;
 }
 
 class Checker {
@@ -94,7 +95,7 @@ class Checker {
  private:
   void section(std::size_t line) {
     endSection();
-    const SectionName* known = sectionNamed(state_.scriptLine);
+    const Section* known = sectionNamed(state_.scriptLine);
     usable_ = false;
     sectionLine_ = line;
     tally_ = {};
@@ -135,7 +136,7 @@ class Checker {
       }
       return;
     }
-    if (state_.operationMode == OperationMode::system_command) {
+    if (!sectionOf(state_.operationMode).operation) {  // a command line, never run here
       command(line);
       return;
     }

@@ -6,6 +6,7 @@
 #include "directory.h"
 #include "host_path.h"
 #include "program_search.h"
+#include "sections.h"
 #include "shown.h"
 
 namespace tamblo {
@@ -79,25 +80,26 @@ void warnOfSource(std::vector<LineWarning>& out, std::size_t line, const std::st
     out.push_back({line, std::move(text)});
 }
 
+// What each buffer's parameter line is looked at for, whichever section reads it.
+void warnOfParameter(FileSystem& files, std::vector<LineWarning>& out, std::size_t line,
+                     std::string State::*buffer, const std::string& text) {
+  if (buffer == &State::findText)
+    warnOfBlankEnds(out, line, "the find text", text);
+  else if (buffer == &State::replaceText)
+    warnOfBlankEnds(out, line, "the replacement", text);
+  else if (buffer == &State::sourcePath)
+    warnOfSource(out, line, text);
+  else if (buffer == &State::targetPath)
+    warnOfTarget(files, out, line, text);
+}
+
 }  // namespace
 
 std::vector<LineWarning> parameterWarnings(const State& state, std::size_t sectionLine) {
   std::vector<LineWarning> out;
-  switch (state.operationMode) {
-    case OperationMode::txt_content_replace:
-    case OperationMode::txt_content_replace_no_case:
-      warnOfBlankEnds(out, sectionLine + 1, "the find text", state.findText);
-      warnOfBlankEnds(out, sectionLine + 2, "the replacement", state.replaceText);
-      warnOfSource(out, sectionLine + 3, state.sourcePath);
-      warnOfTarget(state.files, out, sectionLine + 4, state.targetPath);
-      break;
-    case OperationMode::copy_file:
-      warnOfSource(out, sectionLine + 1, state.sourcePath);
-      warnOfTarget(state.files, out, sectionLine + 2, state.targetPath);
-      break;
-    default:
-      break;
-  }
+  std::size_t line = sectionLine;
+  for (const Parameter& parameter : sectionOf(state.operationMode).parameters)
+    warnOfParameter(state.files, out, ++line, parameter.buffer, state.*parameter.buffer);
   return out;
 }
 

@@ -20,6 +20,7 @@
 #include "options.h"
 #include "read_line.h"
 #include "replace_file.h"
+#include "sections.h"
 #include "shown.h"
 #include "staging.h"
 #include "usage.h"
@@ -47,31 +48,6 @@ void writeBanner() {
     std::cout << line << '\n';
     std::cout.flush();
   }
-}
-
-// Reads one parameter line into each buffer, in order; false once the script has ended.
-template <typename... Buffers>
-bool readParameters(State& state, Buffers&... buffers) {
-  return (readScriptLine(state, buffers) && ...);
-}
-
-struct Section {
-  OperationMode mode;
-  bool (*operation)(State&);  // null: the driver runs the entry itself
-  std::string_view failure;
-};
-
-const Section& sectionOf(OperationMode mode) {
-  static const std::array<Section, 5> sections = {{
-      {OperationMode::txt_content_replace, txt_content_replace, "\ntxt_content_replace error.\n"},
-      {OperationMode::txt_content_replace_no_case, txt_content_replace,
-       "\ntxt_content_replace_no_case error. \n"},
-      {OperationMode::copy_file, copy_file, "\ncopy_file error.\n"},
-      {OperationMode::txt_content_replace_txt, txt_content_replace_txt,
-       "txt_content_replace_txt error.\n"},
-      {OperationMode::system_command, nullptr, ""},
-  }};
-  return sections[static_cast<std::size_t>(mode)];
 }
 
 void sayWaiting() {
@@ -319,54 +295,10 @@ int runScript(State& state, const std::string& scriptPath) {
 
 }  // namespace
 
-const SectionName* sectionNamed(std::string_view line) {
-  static constexpr std::array<SectionName, 5> kNames = {{
-      {"[txt_content_replace]", OperationMode::txt_content_replace, 4},
-      {"[txt_content_replace_no_case]", OperationMode::txt_content_replace_no_case, 4},
-      {"[txt_content_replace_txt]", OperationMode::txt_content_replace_txt, 0},
-      {"[copy_file]", OperationMode::copy_file, 2},
-      {"[system_command]", OperationMode::system_command, 0},
-  }};
-  for (const SectionName& section : kNames) {
-    if (section.name == line)
-      return &section;
-  }
-  return nullptr;
-}
-
-std::string sectionLineProblem(const State& state, std::size_t line) {
-  const SectionName* known = sectionNamed(state.scriptLine);
-  if (!known) {
-    return "unknown section " + quoted(state.scriptLine) +
-           "; the sections are [txt_content_replace], [txt_content_replace_no_case], "
-           "[txt_content_replace_txt], [copy_file] and [system_command]";
-  }
-  return "the script ends inside the parameter lines of " + std::string(known->name) + ": " +
-         std::to_string(known->parameters) + " needed, " +
-         std::to_string(state.scriptLineNumber - line) + " given";
-}
-
 std::string lineTooLongProblem() {
   return "the line is longer than " +
          std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024)) +
          " MiB: the script is read no further";
-}
-
-bool switchOperationMode(State& state) {
-  const SectionName* section = sectionNamed(state.scriptLine);
-  if (!section)
-    return false;
-  // The replacements take find text, replacement, source and target; the copy only the
-  // two directories.
-  if (section->parameters == 4 &&
-      !readParameters(state, state.findText, state.replaceText, state.sourcePath, state.targetPath))
-    return false;
-  if (section->parameters == 2 && !readParameters(state, state.sourcePath, state.targetPath))
-    return false;
-  state.operationMode = section->mode;
-  if (section->parameters == 4)
-    state.ignoreCase = section->mode == OperationMode::txt_content_replace_no_case;
-  return true;
 }
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "state.h"
 
@@ -14,24 +13,6 @@ namespace tamblo {
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
-
-// A section line as the script writes it, and how many parameter lines follow it.
-struct SectionName {
-  std::string_view name;
-  OperationMode mode;
-  int parameters;
-};
-
-// The section that `line` names (the whole line, exactly), or null.
-const SectionName* sectionNamed(std::string_view line);
-
-// Reads the parameter lines of the section line in `scriptLine` and sets the mode.
-// False for an unknown section line or parameter lines missing.
-bool switchOperationMode(State& state);
-
-// Why the section line in `scriptLine`, script line `line`, could not be switched to: an
-// unknown section, or the script ending inside its parameter lines.
-std::string sectionLineProblem(const State& state, std::size_t line);
 
 // Why the script was read no further at a line too long.
 std::string lineTooLongProblem();

@@ -1,30 +1,25 @@
 #include "usage.h"
 
+#include <string_view>
+
+#include "sections.h"
+
 namespace tamblo {
 
 // Kept in step with the manual page, docs/tamblo.1.
-std::string usageText() {
-  return R"(Usage: tamblo [OPTION]... SCRIPT
+namespace {
+
+// The sections' words are broken into lines of this many columns at most.
+constexpr std::size_t kWidth = 76;
+constexpr std::string_view kIndent = "      ";
+
+constexpr std::string_view kHead = R"(Usage: tamblo [OPTION]... SCRIPT
 
 Carries out a script of sections, one after another; each section line is
 followed by its parameter lines, then by its entry lines:
-  [txt_content_replace]
-      parameters: find text, replacement, source directory, target directory
-      each entry: a file, copied from the source to the target directory
-      with every occurrence of the find text replaced
-  [txt_content_replace_no_case]
-      the same, letters A-Z matched in either case
-  [txt_content_replace_txt]
-      no parameters; each entry six lines: begin marker, end marker, source
-      file, target begin marker, target end marker, target file: the marked
-      block of lines moves from the source into the target
-  [copy_file]
-      parameters: source directory, target directory
-      each entry: "A > B" or "B < A": files matching pattern A are copied
-      under names made from pattern B
-  [system_command]
-      no parameters; each entry: a command line, run as it stands
+)";
 
+constexpr std::string_view kTail = R"(
 Options:
   --check            report every problem that can be known before anything
                      is written (SCRIPT:LINE: error|warning: TEXT), files
@@ -58,6 +53,47 @@ Exit status:
   2      a wrong command line
   128+N  stopped by signal N
 )";
+
+// `text` as lines of kWidth columns at most, each indented, broken at blanks.
+std::string wrapped(std::string_view text) {
+  std::string lines;
+  std::size_t column = 0;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    if (column > 0 && column + 1 + word.size() > kWidth) {
+      lines += '\n';
+      column = 0;
+    }
+    lines += column == 0 ? kIndent : " ";
+    lines += word;
+    column += (column == 0 ? kIndent.size() : 1) + word.size();
+  }
+  return lines + '\n';
+}
+
+std::string sectionsText() {
+  std::string text;
+  std::string above;  // the parameter lines of the section above
+  for (const Section& section : sections()) {
+    const std::string parameters = parameterNames(section);
+    text += "  " + std::string(section.name) + '\n';
+    if (parameters.empty())
+      text += wrapped("no parameters; " + std::string(section.entries));
+    else if (parameters == above)
+      text += wrapped(section.entries);
+    else
+      text += wrapped("parameters: " + parameters) + wrapped(section.entries);
+    above = parameters;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return std::string(kHead) + sectionsText() + std::string(kTail);
 }
 
 std::string versionText() {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPlainTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -15,6 +16,7 @@
 
 #include "document.h"
 #include "script_highlighter.h"
+#include "sections.h"
 
 namespace {
 
@@ -163,6 +165,7 @@ class ScriptHighlighterTest : public QObject {
   Q_OBJECT
  private slots:
   void classifiesEveryLine();
+  void knowsTheInterpretersSections();
   void marksTrailingBlanksAndDirections_data();
   void marksTrailingBlanksAndDirections();
   void formatsTellTheLinesApart();
@@ -198,6 +201,33 @@ void ScriptHighlighterTest::classifiesEveryLine() {
     block = block.next();
   }
   QVERIFY(!block.isValid());
+}
+
+// Each section line of the interpreter's table, followed by as many parameter lines, and
+// no section line beside them.
+void ScriptHighlighterTest::knowsTheInterpretersSections() {
+  QStringList names;
+  for (const tamblo::Section& section : tamblo::sections()) {
+    const QString name = QString::fromLatin1(section.name);
+    names.append(name);
+    ScriptLine line = classifyScriptLine(name, -1);
+    QVERIFY2(line.kind == Kind::Section, qPrintable(name));
+    for (std::size_t i = 0; i < section.parameters.size(); ++i) {
+      // Even a section line is a parameter there.
+      line = classifyScriptLine(name, line.state);
+      QVERIFY2(line.kind == Kind::Parameter && line.index == static_cast<int>(i), qPrintable(name));
+    }
+    QVERIFY2(classifyScriptLine(u"[none]", line.state).kind == Kind::UnknownSection,
+             qPrintable(name));
+  }
+  QFile source(QStringLiteral(TAMBLO_HIGHLIGHTER_SOURCE));
+  QVERIFY(source.open(QIODevice::ReadOnly));
+  static const QRegularExpression known(QStringLiteral(R"re(QLatin1String\("(\[[^"]*\])"\))re"));
+  QStringList highlighted;
+  for (const QRegularExpressionMatch& match :
+       known.globalMatch(QString::fromUtf8(source.readAll())))
+    highlighted.append(match.captured(1));
+  QCOMPARE(highlighted, names);
 }
 
 void ScriptHighlighterTest::marksTrailingBlanksAndDirections_data() {

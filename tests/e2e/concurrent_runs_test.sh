@@ -73,6 +73,8 @@ prepare
 lock="drives/c/temp/tamblo.lock"
 exec 4> "$lock"
 flock -x 4
+# Emptied first: the run's own redirection may come after the first look at it.
+: > a.err
 "$tamblo" a.tmb < /dev/null > a.out 2> a.err 4>&- & a=$!
 for _ in $(seq 1 100); do grep -q 'waiting' a.err && break; sleep 0.05; done
 [ "$(cat a.err)" = 'tamblo: waiting for another run using c:\temp' ] || fail "no wait said: $(cat a.err)"
@@ -89,6 +91,8 @@ verify a b
 prepare
 exec 4> "$lock"
 flock -x 4
+# Emptied first: the run's own redirection may come after the first look at it.
+: > a.err
 "$tamblo" a.tmb < /dev/null > a.out 2> a.err 4>&- & a=$!
 for _ in $(seq 1 100); do grep -q 'waiting' a.err && break; sleep 0.05; done
 kill -INT $a

@@ -19,7 +19,7 @@
 #include "operations.h"
 #include "options.h"
 #include "read_line.h"
-#include "replace_file.h"
+#include "atomic_file.h"
 #include "sections.h"
 #include "shown.h"
 #include "staging.h"

@@ -4,6 +4,7 @@
 // was nothing to do; false with the reason in `failure`. None changes `operationMode`.
 #pragma once
 
+#include "file_replacement.h"
 #include "state.h"
 
 namespace tamblo {
@@ -26,33 +27,6 @@ std::string readingCause(FileSystem& files, const std::string& path, int error);
 // Fails the entry when `path` names a network share, with `line` (0: the entry's first)
 // the script line that gave it; false then.
 bool reachable(State& state, const std::string& path, std::size_t line = 0);
-
-// One file of a replacement: `source` copied to `target` (script paths) with every
-// occurrence of `findText` replaced by `replaceText`.
-struct FileReplacement {
-  std::string source;
-  std::string target;
-  std::string_view findText;
-  std::string_view replaceText;
-  bool ignoreCase = false;
-  LineEnds lineEnds = LineEnds::crlf;
-  Durability* durability = nullptr;         // told of the target put in place; null: nobody
-  ReplacementFindings* findings = nullptr;  // told what the source held; null: nobody
-};
-
-// Why a step failed: its console line, and what a check reports (empty: the same).
-struct Failure {
-  std::string message;
-  std::string reason;
-};
-
-// Carries out one file replacement with its console lines ("SOURCE " and "to TARGET
-// successed!"); false, with the failure's line not yet printed, when it failed or the run
-// was asked to stop. Paths are found through `paths`, which learns of what it creates.
-bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure);
-
-// The failure of a replacement entry whose find text is empty.
-inline constexpr const char* kEmptyFindText = "the text you want to replace can't be NULL.";
 
 // Where the interpreter keeps its scratch files, one run at a time (ScratchLock).
 inline constexpr const char* kScratchRoot = "c:\\temp";

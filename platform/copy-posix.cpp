@@ -22,7 +22,7 @@
 #include "gb18030.h"
 #include "host_path.h"
 #include "interruption.h"
-#include "replace_file.h"
+#include "atomic_file.h"
 #include "shown.h"
 #include "wildcard.h"
 
@@ -81,7 +81,7 @@ bool copyBytes(int in, int out, off_t size) {
 // the bytes is to be made after all.
 std::optional<std::string> shareData(FileSystem& files, int in, const std::string& target,
                                      Durability* durability) {
-  ReplacementFile out(files, target, LineEnds::crlf, durability);
+  AtomicFile out(files, target, LineEnds::crlf, durability);
   // What a copy meets as well: a directory or a read-only file in the way.
   if (!out.openSharing(in))
     return messageFor(out.error());
@@ -118,7 +118,7 @@ std::string writeCopy(FileSystem& files, Descriptor in, const std::string& sourc
     if (std::optional<std::string> shared = shareData(files, in.get(), target, durability))
       return *shared;
   }
-  ReplacementFile out(files, target, LineEnds::crlf, durability);
+  AtomicFile out(files, target, LineEnds::crlf, durability);
   if (!out.open(!exists))
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor(), from.st_size))

@@ -14,7 +14,7 @@
 #include "file_system.h"
 #include "host_path.h"
 #include "interruption.h"
-#include "replace_file.h"
+#include "atomic_file.h"
 
 namespace tamblo::cmd {
 
@@ -60,7 +60,7 @@ std::string copyStaged(FileSystem& files, const Copy& copy) {
   Descriptor in = openForReading(files, copy.source);
   if (!in.isOpen())
     return messageFor(errno);
-  ReplacementFile out(files, target);
+  AtomicFile out(files, target);
   if (!out.open())
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor()))

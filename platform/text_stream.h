@@ -119,6 +119,7 @@ class TextWriter {
   // Takes over an already open file.
   void attach(Descriptor file);
   bool isOpen() const { return file_.isOpen(); }
+  int descriptor() const { return file_.get(); }
   LineEnds lineEnds() const { return ends_; }
 
   // The text, every LF as CR LF unless the line ends are kept.

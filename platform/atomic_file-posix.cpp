@@ -1,4 +1,4 @@
-#include "replace_file.h"
+#include "atomic_file.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -61,7 +61,7 @@ bool ownData(FileSystem& files, const std::string& hostPath, Durability* durabil
   if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
     return true;
   const Descriptor in(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  ReplacementFile out(files, hostPath, LineEnds::crlf, durability);
+  AtomicFile out(files, hostPath, LineEnds::crlf, durability);
   if (!in.isOpen() || !out.open() || !copyByteRange(in.get(), 0, st.st_size, out.descriptor()))
     return false;
   const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
@@ -69,7 +69,7 @@ bool ownData(FileSystem& files, const std::string& hostPath, Durability* durabil
   return out.commit();
 }
 
-bool ReplacementFile::openTemporary(int content, bool knownMissing) {
+bool AtomicFile::openTemporary(int content, bool knownMissing) {
   if (target_.empty() || target_.back() == '/') {
     errno = EISDIR;
     return false;
@@ -103,55 +103,59 @@ bool ReplacementFile::openTemporary(int content, bool knownMissing) {
     return false;
   }
 
+  int fd = -1;
   if (content >= 0) {
     // A descriptor of our own: commit() closes it, and the caller's stays open.
-    fd_ = ::fcntl(content, F_DUPFD_CLOEXEC, 0);
-    if (fd_ < 0)
+    fd = ::fcntl(content, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
       return false;
   } else {
 #ifdef O_TMPFILE
-    fd_ = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     // File systems without files that have no name refuse in one of these ways.
-    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
       return false;
 #endif
-    if (fd_ < 0 && !openNamed())
+    if (fd < 0 && (fd = openNamed()) < 0)
       return false;
   }
+  // The writer owns the temporary from here on; byte copies go to its descriptor.
+  writer_.attach(Descriptor(fd));
   if (exists_ && S_ISREG(existing.st_mode)) {
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
       // Only a privileged process can give a file away; otherwise the new file is ours.
-      [[maybe_unused]] int given = ::fchown(fd_, existing.st_uid, existing.st_gid);
+      [[maybe_unused]] int given = ::fchown(fd, existing.st_uid, existing.st_gid);
     }
-    ::fchmod(fd_, existing.st_mode & 07777);
+    ::fchmod(fd, existing.st_mode & 07777);
   }
   return true;
 }
 
-bool ReplacementFile::openNamed() {
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+int AtomicFile::openNamed() {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary_ = temporaryName(target_);
     // Held before it exists, so that a second signal finds it whenever it comes.
     held_ = HeldTemporary(temporary_);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST)
+    fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST)
       break;
   }
-  if (fd_ < 0) {
+  if (fd < 0) {
     const int error = errno;
     temporary_.clear();
     held_ = HeldTemporary();
     errno = error;
-    return false;
   }
-  return true;
+  return fd;
 }
 
-bool ReplacementFile::replaceTarget() {
-  if (fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
+bool AtomicFile::replaceTarget() {
+  const int fd = writer_.descriptor();
+  if (fd < 0 || !writer_.flush())
     return false;
   // Where the file will be once in place, and with --fsync its data on disk before that.
-  if (durability_ && !durability_->placing(fd_, splitHostPath(target_).directory))
+  if (durability_ && !durability_->placing(fd, splitHostPath(target_).directory))
     return false;
   if (temporary_.empty()) {
     // A staged target is nobody else's, and a rename over it would have the file system
@@ -159,7 +163,7 @@ bool ReplacementFile::replaceTarget() {
     if (exists_ && !files_.writesInPlace() && ::unlink(target_.c_str()) == 0)
       exists_ = false;
     // A new target appears complete, under its name, or not at all.
-    if (!exists_ && linkAnonymous(fd_, target_)) {
+    if (!exists_ && linkAnonymous(fd, target_)) {
       if (closeTemporary())
         return true;
       ::unlink(target_.c_str());
@@ -170,7 +174,7 @@ bool ReplacementFile::replaceTarget() {
       for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
         std::string name = temporaryName(target_);
         held_ = HeldTemporary(name);
-        if (linkAnonymous(fd_, name))
+        if (linkAnonymous(fd, name))
           temporary_ = std::move(name);
         else if (errno != EEXIST)
           break;

@@ -1,4 +1,4 @@
-#include "replace_file.h"
+#include "atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,11 +6,11 @@
 
 namespace tamblo {
 
-ReplacementFile::ReplacementFile(FileSystem& files, std::string targetHostPath, LineEnds ends,
-                                 Durability* durability)
+AtomicFile::AtomicFile(FileSystem& files, std::string targetHostPath, LineEnds ends,
+                       Durability* durability)
     : files_(files), target_(std::move(targetHostPath)), durability_(durability), writer_(ends) {}
 
-ReplacementFile::~ReplacementFile() {
+AtomicFile::~AtomicFile() {
   closeTemporary();
   // A named temporary that was never committed; one without a name is gone with its file.
   if (!temporary_.empty())
@@ -19,21 +19,21 @@ ReplacementFile::~ReplacementFile() {
 
 // The reason is taken where the failure happened: the write of the content, else the
 // system call that failed last.
-bool ReplacementFile::open(bool knownMissing) {
+bool AtomicFile::open(bool knownMissing) {
   return opened(openTemporary(-1, knownMissing));
 }
 
-bool ReplacementFile::openSharing(int file) {
+bool AtomicFile::openSharing(int file) {
   return opened(openTemporary(file, false));
 }
 
-bool ReplacementFile::opened(bool done) {
+bool AtomicFile::opened(bool done) {
   if (!done)
     error_ = errno ? errno : EIO;
   return done;
 }
 
-bool ReplacementFile::commit() {
+bool AtomicFile::commit() {
   errno = 0;
   if (replaceTarget())
     return true;
@@ -41,17 +41,11 @@ bool ReplacementFile::commit() {
   return false;
 }
 
-bool ReplacementFile::closeTemporary() {
-  const int fd = fd_;
-  if (fd < 0)
-    return false;
-  fd_ = -1;
-  return writer_.isOpen() ? writer_.close() : Descriptor(fd).close();
+bool AtomicFile::closeTemporary() {
+  return writer_.isOpen() && writer_.close();
 }
 
-TextWriter& ReplacementFile::writer() {
-  if (!writer_.isOpen() && fd_ >= 0)
-    writer_.attach(Descriptor(fd_));
+TextWriter& AtomicFile::writer() {
   return writer_;
 }
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "atomic_file.h"
 #include "host_files.h"
-#include "replace_file.h"
 #include "temp_dir.h"
 
 namespace tamblo {
@@ -19,14 +19,14 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-TEST(ReplacementFile, ReplacesOrCreatesTheTargetOnlyOnCommit) {
+TEST(AtomicFile, ReplacesOrCreatesTheTargetOnlyOnCommit) {
   for (bool existing : {true, false}) {
     TempDir dir;
     std::string target = dir.str() + "\\target.txt";
     if (existing)
       writeFile(target, "old\r\n");
     {
-      ReplacementFile file(hostFiles(), target);
+      AtomicFile file(hostFiles(), target);
       ASSERT_TRUE(file.open());
       file.writer().write("new\n");
       ASSERT_TRUE(file.writer().flush());
@@ -40,12 +40,12 @@ TEST(ReplacementFile, ReplacesOrCreatesTheTargetOnlyOnCommit) {
   }
 }
 
-TEST(ReplacementFile, WithoutCommitLeavesNothingBehind) {
+TEST(AtomicFile, WithoutCommitLeavesNothingBehind) {
   TempDir dir;
   std::string target = dir.str() + "/target.txt";
   writeFile(target, "old");
   {
-    ReplacementFile file(hostFiles(), target);
+    AtomicFile file(hostFiles(), target);
     ASSERT_TRUE(file.open());
     file.writer().write("half");
   }
@@ -53,12 +53,12 @@ TEST(ReplacementFile, WithoutCommitLeavesNothingBehind) {
   EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
-TEST(ReplacementFile, KeepsAHiddenTargetHidden) {
+TEST(AtomicFile, KeepsAHiddenTargetHidden) {
   TempDir dir;
   std::string target = dir.str() + "\\hidden.txt";
   writeFile(target, "old");
   ASSERT_TRUE(::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ReplacementFile file(hostFiles(), target);
+  AtomicFile file(hostFiles(), target);
   ASSERT_TRUE(file.open());
   file.writer().write("new");
   ASSERT_TRUE(file.commit());
@@ -66,7 +66,7 @@ TEST(ReplacementFile, KeepsAHiddenTargetHidden) {
   EXPECT_TRUE(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
 }
 
-TEST(ReplacementFile, RefusesADirectoryAReadOnlyFileOrAMissingDirectory) {
+TEST(AtomicFile, RefusesADirectoryAReadOnlyFileOrAMissingDirectory) {
   TempDir dir;
   fs::create_directory(dir.path() / "folder");
   std::string readOnly = dir.str() + "\\locked.txt";
@@ -74,7 +74,7 @@ TEST(ReplacementFile, RefusesADirectoryAReadOnlyFileOrAMissingDirectory) {
   ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   for (const std::string& target :
        {dir.str() + "\\folder", readOnly, dir.str() + "\\missing\\x.txt", dir.str() + "\\"}) {
-    EXPECT_FALSE(ReplacementFile(hostFiles(), target).open()) << target;
+    EXPECT_FALSE(AtomicFile(hostFiles(), target).open()) << target;
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
   EXPECT_EQ(readFile(readOnly), "old");
@@ -82,14 +82,14 @@ TEST(ReplacementFile, RefusesADirectoryAReadOnlyFileOrAMissingDirectory) {
   ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(ReplacementFile, LeavesAFileThatSomeoneReads) {
+TEST(AtomicFile, LeavesAFileThatSomeoneReads) {
   TempDir dir;
   std::string held = dir.str() + "\\held.txt";
   writeFile(held, "old");
   {
     TextReader reader;
     ASSERT_TRUE(reader.open(hostFiles(), held));
-    ReplacementFile file(hostFiles(), held);
+    AtomicFile file(hostFiles(), held);
     ASSERT_TRUE(file.open());
     file.writer().write("new");
     EXPECT_FALSE(file.commit());

@@ -14,16 +14,16 @@
 
 namespace tamblo {
 
-class ReplacementFile {
+class AtomicFile {
  public:
   // `ends` is how writer() writes; byte-for-byte copies go to descriptor(). commit() tells
   // `durability` (null: nobody, as in a dry run) of the file it puts in place.
   // The target is found, and the file written, in `files`.
-  ReplacementFile(FileSystem& files, std::string targetHostPath, LineEnds ends = LineEnds::crlf,
-                  Durability* durability = nullptr);
-  ~ReplacementFile();  // removes a temporary that was not committed
-  ReplacementFile(const ReplacementFile&) = delete;
-  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  AtomicFile(FileSystem& files, std::string targetHostPath, LineEnds ends = LineEnds::crlf,
+             Durability* durability = nullptr);
+  ~AtomicFile();  // removes a temporary that was not committed
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary in the target's directory, with an existing target's
   // permission bits (and owner, where we may give it away); false, with the reason in
@@ -39,7 +39,7 @@ class ReplacementFile {
   // second name (another file system, none there); the target then stays as it was.
   bool openSharing(int file);
   // The temporary as a system file descriptor, for byte-for-byte copies.
-  int descriptor() const { return fd_; }
+  int descriptor() const { return writer_.descriptor(); }
   // The temporary as a text file.
   TextWriter& writer();
   // Puts the temporary in the target's place (what a symbolic link points at), once the
@@ -50,7 +50,8 @@ class ReplacementFile {
   int error() const { return error_; }
 
  private:
-  bool openNamed();
+  // The named temporary, opened: its descriptor, or -1.
+  int openNamed();
   bool closeTemporary();
   bool opened(bool done);
   // `content`: the file that takes the place, or -1.
@@ -63,7 +64,6 @@ class ReplacementFile {
   HeldTemporary held_;
   Durability* durability_;
   bool exists_ = false;  // a target to replace, rather than a new file
-  int fd_ = -1;
   TextWriter writer_;
   int error_ = 0;
 };

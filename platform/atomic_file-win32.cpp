@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "atomic_file.h"
 #include "leftovers.h"
-#include "replace_file.h"
 
 namespace tamblo {
 
@@ -56,7 +56,7 @@ bool ownData(FileSystem&, const std::string&, Durability*) {
   return true;
 }
 
-bool ReplacementFile::openTemporary(int content, bool /*knownMissing*/) {
+bool AtomicFile::openTemporary(int content, bool /*knownMissing*/) {
   if (target_.empty() || target_.back() == '\\' || target_.back() == '/') {
     errno = EISDIR;
     return false;
@@ -77,10 +77,14 @@ bool ReplacementFile::openTemporary(int content, bool /*knownMissing*/) {
     return false;
   }
   exists_ = attributes != INVALID_FILE_ATTRIBUTES;
-  return openNamed();
+  const int fd = openNamed();
+  if (fd < 0)
+    return false;
+  writer_.attach(Descriptor(fd));
+  return true;
 }
 
-bool ReplacementFile::openNamed() {
+int AtomicFile::openNamed() {
   std::size_t slash = target_.find_last_of("\\/");
   // "C:name" is relative to drive C's current directory; the temporary goes there too.
   if (slash == std::string::npos && target_.size() > 1 && target_[1] == ':')
@@ -92,24 +96,25 @@ bool ReplacementFile::openNamed() {
     std::string candidate = stem + std::to_string(attempt);
     // Held before it exists, so that a second interruption finds it whenever it comes.
     held_ = HeldTemporary(candidate);
-    fd_ = createNew(candidate);
-    if (fd_ >= 0) {
+    const int fd = createNew(candidate);
+    if (fd >= 0) {
       temporary_ = candidate;
-      return true;
+      return fd;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS)
       break;
   }
   errno = lastError();
   held_ = HeldTemporary();
-  return false;
+  return -1;
 }
 
-bool ReplacementFile::replaceTarget() {
-  if (temporary_.empty() || fd_ < 0 || (writer_.isOpen() && !writer_.flush()))
+bool AtomicFile::replaceTarget() {
+  const int fd = writer_.descriptor();
+  if (temporary_.empty() || fd < 0 || !writer_.flush())
     return false;
   // Flushed to disk before it is closed and moved, as nothing later syncs the volume.
-  if (durability_ && !durability_->placing(fd_, {}))
+  if (durability_ && !durability_->placing(fd, {}))
     return false;
   if (!closeTemporary())
     return false;

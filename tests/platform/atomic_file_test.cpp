@@ -1,4 +1,4 @@
-#include "replace_file.h"
+#include "atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,13 +25,13 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-TEST(ReplacementFile, CommitReplacesAndKeepsPermissionBits) {
+TEST(AtomicFile, CommitReplacesAndKeepsPermissionBits) {
   TempDir dir;
   const fs::path target = dir.path() / "a.txt";
   writeFile(target, "old");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   {
-    ReplacementFile file(hostFiles(), target.string());
+    AtomicFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("new\n");
     EXPECT_EQ(readFile(target), "old");  // nothing shows before the commit
@@ -43,12 +43,12 @@ TEST(ReplacementFile, CommitReplacesAndKeepsPermissionBits) {
   EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
-TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
+TEST(AtomicFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
   TempDir dir;
   const fs::path target = dir.path() / "a.txt";
   writeFile(target, "old");
   {
-    ReplacementFile file(hostFiles(), target.string());
+    AtomicFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("half");
   }
@@ -56,18 +56,18 @@ TEST(ReplacementFile, WithoutCommitTheTargetStaysAndNoTemporaryRemains) {
   EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
-TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
+TEST(AtomicFile, ANewFileIsGoneUnlessCommitted) {
   TempDir dir;
   const fs::path target = dir.path() / "new.txt";
   {
-    ReplacementFile file(hostFiles(), target.string());
+    AtomicFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("half");
   }
   EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(entryCount(dir.path()), 0u);
   {
-    ReplacementFile file(hostFiles(), target.string());
+    AtomicFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open());
     file.writer().write("whole\n");
     ASSERT_TRUE(file.commit());
@@ -76,11 +76,11 @@ TEST(ReplacementFile, ANewFileIsGoneUnlessCommitted) {
   EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
-TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
+TEST(AtomicFile, ReplacesWhatALinkPointsAt) {
   TempDir dir;
   writeFile(dir.path() / "real.txt", "old");
   fs::create_symlink("real.txt", dir.path() / "link.txt");
-  ReplacementFile file(hostFiles(), (dir.path() / "link.txt").string());
+  AtomicFile file(hostFiles(), (dir.path() / "link.txt").string());
   ASSERT_TRUE(file.open());
   file.writer().write("new");
   ASSERT_TRUE(file.commit());
@@ -88,11 +88,11 @@ TEST(ReplacementFile, ReplacesWhatALinkPointsAt) {
   EXPECT_EQ(readFile(dir.path() / "real.txt"), "new");
 }
 
-TEST(ReplacementFile, ANewFileShowsOnlyComplete) {
+TEST(AtomicFile, ANewFileShowsOnlyComplete) {
   // Not even a temporary name shows while it is written: a killed run leaves nothing.
   TempDir dir;
   const fs::path target = dir.path() / "new.txt";
-  ReplacementFile file(hostFiles(), target.string());
+  AtomicFile file(hostFiles(), target.string());
   ASSERT_TRUE(file.open());
   file.writer().write(std::string(3 * 1024 * 1024, 'x'));
   ASSERT_TRUE(file.writer().flush());
@@ -102,12 +102,12 @@ TEST(ReplacementFile, ANewFileShowsOnlyComplete) {
   EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
-TEST(ReplacementFile, ATargetMadeMeanwhileIsReplaced) {
+TEST(AtomicFile, ATargetMadeMeanwhileIsReplaced) {
   // Also when the caller told that the name was free: it was, when it looked.
   for (const bool knownMissing : {false, true}) {
     TempDir dir;
     const fs::path target = dir.path() / "a.txt";
-    ReplacementFile file(hostFiles(), target.string());
+    AtomicFile file(hostFiles(), target.string());
     ASSERT_TRUE(file.open(knownMissing));
     file.writer().write("ours");
     writeFile(target, "theirs");
@@ -118,11 +118,11 @@ TEST(ReplacementFile, ATargetMadeMeanwhileIsReplaced) {
 }
 
 // Opens `file` for new content, or to share the data of `content` when it is open.
-bool openFor(ReplacementFile& file, int content) {
+bool openFor(AtomicFile& file, int content) {
   return content < 0 ? file.open() : file.openSharing(content);
 }
 
-TEST(ReplacementFile, RefusesAReadOnlyTarget) {
+TEST(AtomicFile, RefusesAReadOnlyTarget) {
   // Even where the system would let us (as root): no write bit means read-only.
   TempDir dir;
   const fs::path target = dir.path() / "a.txt";
@@ -131,7 +131,7 @@ TEST(ReplacementFile, RefusesAReadOnlyTarget) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const Descriptor content = openForReading(hostFiles(), (dir.path() / "content.txt").string());
   for (const int shared : {-1, content.get()}) {
-    ReplacementFile file(hostFiles(), target.string());
+    AtomicFile file(hostFiles(), target.string());
     EXPECT_FALSE(openFor(file, shared));
     EXPECT_EQ(file.error(), EACCES);
     EXPECT_EQ(readFile(target), "kept");
@@ -139,15 +139,15 @@ TEST(ReplacementFile, RefusesAReadOnlyTarget) {
   }
 }
 
-TEST(ReplacementFile, RefusesADirectoryOrAMissingDirectory) {
+TEST(AtomicFile, RefusesADirectoryOrAMissingDirectory) {
   TempDir dir;
   fs::create_directory(dir.path() / "sub");
   writeFile(dir.path() / "content.txt", "new");
   const Descriptor content = openForReading(hostFiles(), (dir.path() / "content.txt").string());
   for (const int shared : {-1, content.get()}) {
-    ReplacementFile directory(hostFiles(), (dir.path() / "sub").string());
+    AtomicFile directory(hostFiles(), (dir.path() / "sub").string());
     EXPECT_FALSE(openFor(directory, shared));
-    ReplacementFile inMissing(hostFiles(), (dir.path() / "no" / "a.txt").string());
+    AtomicFile inMissing(hostFiles(), (dir.path() / "no" / "a.txt").string());
     EXPECT_FALSE(openFor(inMissing, shared) && inMissing.commit());
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
@@ -162,7 +162,7 @@ struct stat statOf(const fs::path& path) {
 
 // The file shared is put in place as it stands: the target becomes a second name for its
 // data, an existing target's permission bits go with it, and the file stays open for more.
-TEST(ReplacementFile, SharingPutsTheFileItselfInPlace) {
+TEST(AtomicFile, SharingPutsTheFileItselfInPlace) {
   for (const bool existing : {true, false}) {
     TempDir dir;
     const fs::path target = dir.path() / "a.txt";
@@ -174,7 +174,7 @@ TEST(ReplacementFile, SharingPutsTheFileItselfInPlace) {
     }
     const Descriptor file = openForReading(hostFiles(), content.string());
     {
-      ReplacementFile replacement(hostFiles(), target.string());
+      AtomicFile replacement(hostFiles(), target.string());
       ASSERT_TRUE(replacement.openSharing(file.get()));
       EXPECT_EQ(readFile(target), existing ? "old" : "");
       ASSERT_TRUE(replacement.commit());
@@ -193,7 +193,7 @@ TEST(ReplacementFile, SharingPutsTheFileItselfInPlace) {
 
 // A name whose data another name shares gets a copy of its own; the other name, and a
 // file without a second name, stay as they were.
-TEST(ReplacementFile, TellsItsDurabilityOfEachFileSystemOnce) {
+TEST(AtomicFile, TellsItsDurabilityOfEachFileSystemOnce) {
   TempDir dir;
   std::vector<fs::path> directories = {dir.path(), dir.path(), dir.path() / "sub"};
   fs::create_directory(dir.path() / "sub");
@@ -212,15 +212,14 @@ TEST(ReplacementFile, TellsItsDurabilityOfEachFileSystemOnce) {
     Durability durability(eachFile);
     int n = 0;
     for (const fs::path& directory : directories) {
-      ReplacementFile file(hostFiles(), (directory / ("f" + std::to_string(n++))).string(),
-                           LineEnds::crlf, &durability);
+      AtomicFile file(hostFiles(), (directory / ("f" + std::to_string(n++))).string(),
+                      LineEnds::crlf, &durability);
       ASSERT_TRUE(file.open());
       file.writer().write("new");
       ASSERT_TRUE(file.commit());
     }
     // A file never put in place tells nothing.
-    ReplacementFile dropped(hostFiles(), (dir.path() / "dropped").string(), LineEnds::crlf,
-                            &durability);
+    AtomicFile dropped(hostFiles(), (dir.path() / "dropped").string(), LineEnds::crlf, &durability);
     ASSERT_TRUE(dropped.open());
     EXPECT_EQ(durability.fileSystems(), devices.size()) << eachFile;
     std::string err;
@@ -229,7 +228,7 @@ TEST(ReplacementFile, TellsItsDurabilityOfEachFileSystemOnce) {
   fs::remove_all(shm, error);
 }
 
-TEST(ReplacementFile, OwnDataPartsTwoNames) {
+TEST(AtomicFile, OwnDataPartsTwoNames) {
   TempDir dir;
   const fs::path a = dir.path() / "a.txt";
   const fs::path b = dir.path() / "b.txt";

@@ -1,0 +1,180 @@
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "atomic_file.h"
+#include "file_replacement.h"
+#include "file_stamp.h"
+#include "host_path.h"
+#include "interruption.h"
+#include "matcher.h"
+#include "operations.h"
+#include "parallel_replace.h"
+#include "shown.h"
+
+namespace tamblo {
+
+namespace {
+
+// Ends the console line of this call. Not flushed: a console shows each line as it
+// comes, and a file or pipe is better served in blocks; commands flush before they run.
+bool report(std::string_view message) {
+  std::cout << message << '\n';
+  return true;
+}
+
+// Why a target could not be opened, in words a person acts on.
+std::string causeOf(int error) {
+  switch (error) {
+    case ENOTDIR:
+      return "a file stands where a directory must be";
+    case ENOENT:
+      return "its directory cannot be made";
+    case EACCES:
+    case EPERM:
+      return "it is read-only or its directory may not be written";
+    case EISDIR:
+      return "a directory of that name is in the way";
+    case kNotRegularFile:
+      return "not a regular file";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Replaces on this thread as the source is read, counting the occurrences into
+// `replacements`; false when the run is asked to stop.
+bool replaceStreaming(const FileReplacement& job, TextReader& reader, TextWriter& writer,
+                      std::size_t& replacements) {
+  StreamReplacer replacer(std::string(job.findText), std::string(job.replaceText), job.ignoreCase,
+                          writer);
+  // With kept line ends the text is read straight into the writer's buffer while
+  // occurrences are sparse. A target that can no longer be written (a full disk) is given
+  // up at once.
+  while (writer.ok() && replacer.readInPlace(reader)) {
+    if (interrupted())
+      return false;
+  }
+  for (std::string_view block = reader.block(); !block.empty() && writer.ok();
+       block = reader.block()) {
+    // A run asked to stop drops the target it was writing.
+    if (interrupted())
+      return false;
+    replacer.feed(block);
+  }
+  if (interrupted())
+    return false;
+  replacer.finish();
+  replacements = replacer.replacements();
+  return true;
+}
+
+// What replacing through a whole source came to.
+struct Replaced {
+  bool stopped = false;  // the run was asked to stop
+  int writeError = 0;    // of a write by the threads, which the target's commit cannot tell
+  bool readWhole = false;
+  std::size_t replacements = 0;
+  bool linesEndInLf = false;
+};
+
+// Replaces through the whole source; a large one is shared out to both cores, when it
+// can be.
+Replaced replaceAll(const FileReplacement& job, TextReader& reader, TextWriter& writer) {
+  const std::optional<FileStamp>& opened = reader.openedStamp();
+  const ParallelOutcome parallel =
+      opened ? replaceInParallel(reader.descriptor(), opened->size, job.findText, job.replaceText,
+                                 job.ignoreCase, job.lineEnds, writer)
+             : ParallelOutcome{};
+  if (parallel.applied) {
+    return {interrupted(), parallel.writeError, parallel.readWhole, parallel.replacements,
+            parallel.linesEndInLf};
+  }
+  Replaced replaced;
+  replaced.stopped = !replaceStreaming(job, reader, writer, replaced.replacements);
+  replaced.readWhole = !reader.failed();
+  replaced.linesEndInLf = reader.linesEndInLf();
+  return replaced;
+}
+
+void note(ReplacementFindings& findings, const FileReplacement& job, const Replaced& replaced) {
+  ++findings.files;
+  findings.replacements += replaced.replacements;
+  if (replaced.linesEndInLf && findings.lfSource.empty())
+    findings.lfSource = job.source;
+}
+
+}  // namespace
+
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure) {
+  auto fail = [failure](std::string message, std::string reason = {}) {
+    *failure = {std::move(message), std::move(reason)};
+    return false;
+  };
+  for (const std::string* path : {&job.source, &job.target}) {
+    if (isNetworkPath(*path))
+      return fail("open " + shown(*path) + " failed: " + std::string(kNetworkPathRefused));
+  }
+  const std::string& source = job.source;
+  TextReader reader(job.lineEnds);
+  // Nearly every script names its sources exactly: they are opened without a lookup.
+  FileSystem& files = paths.files();
+  if (!reader.open(files, hostPathAsWritten(files, source)) &&
+      !reader.open(files, paths.find(source))) {
+    return fail("open " + shown(source) + " failed.",
+                "open " + shown(source) + " failed: " + readingCause(files, source, errno));
+  }
+  std::cout << shown(source) << ' ';
+
+  if (job.findText.empty())
+    return fail(kEmptyFindText);
+
+  const std::string& target = job.target;
+  // Most targets go into directories that exist; the others are made, level by level,
+  // when the first try finds them missing.
+  std::string targetFile = paths.find(target);
+  std::optional<AtomicFile> output(std::in_place, files, targetFile, job.lineEnds, job.durability);
+  if (!output->open(paths.knownMissing(targetFile))) {
+    // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
+    if (onMissingDrive(target)) {
+      std::cerr << missingDriveHint(target) << '\n';
+      return fail("open " + shown(target) + " failed.",
+                  "open " + shown(target) + " failed: " + driveNotMapped(target));
+    }
+    paths.makeDirectoriesAbove(target);
+    targetFile = paths.find(target);
+    output.emplace(files, targetFile, job.lineEnds, job.durability);
+    if (!output->open()) {
+      return fail("open " + shown(target) + " failed.",
+                  "open " + shown(target) + " failed: " + causeOf(output->error()));
+    }
+  }
+
+  const std::optional<FileStamp> before = reader.openedStamp();
+  const Replaced replaced = replaceAll(job, reader, output->writer());
+  if (replaced.stopped)
+    return fail({});
+  if (replaced.writeError != 0) {
+    return fail("write " + shown(target) + " failed.",
+                "write " + shown(target) + " failed: " + std::strerror(replaced.writeError));
+  }
+  const std::optional<FileStamp> after = fileStamp(reader.descriptor());
+  reader.close();
+
+  // A source that changed under us, or could not be read to its end, gave a target
+  // that is not what the script asked for: keep the old one.
+  if (!replaced.readWhole || !before || after != before)
+    return fail("Replace error, sorry.",
+                shown(source) + " could not be read whole, or changed while read");
+  if (!output->commit()) {
+    return fail("write " + shown(target) + " failed.",
+                "write " + shown(target) + " failed: " + std::strerror(output->error()));
+  }
+  paths.created(targetFile);
+  if (job.findings)
+    note(*job.findings, job, replaced);
+  return report("to " + shown(target) + " successed!");
+}
+
+}  // namespace tamblo

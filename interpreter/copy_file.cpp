@@ -121,7 +121,7 @@ bool copy_file(State& state) {
   if (!reachable(state, state.sourcePath) || !reachable(state, state.targetPath))
     return false;
   // Nothing else makes the listing's directory, and a fresh machine has none.
-  makeDirectories(state.files, hostPath(state.files, kOldLists));
+  (void)makeDirectories(state.files, hostPath(state.files, kOldLists));
   const std::string oldList = std::string(kOldLists) + '\\' + kListName;
   const std::string newList = std::string(kNewLists) + '\\' + kListName;
   std::string err;
@@ -143,7 +143,8 @@ bool copy_file(State& state) {
   // The new list is rewritten from the listing; one left by an earlier entry must not
   // survive a rewrite that fails, or its names would be paired with this listing.
   stripPattern(state.findText);
-  removeFile(state.files, hostPath(state.files, newList));
+  if (!removeFile(state.files, hostPath(state.files, newList)))
+    return failEntry(state, "remove " + newList + " failed.");
   // The new names are the listed ones with the pattern's fixed text replaced, every
   // letter in either case. A pattern that strips to nothing renames nothing, and so
   // copies nothing; any other failure (a full disk) would copy a part of the files and

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "atomic_file.h"
 #include "check.h"
 #include "command.h"
 #include "console.h"
@@ -19,7 +20,6 @@
 #include "operations.h"
 #include "options.h"
 #include "read_line.h"
-#include "atomic_file.h"
 #include "sections.h"
 #include "shown.h"
 #include "staging.h"
@@ -61,7 +61,7 @@ bool takeScratchLock(State& state) {
       state.operationMode == OperationMode::txt_content_replace ||
       state.operationMode == OperationMode::txt_content_replace_no_case)
     return true;
-  makeDirectories(state.files, hostPath(state.files, kScratchRoot));
+  (void)makeDirectories(state.files, hostPath(state.files, kScratchRoot));  // the lock says
   std::string err;
   if (state.scratchLock.take(hostPath(state.files, kScratchLockFile), sayWaiting, &err))
     return true;
@@ -110,7 +110,7 @@ void sweepLeftovers(State& state) {
       state.warnings.push_back("the hidden copy " + shown(name) + " in " + shown(directory) +
                                " was left by a run that was killed: a run removes it");
     } else {
-      removeFile(state.files, host + '/' + name);
+      (void)removeFile(state.files, host + '/' + name);  // the next run tries again
     }
   }
 }

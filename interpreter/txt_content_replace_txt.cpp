@@ -121,7 +121,7 @@ bool readToEnd(State& state, const Input& input) {
 // A new scratch file rather than the old one emptied: some file systems write out a file
 // emptied and rewritten as soon as it is closed, which a scratch file never needs.
 Descriptor newScratchFile(FileSystem& files, const std::string& path) {
-  removeFile(files, path);
+  (void)removeFile(files, path);  // what stays is replaced by the new file
   return createForWriting(files, path);
 }
 
@@ -210,7 +210,7 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   Descriptor scratchDescriptor = newScratchFile(state.files, scratchFile);
   // Its directory is made the first time, not looked at again for every entry.
   if (!scratchDescriptor.isOpen() && errno == ENOENT) {
-    makeDirectories(state.files, hostPath(state.files, kScratchDirectory));
+    (void)makeDirectories(state.files, hostPath(state.files, kScratchDirectory));
     scratchFile = hostPath(state.files, kTransplantScratch);
     scratchDescriptor = newScratchFile(state.files, scratchFile);
   }

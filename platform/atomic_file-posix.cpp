@@ -35,22 +35,21 @@ std::string directoryOf(const std::string& path) {
   return directory.empty() ? "." : std::string(directory);
 }
 
-// Gives the file without a name behind `fd` the name `path`; fails when it is taken.
-bool linkAnonymous(int fd, const std::string& path) {
+// Gives the file without a name behind `fd` the name `path`; EEXIST when it is taken.
+Outcome linkAnonymous(int fd, const std::string& path) {
 #ifdef __linux__
   // Directly where the system lets anybody (Linux 6.10 on) or we hold the privilege: no
   // walk through /proc. Older systems refuse it with ENOENT; /proc then serves anybody.
   if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
-    return true;
+    return {};
   if (errno != ENOENT)
-    return false;
+    return outcomeOf(-1);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return outcomeOf(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
 #else
   (void)fd;
   (void)path;
-  errno = ENOTSUP;
-  return false;
+  return {ENOTSUP};
 #endif
 }
 
@@ -69,15 +68,13 @@ bool ownData(FileSystem& files, const std::string& hostPath, Durability* durabil
   return out.commit();
 }
 
-bool AtomicFile::openTemporary(int content, bool knownMissing) {
-  if (target_.empty() || target_.back() == '/') {
-    errno = EISDIR;
-    return false;
-  }
+Outcome AtomicFile::openTemporary(int content, bool knownMissing) {
+  if (target_.empty() || target_.back() == '/')
+    return {EISDIR};
   struct stat existing;
   // A dry run writes in its staging area, after the checks a real run would meet.
-  if (!files_.placeToWrite(target_, true))
-    return false;
+  if (const Outcome placed = files_.placeToWrite(target_, true); !placed)
+    return placed;
   // A staged target is not in the caller's names, which are the real directory's.
   exists_ = (!knownMissing || !files_.writesInPlace()) && ::lstat(target_.c_str(), &existing) == 0;
   if (exists_ && S_ISLNK(existing.st_mode)) {
@@ -88,36 +85,31 @@ bool AtomicFile::openTemporary(int content, bool knownMissing) {
     }
     exists_ = ::stat(target_.c_str(), &existing) == 0;
   }
-  if (exists_ && S_ISDIR(existing.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
+  if (exists_ && S_ISDIR(existing.st_mode))
+    return {EISDIR};
   // A device, a FIFO or a socket is never swapped for a regular file.
-  if (exists_ && !S_ISREG(existing.st_mode)) {
-    errno = kNotRegularFile;
-    return false;
-  }
+  if (exists_ && !S_ISREG(existing.st_mode))
+    return {kNotRegularFile};
   // Read-only is no write bit at all, as the copy has it; even root leaves such a file.
-  if (exists_ && S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) {
-    errno = EACCES;
-    return false;
-  }
+  if (exists_ && S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0)
+    return {EACCES};
 
   int fd = -1;
   if (content >= 0) {
     // A descriptor of our own: commit() closes it, and the caller's stays open.
     fd = ::fcntl(content, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
-      return false;
+      return outcomeOf(-1);
   } else {
 #ifdef O_TMPFILE
     fd = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     // File systems without files that have no name refuse in one of these ways.
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      return false;
+      return outcomeOf(-1);
 #endif
-    if (fd < 0 && (fd = openNamed()) < 0)
-      return false;
+    Outcome named;
+    if (fd < 0 && (fd = openNamed(named)) < 0)
+      return named;
   }
   // The writer owns the temporary from here on; byte copies go to its descriptor.
   writer_.attach(Descriptor(fd));
@@ -128,68 +120,71 @@ bool AtomicFile::openTemporary(int content, bool knownMissing) {
     }
     ::fchmod(fd, existing.st_mode & 07777);
   }
-  return true;
+  return {};
 }
 
-int AtomicFile::openNamed() {
+int AtomicFile::openNamed(Outcome& why) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary_ = temporaryName(target_);
     // Held before it exists, so that a second signal finds it whenever it comes.
     held_ = HeldTemporary(temporary_);
     fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
+    why = outcomeOf(fd < 0 ? -1 : 0);
+    if (fd < 0 && why.error != EEXIST)
       break;
   }
   if (fd < 0) {
-    const int error = errno;
     temporary_.clear();
     held_ = HeldTemporary();
-    errno = error;
   }
   return fd;
 }
 
-bool AtomicFile::replaceTarget() {
+// A new target appears complete under its name, or not at all; an existing one is
+// replaced by a rename, which needs a name to rename.
+Outcome AtomicFile::replaceTarget() {
   const int fd = writer_.descriptor();
-  if (fd < 0 || !writer_.flush())
-    return false;
+  if (fd < 0)
+    return {EBADF};
+  if (!writer_.flush())
+    return {writer_.error()};
   // Where the file will be once in place, and with --fsync its data on disk before that.
   if (durability_ && !durability_->placing(fd, splitHostPath(target_).directory))
-    return false;
+    return outcomeOf(-1);
   if (temporary_.empty()) {
     // A staged target is nobody else's, and a rename over it would have the file system
     // write the new file out first: it makes way instead.
     if (exists_ && !files_.writesInPlace() && ::unlink(target_.c_str()) == 0)
       exists_ = false;
-    // A new target appears complete, under its name, or not at all.
-    if (!exists_ && linkAnonymous(fd, target_)) {
+    Outcome linked = exists_ ? Outcome{EEXIST} : linkAnonymous(fd, target_);
+    if (linked) {
       if (closeTemporary())
-        return true;
+        return {};
+      const Outcome closed{writer_.error() ? writer_.error() : EIO};
       ::unlink(target_.c_str());
-      return false;
+      return closed;
     }
-    if (exists_ || errno == EEXIST) {
-      // An existing target is replaced by a rename, which needs a name to rename.
-      for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-        std::string name = temporaryName(target_);
-        held_ = HeldTemporary(name);
-        if (linkAnonymous(fd, name))
-          temporary_ = std::move(name);
-        else if (errno != EEXIST)
-          break;
-      }
+    for (int attempt = 0; attempt < 100 && linked.error == EEXIST && temporary_.empty();
+         ++attempt) {
+      std::string name = temporaryName(target_);
+      held_ = HeldTemporary(name);
+      linked = linkAnonymous(fd, name);
+      if (linked)
+        temporary_ = std::move(name);
     }
     if (temporary_.empty()) {
       held_ = HeldTemporary();
-      return false;
+      return linked;
     }
   }
-  if (!closeTemporary() || ::rename(temporary_.c_str(), target_.c_str()) != 0)
-    return false;
+  if (!closeTemporary())
+    return {writer_.error() ? writer_.error() : EIO};
+  if (const Outcome renamed = outcomeOf(::rename(temporary_.c_str(), target_.c_str())); !renamed)
+    return renamed;
   temporary_.clear();
   held_ = HeldTemporary();
-  return true;
+  return {};
 }
 
 }  // namespace tamblo

@@ -56,35 +56,30 @@ bool ownData(FileSystem&, const std::string&, Durability*) {
   return true;
 }
 
-bool AtomicFile::openTemporary(int content, bool /*knownMissing*/) {
-  if (target_.empty() || target_.back() == '\\' || target_.back() == '/') {
-    errno = EISDIR;
-    return false;
-  }
+Outcome AtomicFile::openTemporary(int content, bool /*knownMissing*/) {
+  if (target_.empty() || target_.back() == '\\' || target_.back() == '/')
+    return {EISDIR};
   // Nothing here asks for a second name.
-  if (content >= 0) {
-    errno = ENOTSUP;
-    return false;
-  }
+  if (content >= 0)
+    return {ENOTSUP};
   // A dry run writes in its staging area, after the checks a real run would meet.
-  if (!files_.placeToWrite(target_, true))
-    return false;
+  if (const Outcome placed = files_.placeToWrite(target_, true); !placed)
+    return placed;
   // A directory is never replaced, and a read-only file is not replaced either.
   DWORD attributes = ::GetFileAttributesA(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    errno = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES;
-    return false;
-  }
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return {(attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES};
   exists_ = attributes != INVALID_FILE_ATTRIBUTES;
-  const int fd = openNamed();
+  Outcome named;
+  const int fd = openNamed(named);
   if (fd < 0)
-    return false;
+    return named;
   writer_.attach(Descriptor(fd));
-  return true;
+  return {};
 }
 
-int AtomicFile::openNamed() {
+int AtomicFile::openNamed(Outcome& why) {
   std::size_t slash = target_.find_last_of("\\/");
   // "C:name" is relative to drive C's current directory; the temporary goes there too.
   if (slash == std::string::npos && target_.size() > 1 && target_[1] == ':')
@@ -104,31 +99,31 @@ int AtomicFile::openNamed() {
     if (::GetLastError() != ERROR_FILE_EXISTS)
       break;
   }
-  errno = lastError();
+  why = {lastError()};
   held_ = HeldTemporary();
   return -1;
 }
 
-bool AtomicFile::replaceTarget() {
+Outcome AtomicFile::replaceTarget() {
   const int fd = writer_.descriptor();
-  if (temporary_.empty() || fd < 0 || !writer_.flush())
-    return false;
+  if (temporary_.empty() || fd < 0)
+    return {EBADF};
+  if (!writer_.flush())
+    return {writer_.error()};
   // Flushed to disk before it is closed and moved, as nothing later syncs the volume.
   if (durability_ && !durability_->placing(fd, {}))
-    return false;
+    return outcomeOf(-1);
   if (!closeTemporary())
-    return false;
+    return {writer_.error() ? writer_.error() : EIO};
   DWORD attributes = ::GetFileAttributesA(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes))
     ::SetFileAttributesA(temporary_.c_str(), attributes & kKeptAttributes);
   if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    errno = lastError();
-    return false;
-  }
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return {lastError()};
   temporary_.clear();
   held_ = HeldTemporary();
-  return true;
+  return {};
 }
 
 }  // namespace tamblo

@@ -27,17 +27,17 @@ bool AtomicFile::openSharing(int file) {
   return opened(openTemporary(file, false));
 }
 
-bool AtomicFile::opened(bool done) {
-  if (!done)
-    error_ = errno ? errno : EIO;
-  return done;
+bool AtomicFile::opened(Outcome outcome) {
+  error_ = outcome.error;
+  return bool(outcome);
 }
 
+// The reason is the write of the content's, else the step's that failed.
 bool AtomicFile::commit() {
-  errno = 0;
-  if (replaceTarget())
+  const Outcome replaced = replaceTarget();
+  if (replaced)
     return true;
-  error_ = writer_.error() ? writer_.error() : errno ? errno : EIO;
+  error_ = writer_.error() ? writer_.error() : replaced.error;
   return false;
 }
 

@@ -50,13 +50,13 @@ class AtomicFile {
   int error() const { return error_; }
 
  private:
-  // The named temporary, opened: its descriptor, or -1.
-  int openNamed();
+  // The named temporary, opened: its descriptor, or -1 with the reason in `why`.
+  int openNamed(Outcome& why);
   bool closeTemporary();
-  bool opened(bool done);
+  bool opened(Outcome outcome);
   // `content`: the file that takes the place, or -1.
-  bool openTemporary(int content, bool knownMissing);
-  bool replaceTarget();
+  Outcome openTemporary(int content, bool knownMissing);
+  Outcome replaceTarget();
 
   FileSystem& files_;
   std::string target_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "atomic_file.h"
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
@@ -22,7 +23,6 @@
 #include "gb18030.h"
 #include "host_path.h"
 #include "interruption.h"
-#include "atomic_file.h"
 #include "shown.h"
 #include "wildcard.h"
 
@@ -182,7 +182,7 @@ class NameIndex {
       exists = false;
       return exact;
     }
-    exists = files_.status(exact, &st, true) == 0;
+    exists = bool(files_.status(exact, &st, true));
     if (exists)
       return exact;
     const std::string_view other = names_.find(directory, name);
@@ -190,7 +190,7 @@ class NameIndex {
       return exact;
     std::string found =
         directory.empty() ? std::string(other) : directory + '/' + std::string(other);
-    exists = files_.status(found, &st, true) == 0;
+    exists = bool(files_.status(found, &st, true));
     return found;
   }
 
@@ -230,7 +230,7 @@ std::string copyOne(FileSystem& files, const Copy& copy, NameIndex& index, Durab
   }
   if (!in.isOpen()) {
     source = hostPath(files, copy.source, nullptr, converted);
-    if (files.status(source, &from, true) != 0)
+    if (!files.status(source, &from, true))
       return isDirectory(files, std::string(splitHostPath(source).directory)) ? kFileNotFound
                                                                               : kPathNotFound;
   }
@@ -259,7 +259,7 @@ std::string copyOne(FileSystem& files, const Copy& copy, NameIndex& index, Durab
   std::string target;
   if (name.empty()) {
     target = *directory;
-    exists = files.status(target, &to, true) == 0;
+    exists = bool(files.status(target, &to, true));
   } else {
     target = index.find(*directory, name, to, exists, copy.destination);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ascii_case.h"
+#include "atomic_file.h"
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
@@ -14,7 +15,6 @@
 #include "file_system.h"
 #include "host_path.h"
 #include "interruption.h"
-#include "atomic_file.h"
 
 namespace tamblo::cmd {
 

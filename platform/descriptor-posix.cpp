@@ -52,8 +52,11 @@ Descriptor replaceEntry(const std::string& path) {
 
 Descriptor createForWriting(FileSystem& files, const std::string& hostPath) {
   std::string path = hostPath;
-  if (!files.placeToWrite(path, false))
+  // Not open, with errno set, as open() leaves it.
+  if (const Outcome placed = files.placeToWrite(path, false); !placed) {
+    errno = placed.error;
     return Descriptor();
+  }
   // Not through a link, and without waiting for a FIFO's reader (which refuses, ENXIO).
   Descriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));

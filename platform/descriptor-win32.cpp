@@ -30,8 +30,11 @@ Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKi
 
 Descriptor createForWriting(FileSystem& files, const std::string& hostPath) {
   std::string path = hostPath;
-  if (!files.placeToWrite(path, false))
+  // Not open, with errno set, as open() leaves it.
+  if (const Outcome placed = files.placeToWrite(path, false); !placed) {
+    errno = placed.error;
     return Descriptor();
+  }
   return Descriptor(::_open(path.c_str(),
                             _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                             _S_IREAD | _S_IWRITE));

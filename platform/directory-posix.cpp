@@ -13,10 +13,10 @@
 
 namespace tamblo {
 
-bool makeDirectories(FileSystem& files, const std::string& hostPath) {
+Outcome makeDirectories(FileSystem& files, const std::string& hostPath) {
   for (std::size_t slash = hostPath.find('/', 1); slash != std::string::npos;
        slash = hostPath.find('/', slash + 1)) {
-    files.makeDirectory(hostPath.substr(0, slash));
+    (void)files.makeDirectory(hostPath.substr(0, slash));
   }
   return files.makeDirectory(hostPath);
 }

@@ -4,13 +4,13 @@
 
 namespace tamblo {
 
-bool makeDirectories(FileSystem& files, const std::string& hostPath) {
+Outcome makeDirectories(FileSystem& files, const std::string& hostPath) {
   // Every leading part that ends before a separator; those that cannot be directories
   // ("C:", the "\\server" of a network path) just fail.
   for (std::size_t at = hostPath.find_first_of("\\/", 1); at != std::string::npos;
        at = hostPath.find_first_of("\\/", at + 1)) {
     if (hostPath[at - 1] != '\\' && hostPath[at - 1] != '/')
-      files.makeDirectory(hostPath.substr(0, at));
+      (void)files.makeDirectory(hostPath.substr(0, at));
   }
   return files.makeDirectory(hostPath);
 }

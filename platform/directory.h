@@ -11,12 +11,12 @@ namespace tamblo {
 
 // One creation request for one directory; the outcome is the caller's to ignore, as the
 // interpreter does: an existing directory is as good as a new one.
-inline bool makeDirectory(FileSystem& files, const std::string& hostPath) {
+inline Outcome makeDirectory(FileSystem& files, const std::string& hostPath) {
   return files.makeDirectory(hostPath);
 }
 
 // Creates every missing directory of a host path.
-bool makeDirectories(FileSystem& files, const std::string& hostPath);
+Outcome makeDirectories(FileSystem& files, const std::string& hostPath);
 
 // Whether a host path names a directory; the empty path is the current one.
 bool isDirectory(FileSystem& files, const std::string& hostPath);
@@ -25,7 +25,7 @@ bool isDirectory(FileSystem& files, const std::string& hostPath);
 bool isFile(FileSystem& files, const std::string& hostPath);
 
 // Removes a file; a missing one counts as removed.
-inline bool removeFile(FileSystem& files, const std::string& hostPath) {
+inline Outcome removeFile(FileSystem& files, const std::string& hostPath) {
   return files.removeFile(hostPath);
 }
 
@@ -36,14 +36,14 @@ bool removeTree(const char* path);
 
 // Calls `visit` with the name of every entry of a host directory (the empty path is the
 // current one), "." and ".." left out. False when the directory cannot be read.
-inline bool forEachEntry(FileSystem& files, const std::string& hostPath,
-                         const std::function<void(std::string_view)>& visit) {
+inline Outcome forEachEntry(FileSystem& files, const std::string& hostPath,
+                            const std::function<void(std::string_view)>& visit) {
   return files.forEachEntry(hostPath, visit, false);
 }
 
 // As forEachEntry(), leaving out directories and links to directories.
-inline bool forEachNonDirectory(FileSystem& files, const std::string& hostPath,
-                                const std::function<void(std::string_view)>& visit) {
+inline Outcome forEachNonDirectory(FileSystem& files, const std::string& hostPath,
+                                   const std::function<void(std::string_view)>& visit) {
   return files.forEachEntry(hostPath, visit, true);
 }
 

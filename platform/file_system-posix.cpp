@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 
 namespace tamblo {
@@ -24,28 +23,34 @@ bool isDirectoryEntry(const std::string& directory, std::string_view name, unsig
 
 }  // namespace
 
-int HostFiles::status(const std::string& path, struct stat* st, bool followLinks) {
+Outcome outcomeOf(int result) {
+  return result == 0 ? Outcome{} : Outcome{errno ? errno : EIO};
+}
+
+Outcome HostFiles::status(const std::string& path, struct stat* st, bool followLinks) {
   const char* name = path.empty() ? "." : path.c_str();
-  return followLinks ? ::stat(name, st) : ::lstat(name, st);
+  return outcomeOf(followLinks ? ::stat(name, st) : ::lstat(name, st));
 }
 
-bool HostFiles::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
-  return true;
+Outcome HostFiles::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
+  return {};
 }
 
-bool HostFiles::makeDirectory(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+Outcome HostFiles::makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
+    return {};
+  return outcomeOf(-1);
 }
 
-bool HostFiles::forEachEntry(const std::string& path,
-                             const std::function<void(std::string_view)>& visit,
-                             bool leaveOutDirectories) {
+Outcome HostFiles::forEachEntry(const std::string& path,
+                                const std::function<void(std::string_view)>& visit,
+                                bool leaveOutDirectories) {
   struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
   };
   std::unique_ptr<DIR, DirCloser> d(::opendir(path.empty() ? "." : path.c_str()));
   if (!d)
-    return false;
+    return outcomeOf(-1);
   while (const dirent* entry = ::readdir(d.get())) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..")
@@ -53,11 +58,13 @@ bool HostFiles::forEachEntry(const std::string& path,
     if (!leaveOutDirectories || !isDirectoryEntry(path, name, entry->d_type))
       visit(name);
   }
-  return true;
+  return {};
 }
 
-bool HostFiles::removeFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+Outcome HostFiles::removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+    return {};
+  return outcomeOf(-1);
 }
 
 }  // namespace tamblo

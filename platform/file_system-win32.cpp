@@ -9,35 +9,39 @@ namespace tamblo {
 
 // What the interpreter asks of a status here is whether the entry is there, a directory,
 // and read-only: the attributes tell, also for a path that ends in a separator.
-int HostFiles::status(const std::string& path, struct stat* st, bool /*followLinks*/) {
+Outcome outcomeOf(int result) {
+  return result == 0 ? Outcome{} : Outcome{errno ? errno : EIO};
+}
+
+Outcome HostFiles::status(const std::string& path, struct stat* st, bool /*followLinks*/) {
   const DWORD attributes = ::GetFileAttributesA(path.empty() ? "." : path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return {ENOENT};
   *st = {};
   st->st_mode = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? _S_IFDIR : _S_IFREG;
   st->st_mode |= _S_IREAD;
   if (!(attributes & FILE_ATTRIBUTE_READONLY))
     st->st_mode |= _S_IWRITE;
-  return 0;
+  return {};
 }
 
-bool HostFiles::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
-  return true;
+Outcome HostFiles::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
+  return {};
 }
 
-bool HostFiles::makeDirectory(const std::string& path) {
+Outcome HostFiles::makeDirectory(const std::string& path) {
   if (::CreateDirectoryA(path.c_str(), nullptr))
-    return true;
+    return {};
   // "Already exists" also comes for a file of that name, which is no directory.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {};
+  return {attributes == INVALID_FILE_ATTRIBUTES ? ENOENT : ENOTDIR};
 }
 
-bool HostFiles::forEachEntry(const std::string& path,
-                             const std::function<void(std::string_view)>& visit,
-                             bool leaveOutDirectories) {
+Outcome HostFiles::forEachEntry(const std::string& path,
+                                const std::function<void(std::string_view)>& visit,
+                                bool leaveOutDirectories) {
   std::string pattern = path.empty() ? std::string(".") : path;
   if (pattern.back() != '\\' && pattern.back() != '/')
     pattern += '\\';
@@ -45,7 +49,7 @@ bool HostFiles::forEachEntry(const std::string& path,
   WIN32_FIND_DATAA found;
   HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE)
-    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? Outcome{} : Outcome{ENOENT};
   struct FindCloser {
     void operator()(HANDLE handle) const { ::FindClose(handle); }
   };
@@ -56,11 +60,13 @@ bool HostFiles::forEachEntry(const std::string& path,
     if (name != "." && name != ".." && !(leaveOutDirectories && directory))
       visit(name);
   } while (::FindNextFileA(search, &found));
-  return true;
+  return {};
 }
 
-bool HostFiles::removeFile(const std::string& path) {
-  return ::DeleteFileA(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+Outcome HostFiles::removeFile(const std::string& path) {
+  if (::DeleteFileA(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND)
+    return {};
+  return {EACCES};
 }
 
 }  // namespace tamblo

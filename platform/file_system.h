@@ -1,10 +1,12 @@
 // The file work the interpreter asks of the host, behind one interface: the host's own
 // files (HostFiles), a dry run's staging area over them (Staging, staging.h), or a test's
 // fake. A run chooses one in the driver and passes it down; nothing looks it up. Paths
-// are host paths; a call that fails sets errno, as the system call it stands for.
+// are host paths; a call that fails says why in its Outcome.
 #pragma once
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <string>
@@ -20,27 +22,36 @@ struct OutsideLink {
   char drive;            // x
 };
 
+// What a call came to: done, or the system's error code (an errno value) for why not.
+struct [[nodiscard]] Outcome {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+
+// The outcome of a system call just made: done when it returned `result` 0.
+Outcome outcomeOf(int result);
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // stat(), or lstat() without `followLinks`: 0, or -1.
-  virtual int status(const std::string& path, struct stat* st, bool followLinks) = 0;
+  // stat(), or lstat() without `followLinks`.
+  virtual Outcome status(const std::string& path, struct stat* st, bool followLinks) = 0;
   // The path to open for reading `path`.
   virtual std::string placeToRead(const std::string& path) = 0;
   // Readies `path` for a new file in its place and turns it into the path to write; false
   // when a real run could not create the file there. With `refuseReadOnly`, a read-only
   // file or one that is not a regular file refuses too (EACCES, kNotRegularFile).
-  virtual bool placeToWrite(std::string& path, bool refuseReadOnly) = 0;
+  virtual Outcome placeToWrite(std::string& path, bool refuseReadOnly) = 0;
   // mkdir(); an existing entry counts as made.
-  virtual bool makeDirectory(const std::string& path) = 0;
+  virtual Outcome makeDirectory(const std::string& path) = 0;
   // Calls `visit` with every entry's name ("." and ".." left out), or only with those that
   // are neither directories nor links to them; false when the directory cannot be read.
-  virtual bool forEachEntry(const std::string& path,
-                            const std::function<void(std::string_view)>& visit,
-                            bool leaveOutDirectories) = 0;
+  virtual Outcome forEachEntry(const std::string& path,
+                               const std::function<void(std::string_view)>& visit,
+                               bool leaveOutDirectories) = 0;
   // unlink(); a missing file counts as removed.
-  virtual bool removeFile(const std::string& path) = 0;
+  virtual Outcome removeFile(const std::string& path) = 0;
   // Whether what is written takes its place on the host (false: a staging area).
   virtual bool writesInPlace() const = 0;
   // The targets placed since the last call that a link leads out of their drive
@@ -51,13 +62,13 @@ class FileSystem {
 // The host's own files: each call is the system's.
 class HostFiles final : public FileSystem {
  public:
-  int status(const std::string& path, struct stat* st, bool followLinks) override;
+  Outcome status(const std::string& path, struct stat* st, bool followLinks) override;
   std::string placeToRead(const std::string& path) override { return path; }
-  bool placeToWrite(std::string& path, bool refuseReadOnly) override;
-  bool makeDirectory(const std::string& path) override;
-  bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
-                    bool leaveOutDirectories) override;
-  bool removeFile(const std::string& path) override;
+  Outcome placeToWrite(std::string& path, bool refuseReadOnly) override;
+  Outcome makeDirectory(const std::string& path) override;
+  Outcome forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
+                       bool leaveOutDirectories) override;
+  Outcome removeFile(const std::string& path) override;
   bool writesInPlace() const override { return true; }
 };
 

@@ -21,7 +21,7 @@ bool isSeparator(char c) {
 
 bool exists(FileSystem& files, const std::string& path) {
   struct stat st;
-  return files.status(path, &st, false) == 0;
+  return bool(files.status(path, &st, false));
 }
 
 std::string join(const std::string& dir, std::string_view name) {
@@ -38,7 +38,8 @@ std::string join(const std::string& dir, std::string_view name) {
 bool findIgnoringCase(FileSystem& files, const std::string& dir, std::string_view name,
                       std::string& found) {
   bool any = false;
-  forEachEntry(files, dir, [&](std::string_view candidate) {
+  // A directory that cannot be read holds no other spelling.
+  (void)forEachEntry(files, dir, [&](std::string_view candidate) {
     if (sameIgnoringAsciiCase(candidate, name) && (!any || candidate < found)) {
       found = std::string(candidate);
       any = true;
@@ -146,7 +147,7 @@ SplitPath split(FileSystem& files, std::string_view path) {
     out.root = driveDirectory(drive);
     // The interpreter's scratch directories live on drive c, so it must exist.
     if (out.root.back() == 'c' && !exists(files, out.root))
-      makeDirectories(files, out.root);
+      (void)makeDirectories(files, out.root);
     if (hasDrive(path))
       path.remove_prefix(2);
   } else if (!path.empty() && isSeparator(path[0])) {

@@ -43,7 +43,7 @@ bool leftByGoneRun(std::string_view name, std::string_view marker, bool atStart)
 
 std::vector<std::string> hiddenCopiesOfGoneRuns(FileSystem& files, const std::string& directory) {
   std::vector<std::string> names;
-  forEachEntry(files, directory, [&](std::string_view name) {
+  (void)forEachEntry(files, directory, [&](std::string_view name) {
     if (name.size() > 1 && name[0] == '.' && leftByGoneRun(name, kHiddenCopyMarker))
       names.emplace_back(name);
   });

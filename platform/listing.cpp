@@ -32,7 +32,7 @@ bool hasWildcard(std::string_view name) {
 bool matchingNames(FileSystem& files, const std::string& directory, std::string_view pattern,
                    bool foreign, std::vector<std::string>& names, bool& converted) {
   const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
-  return forEachNonDirectory(files, directory, [&](std::string_view name) {
+  return bool(forEachNonDirectory(files, directory, [&](std::string_view name) {
     if (!isWindowsFileName(name))
       return;
     if (pattern.empty() || wildcard::matches(pattern, name)) {
@@ -41,7 +41,7 @@ bool matchingNames(FileSystem& files, const std::string& directory, std::string_
       names.emplace_back(name);
       converted = true;
     }
-  });
+  }));
 }
 
 }  // namespace

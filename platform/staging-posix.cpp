@@ -52,8 +52,8 @@ bool within(const std::string& path, const std::string& directory) {
 
 }  // namespace
 
-bool Staging::mayWriteInto(const std::string& directory) {
-  return ::access(directory.empty() ? "." : directory.c_str(), W_OK) == 0;
+Outcome Staging::mayWriteInto(const std::string& directory) {
+  return outcomeOf(::access(directory.empty() ? "." : directory.c_str(), W_OK));
 }
 
 // Records a target on a drive that a link leads out of its drive directory, which may

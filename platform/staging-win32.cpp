@@ -4,8 +4,8 @@
 
 namespace tamblo {
 
-bool Staging::mayWriteInto(const std::string& directory) {
-  return ::_access(directory.empty() ? "." : directory.c_str(), 2) == 0;
+Outcome Staging::mayWriteInto(const std::string& directory) {
+  return outcomeOf(::_access(directory.empty() ? "." : directory.c_str(), 2));
 }
 
 // Drives here are the system's own: no link leads a target out of one that the check

@@ -38,7 +38,7 @@ bool startsAtRoot(std::string_view path) {
 // working stay.
 void removeLeftStagings(FileSystem& real, const std::string& directory) {
   std::vector<std::string> left;
-  real.forEachEntry(
+  (void)real.forEachEntry(
       directory,
       [&](std::string_view name) {
         if (leftByGoneRun(name, kStagingPrefix, true))
@@ -133,7 +133,7 @@ bool Staging::forEachFile(const std::function<void(const std::string&, const std
                           std::string* err) {
   std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& host,
                                                                          const std::string& here) {
-    const bool listed = real_.forEachEntry(
+    const Outcome listed = real_.forEachEntry(
         here,
         [&](std::string_view name) {
           std::string hostChild;
@@ -143,7 +143,7 @@ bool Staging::forEachFile(const std::function<void(const std::string&, const std
             hostChild = (host == "/" ? "" : host) + "/" + std::string(name);
           const std::string stagedChild = here + '/' + std::string(name);
           struct stat st;
-          if (real_.status(stagedChild, &st, false) != 0)
+          if (!real_.status(stagedChild, &st, false))
             return;
           if (S_ISDIR(st.st_mode))
             walk(hostChild, stagedChild);
@@ -152,7 +152,7 @@ bool Staging::forEachFile(const std::function<void(const std::string&, const std
         },
         false);
     if (!listed && err->empty())
-      *err = "read " + here + " failed: " + std::strerror(errno);
+      *err = "read " + here + " failed: " + std::strerror(listed.error);
   };
   err->clear();
   walk(kWindows ? "" : "/", root_);
@@ -173,53 +173,47 @@ std::string Staging::key(const std::string& stagedPath) {
   return out;
 }
 
-// A staged directory, made unless it is there; false when a file stands in its place.
-bool Staging::makeStagedDirectory(const std::string& directory) {
+// A staged directory, made unless it is there; ENOTDIR when a file stands in its place.
+Outcome Staging::makeStagedDirectory(const std::string& directory) {
   if (holdsDirectory(directory))
-    return true;
+    return {};
+  if (const Outcome madeIt = real_.makeDirectory(directory); !madeIt)
+    return madeIt;
   struct stat st;
-  if (!real_.makeDirectory(directory))
-    return false;
-  if (real_.status(directory, &st, true) != 0 || !S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
+  if (!real_.status(directory, &st, true) || !S_ISDIR(st.st_mode))
+    return {ENOTDIR};
   made(directory, true);
-  return true;
+  return {};
 }
 
 // Every missing directory of the staged path `path`, each recorded.
-bool Staging::makeStagedDirectories(const std::string& path) {
+Outcome Staging::makeStagedDirectories(const std::string& path) {
   const std::size_t from = staged("/").size();
   for (std::size_t slash = path.find('/', from); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
-    if (!makeStagedDirectory(path.substr(0, slash)))
-      return false;
+    if (const Outcome madeIt = makeStagedDirectory(path.substr(0, slash)); !madeIt)
+      return madeIt;
   }
   return makeStagedDirectory(path);
 }
 
 // Whether a new entry may be made in the directory of `path` as a real run would find
-// it; its staged directory is then made. errno says why not.
-bool Staging::readyDirectoryOf(const std::string& path) {
+// it; its staged directory is then made.
+Outcome Staging::readyDirectoryOf(const std::string& path) {
   const std::string parent(splitHostPath(path).directory);
   const std::string stagedParent = staged(parent);
   struct stat st;
   // Staged directories are never removed while the staging lasts.
   if (holdsDirectory(stagedParent))
-    return true;
-  if (holds(stagedParent) && real_.status(stagedParent, &st, true) == 0) {
-    errno = ENOTDIR;
-    return S_ISDIR(st.st_mode);
-  }
-  if (real_.status(parent, &st, true) != 0)
-    return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  if (!mayWriteInto(parent))
-    return false;
+    return {};
+  if (holds(stagedParent) && real_.status(stagedParent, &st, true))
+    return S_ISDIR(st.st_mode) ? Outcome{} : Outcome{ENOTDIR};
+  if (const Outcome found = real_.status(parent, &st, true); !found)
+    return found;
+  if (!S_ISDIR(st.st_mode))
+    return {ENOTDIR};
+  if (const Outcome writable = mayWriteInto(parent); !writable)
+    return writable;
   return makeStagedDirectories(stagedParent);
 }
 
@@ -228,65 +222,61 @@ bool Staging::stagedPlace(const std::string& path, std::string& place) const {
   return holds(place);
 }
 
-int Staging::status(const std::string& path, struct stat* st, bool followLinks) {
+Outcome Staging::status(const std::string& path, struct stat* st, bool followLinks) {
   std::string place;
-  if (stagedPlace(path, place) && real_.status(place, st, followLinks) == 0)
-    return 0;
+  if (stagedPlace(path, place) && real_.status(place, st, followLinks))
+    return {};
   return real_.status(path, st, followLinks);
 }
 
 std::string Staging::placeToRead(const std::string& path) {
   std::string place;
   struct stat st;
-  if (stagedPlace(path, place) && real_.status(place, &st, false) == 0)
+  if (stagedPlace(path, place) && real_.status(place, &st, false))
     return place;
   return path;
 }
 
-bool Staging::placeToWrite(std::string& path, bool refuseReadOnly) {
+Outcome Staging::placeToWrite(std::string& path, bool refuseReadOnly) {
   struct stat st;
-  if (status(path, &st, true) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
-    if (refuseReadOnly && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-      errno = EACCES;
-      return false;
-    }
-    if (refuseReadOnly && !S_ISREG(st.st_mode)) {
-      errno = kNotRegularFile;
-      return false;
-    }
+  if (status(path, &st, true)) {
+    if (S_ISDIR(st.st_mode))
+      return {EISDIR};
+    if (refuseReadOnly && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+      return {EACCES};
+    if (refuseReadOnly && !S_ISREG(st.st_mode))
+      return {kNotRegularFile};
   }
-  if (!readyDirectoryOf(path))
-    return false;
+  if (const Outcome ready = readyDirectoryOf(path); !ready)
+    return ready;
   std::string place = staged(path);
   // A target staged before was looked at then; a real run may have replaced it since.
   if (refuseReadOnly && !holds(place))
     noteOutsideLink(path);
   path = std::move(place);
   made(path, false);
-  return true;
+  return {};
 }
 
-bool Staging::makeDirectory(const std::string& path) {
+Outcome Staging::makeDirectory(const std::string& path) {
   struct stat st;
-  if (status(path, &st, false) == 0)
-    return true;
-  return readyDirectoryOf(path) && makeStagedDirectories(staged(path));
+  if (status(path, &st, false))
+    return {};
+  if (const Outcome ready = readyDirectoryOf(path); !ready)
+    return ready;
+  return makeStagedDirectories(staged(path));
 }
 
-bool Staging::forEachEntry(const std::string& path,
-                           const std::function<void(std::string_view)>& visit,
-                           bool leaveOutDirectories) {
+Outcome Staging::forEachEntry(const std::string& path,
+                              const std::function<void(std::string_view)>& visit,
+                              bool leaveOutDirectories) {
   std::string place;
   struct stat st;
-  if (!stagedPlace(path, place) || real_.status(place, &st, true) != 0 || !S_ISDIR(st.st_mode))
+  if (!stagedPlace(path, place) || !real_.status(place, &st, true) || !S_ISDIR(st.st_mode))
     return real_.forEachEntry(path, visit, leaveOutDirectories);
   // Both the real and the staged entries, each name once.
   std::unordered_set<std::string> seen;
-  real_.forEachEntry(
+  (void)real_.forEachEntry(
       path,
       [&](std::string_view name) {
         seen.emplace(key(std::string(name)));
@@ -302,17 +292,17 @@ bool Staging::forEachEntry(const std::string& path,
       leaveOutDirectories);
 }
 
-bool Staging::removeFile(const std::string& path) {
-  real_.removeFile(staged(path));
+Outcome Staging::removeFile(const std::string& path) {
+  (void)real_.removeFile(staged(path));
   struct stat st;
-  if (real_.status(path, &st, false) != 0)
-    return true;
+  if (!real_.status(path, &st, false))
+    return {};
   // The real file cannot go: an empty one stands in for it.
   std::string emptied = path;
-  if (!placeToWrite(emptied, false))
-    return false;
+  if (const Outcome placed = placeToWrite(emptied, false); !placed)
+    return placed;
   Descriptor file = createForWriting(real_, emptied);
-  return file.isOpen() && file.close();
+  return file.isOpen() && file.close() ? Outcome{} : outcomeOf(-1);
 }
 
 }  // namespace tamblo

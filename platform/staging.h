@@ -44,13 +44,13 @@ class Staging final : public FileSystem {
       const std::function<void(const std::string& hostPath, const std::string& stagedPath)>& visit,
       std::string* err);
 
-  int status(const std::string& path, struct stat* st, bool followLinks) override;
+  Outcome status(const std::string& path, struct stat* st, bool followLinks) override;
   std::string placeToRead(const std::string& path) override;
-  bool placeToWrite(std::string& path, bool refuseReadOnly) override;
-  bool makeDirectory(const std::string& path) override;
-  bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
-                    bool leaveOutDirectories) override;
-  bool removeFile(const std::string& path) override;
+  Outcome placeToWrite(std::string& path, bool refuseReadOnly) override;
+  Outcome makeDirectory(const std::string& path) override;
+  Outcome forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
+                       bool leaveOutDirectories) override;
+  Outcome removeFile(const std::string& path) override;
   bool writesInPlace() const override { return false; }
   std::vector<OutsideLink> takeOutsideLinks() override { return std::exchange(outsideLinks_, {}); }
 
@@ -66,12 +66,12 @@ class Staging final : public FileSystem {
   // A staged path as the host tells names apart: regardless of case on Windows.
   static std::string key(const std::string& stagedPath);
   // Whether the host lets this run make entries in the directory.
-  static bool mayWriteInto(const std::string& directory);
+  static Outcome mayWriteInto(const std::string& directory);
   // The staged place of `path` when something was made there.
   bool stagedPlace(const std::string& path, std::string& place) const;
-  bool makeStagedDirectory(const std::string& directory);
-  bool makeStagedDirectories(const std::string& path);
-  bool readyDirectoryOf(const std::string& path);
+  Outcome makeStagedDirectory(const std::string& directory);
+  Outcome makeStagedDirectories(const std::string& path);
+  Outcome readyDirectoryOf(const std::string& path);
   void noteOutsideLink(const std::string& path);
 
   HostFiles real_;

@@ -3,7 +3,6 @@
 // would fail it.
 #pragma once
 
-#include <cerrno>
 #include <map>
 #include <string>
 
@@ -25,26 +24,30 @@ class FakeFiles final : public FileSystem {
     return it == counts_.end() ? 0 : it->second;
   }
 
-  int status(const std::string& path, struct stat* st, bool followLinks) override {
-    return failed(Call::status, path) ? -1 : host_.status(path, st, followLinks);
+  Outcome status(const std::string& path, struct stat* st, bool followLinks) override {
+    return failed(Call::status, path) ? failure(Call::status) : host_.status(path, st, followLinks);
   }
   std::string placeToRead(const std::string& path) override {
     // A read that must fail is sent where nothing is.
     return failed(Call::placeToRead, path) ? path + "/\n" : path;
   }
-  bool placeToWrite(std::string& path, bool refuseReadOnly) override {
-    return !failed(Call::placeToWrite, path) && host_.placeToWrite(path, refuseReadOnly);
+  Outcome placeToWrite(std::string& path, bool refuseReadOnly) override {
+    if (failed(Call::placeToWrite, path))
+      return failure(Call::placeToWrite);
+    return host_.placeToWrite(path, refuseReadOnly);
   }
-  bool makeDirectory(const std::string& path) override {
-    return !failed(Call::makeDirectory, path) && host_.makeDirectory(path);
+  Outcome makeDirectory(const std::string& path) override {
+    return failed(Call::makeDirectory, path) ? failure(Call::makeDirectory)
+                                             : host_.makeDirectory(path);
   }
-  bool forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
-                    bool leaveOutDirectories) override {
-    return !failed(Call::forEachEntry, path) &&
-           host_.forEachEntry(path, visit, leaveOutDirectories);
+  Outcome forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
+                       bool leaveOutDirectories) override {
+    if (failed(Call::forEachEntry, path))
+      return failure(Call::forEachEntry);
+    return host_.forEachEntry(path, visit, leaveOutDirectories);
   }
-  bool removeFile(const std::string& path) override {
-    return !failed(Call::removeFile, path) && host_.removeFile(path);
+  Outcome removeFile(const std::string& path) override {
+    return failed(Call::removeFile, path) ? failure(Call::removeFile) : host_.removeFile(path);
   }
   bool writesInPlace() const override { return true; }
 
@@ -57,11 +60,9 @@ class FakeFiles final : public FileSystem {
   bool failed(Call call, const std::string& path) {
     ++counts_[call];
     const auto it = failures_.find(call);
-    if (it == failures_.end() || path.find(it->second.pathPart) == std::string::npos)
-      return false;
-    errno = it->second.error;
-    return true;
+    return it != failures_.end() && path.find(it->second.pathPart) != std::string::npos;
   }
+  Outcome failure(Call call) const { return {failures_.at(call).error}; }
 
   HostFiles host_;
   std::map<Call, Failure> failures_;

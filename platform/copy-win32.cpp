@@ -46,7 +46,7 @@ bool copyBytes(int in, int out) {
 // command makes it. The message of its failure, or nothing.
 std::string copyStaged(FileSystem& files, const Copy& copy) {
   struct stat from;
-  if (files.status(copy.source, &from, true) != 0)
+  if (!files.status(copy.source, &from, true))
     return isDirectory(files, std::string(splitHostPath(copy.source).directory)) ? kFileNotFound
                                                                                  : kPathNotFound;
   // A directory would have the command join the files inside it; that is left undone.

@@ -64,7 +64,11 @@ Outcome HostFiles::forEachEntry(const std::string& path,
 }
 
 Outcome HostFiles::removeFile(const std::string& path) {
-  if (::DeleteFileA(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND)
+  if (::DeleteFileA(path.c_str()))
+    return {};
+  // A file that is not there, nor its directory, counts as removed.
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
     return {};
   return {EACCES};
 }

@@ -9,7 +9,7 @@
 #include "driver.h"
 #include "interruption.h"
 #include "operations.h"
-#include "quiet_output.h"
+#include "console.h"
 #include "read_line.h"
 #include "sections.h"
 #include "shown.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "durability.h"
-#include "host_paths.h"
+#include "directory_cache.h"
 #include "text_stream.h"
 
 namespace tamblo {

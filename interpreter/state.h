@@ -11,7 +11,7 @@
 
 #include "durability.h"
 #include "file_system.h"
-#include "host_paths.h"
+#include "directory_cache.h"
 #include "scratch_lock.h"
 #include "text_stream.h"
 

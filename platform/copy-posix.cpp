@@ -18,7 +18,7 @@
 #include "copy_alignment.h"
 #include "descriptor.h"
 #include "directory.h"
-#include "directory_names.h"
+#include "directory_cache.h"
 #include "file_system.h"
 #include "gb18030.h"
 #include "host_path.h"

@@ -9,6 +9,7 @@
 
 #include "ascii_case.h"
 #include "directory.h"
+#include "directory_cache.h"
 #include "gb18030.h"
 
 namespace tamblo {

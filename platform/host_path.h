@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "directory_names.h"
 #include "file_system.h"
 
 namespace tamblo {
+
+class DirectoryNames;
 
 // The script paths that are not UTF-8 found only through the UTF-8 spelling of their
 // names (utf8Spelling(), gb18030.h): the first of them, spelt so, for a message.

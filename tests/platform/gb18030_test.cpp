@@ -8,7 +8,7 @@
 
 #include "host_files.h"
 #include "host_path.h"
-#include "host_paths.h"
+#include "directory_cache.h"
 #include "temp_dir.h"
 
 namespace tamblo {

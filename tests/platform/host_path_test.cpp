@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "directory_cache.h"
 #include "fake_files.h"
 #include "host_files.h"
 #include "temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "folded_names.h"
+#include "directory_cache.h"
 
 namespace tamblo {
 namespace {

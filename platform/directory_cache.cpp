@@ -1,6 +1,7 @@
-#include "folded_names.h"
+#include "directory_cache.h"
 
 #include "ascii_case.h"
+#include "directory.h"
 
 namespace tamblo {
 
@@ -56,6 +57,65 @@ void FoldedNames::grow() {
   for (const std::uint32_t kept : old) {
     if (kept != 0)
       slots_[slotOf(text(names_[kept - 1]), foldedHash(text(names_[kept - 1])))] = kept;
+  }
+}
+
+namespace {
+
+// Past this many names the oldest listings are not worth their memory: start again.
+constexpr std::size_t kMostNames = 100000;
+
+}  // namespace
+
+std::string_view DirectoryNames::find(const std::string& directory, std::string_view name) {
+  auto it = directories_.find(directory);
+  if (it == directories_.end()) {
+    if (count_ > kMostNames)
+      clear();
+    FoldedNames names;
+    if (!forEachEntry(files_, directory, [&names](std::string_view entry) { names.add(entry); }))
+      return {};
+    count_ += names.size();
+    it = directories_.emplace(directory, std::move(names)).first;
+  }
+  return it->second.find(name);
+}
+
+bool DirectoryNames::lacks(const std::string& directory, std::string_view name) {
+  return knows(directory) && find(directory, name).empty();
+}
+
+void DirectoryNames::added(std::string_view hostPath) {
+  const auto [directory, name] = splitHostPath(hostPath);
+  auto it = directories_.find(std::string(directory));
+  if (it == directories_.end())
+    return;
+  it->second.add(name);
+  ++count_;
+}
+
+void DirectoryNames::clear() {
+  directories_.clear();
+  count_ = 0;
+}
+
+std::string HostPaths::find(std::string_view scriptPath) {
+  return hostPath(files_, scriptPath, &names_, &converted_);
+}
+
+bool HostPaths::knownMissing(std::string_view hostPath) {
+  const auto [directory, name] = splitHostPath(hostPath);
+  return names_.lacks(std::string(directory), name);
+}
+
+void HostPaths::makeDirectoriesAbove(const std::string& scriptPath) {
+  for (std::size_t at = scriptPath.find_first_of("\\/"); at != std::string::npos;
+       at = scriptPath.find_first_of("\\/", at + 1)) {
+    if (at == 0)
+      continue;
+    const std::string directory = find(std::string_view(scriptPath).substr(0, at));
+    if (!names_.knows(directory) && makeDirectory(files_, directory))
+      names_.added(directory);
   }
 }
 

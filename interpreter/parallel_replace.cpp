@@ -21,8 +21,6 @@ namespace tamblo {
 
 namespace {
 
-constexpr char kEndOfText = 0x1A;
-
 // Whose block is written next, and which blocks are not to be written at all.
 class Turns {
  public:

@@ -7,6 +7,7 @@
 
 #include "byte_range.h"
 #include "interruption.h"
+#include "text_encoding.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,8 +20,6 @@
 namespace tamblo {
 
 namespace {
-
-constexpr char kEndOfText = 0x1A;
 
 bool changedByte(const char* data, std::size_t i) {
   return data[i] == kEndOfText || (data[i] == '\n' && data[i - 1] != '\r');

@@ -10,8 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "byte_range.h"
-#include "copy_alignment.h"
+#include "block_reader.h"
 #include "descriptor.h"
 #include "file_compare.h"
 #include "interruption.h"
@@ -33,36 +32,33 @@ constexpr std::size_t kLargestStretch = std::size_t{4} << 20;
 // A hunk that grows past this many lines is shown and the next one goes on from there.
 constexpr std::size_t kLongestHunk = 65536;
 
-// A file read block by block.
-class Blocks {
+// A file of the diff read block by block; without a path, a new file's old side: empty.
+class File {
  public:
   bool open(const std::string& path, std::uint64_t from = 0) {
     if (path.empty())
-      return true;  // a new file: nothing was there
-    file_ = openForReading(path);
-    offset_ = from;
-    return file_.isOpen();
+      return true;
+    descriptor_ = openForReading(path);
+    if (!descriptor_.isOpen())
+      return false;
+    blocks_.emplace(descriptor_.get(), kBlock);
+    blocks_->seek(from);
+    return true;
   }
   // The next block; empty at the end. False on a read error.
   bool next(std::string_view& block) {
-    if (!buffer_)
-      buffer_.emplace(kBlock);
     block = {};
-    if (!file_.isOpen())
+    if (!blocks_)
       return true;
-    const std::ptrdiff_t n =
-        readAt(file_.get(), buffer_->data(), kBlock, static_cast<std::int64_t>(offset_));
-    if (n < 0)
+    if (blocks_->next(kBlock) < 0)
       return false;
-    offset_ += static_cast<std::uint64_t>(n);
-    block = std::string_view(buffer_->data(), static_cast<std::size_t>(n));
+    block = blocks_->window();
     return true;
   }
 
  private:
-  Descriptor file_;
-  std::uint64_t offset_ = 0;
-  std::optional<AlignedBuffer> buffer_;
+  Descriptor descriptor_;
+  std::optional<BlockReader> blocks_;
 };
 
 // The lines of a file without their line ends, read ahead as far as asked.
@@ -71,7 +67,7 @@ class Lines {
   // From `from`, the start of a line.
   bool open(const std::string& path, std::uint64_t from) {
     position_ = base_ = from;
-    return blocks_.open(path, from);
+    return file_.open(path, from);
   }
   // Line `i` ahead of the current one, or null past the end.
   const std::string* at(std::size_t i) {
@@ -107,7 +103,7 @@ class Lines {
       start_ = 0;
       scanned_ = rest_.size();
       std::string_view block;
-      if (!ended_ && !blocks_.next(block))
+      if (!ended_ && !file_.next(block))
         failed_ = true;
       if (block.empty()) {
         ended_ = true;
@@ -123,7 +119,7 @@ class Lines {
     }
   }
 
-  Blocks blocks_;
+  File file_;
   std::string rest_;
   std::size_t start_ = 0, scanned_ = 0;
   std::uint64_t base_ = 0;      // where rest_ begins in the file
@@ -132,6 +128,31 @@ class Lines {
   std::deque<std::string> window_;
   std::deque<std::uint64_t> ends_;  // where each line of window_ ends, its line end included
 };
+
+// Lines of one side of a hunk: the first one's number and how many.
+struct HunkRange {
+  std::size_t start;
+  std::size_t count;
+};
+
+void writeRange(HunkRange range, std::string& text) {
+  // An empty range names the line before it, as the format has it.
+  text += std::to_string(range.count == 0 ? range.start - 1 : range.start);
+  if (range.count != 1) {
+    text += ',';
+    text += std::to_string(range.count);
+  }
+}
+
+// `@@ -OLD +NEW @@`.
+void writeHunkHeader(HunkRange old, HunkRange now, DiffOutput& out) {
+  std::string& t = out.text;
+  t += out.colour ? "\x1b[36m@@ -" : "@@ -";
+  writeRange(old, t);
+  t += " +";
+  writeRange(now, t);
+  t += out.colour ? " @@\x1b[m\n" : " @@\n";
+}
 
 // Collects the lines of a diff in hunks and writes each out when it is complete.
 class Hunks {
@@ -201,13 +222,9 @@ class Hunks {
     std::size_t extra = trailing_ > kContext ? trailing_ - kContext : 0;
     oldCount_ -= extra;
     newCount_ -= extra;
+    writeHunkHeader({oldStart_, oldCount_}, {newStart_, newCount_}, out_);
     const bool c = out_.colour;
     std::string& t = out_.text;
-    t += c ? "\x1b[36m@@ -" : "@@ -";
-    range(oldStart_, oldCount_);
-    t += " +";
-    range(newStart_, newCount_);
-    t += c ? " @@\x1b[m\n" : " @@\n";
     for (std::size_t i = 0; i + extra < lines_.size(); ++i) {
       const Line& line = lines_[i];
       if (c && line.kind != ' ')
@@ -226,15 +243,6 @@ class Hunks {
     trailing_ = 0;
     if (t.size() > kBlock)
       out_.spill(t);
-  }
-
-  void range(std::size_t start, std::size_t count) {
-    // An empty range names the line before it, as the format has it.
-    out_.text += std::to_string(count == 0 ? start - 1 : start);
-    if (count != 1) {
-      out_.text += ',';
-      out_.text += std::to_string(count);
-    }
   }
 
   DiffOutput& out_;
@@ -306,81 +314,99 @@ void showStretch(Lines& a, Lines& b, std::size_t n, std::size_t m, Hunks& hunks)
   b.drop(m);
 }
 
-// A new file: every line added, streamed straight from its blocks in hunks of bounded size.
-bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) {
-  Blocks blocks;
-  if (!blocks.open(newFile)) {
-    *err = "open " + shown(newFile) + " failed.";
-    return false;
-  }
-  const bool c = out.colour;
-  std::string body, partial;
-  std::size_t first = 1, count = 0;
-  auto endHunk = [&] {
-    if (count == 0)
-      return;
-    out.text += c ? "\x1b[36m@@ -0,0 +" : "@@ -0,0 +";
-    out.text += std::to_string(first);
-    if (count != 1) {
-      out.text += ',';
-      out.text += std::to_string(count);
-    }
-    out.text += c ? " @@\x1b[m\n" : " @@\n";
-    if (body.size() < kBlock) {
-      out.text += body;
-      body.clear();
-      if (out.text.size() > kBlock)
-        out.spill(out.text);
-    } else {
-      // Large lines go out as they are, not copied behind the header.
-      out.spill(out.text);
-      out.spill(body);
-    }
-    first += count;
-    count = 0;
-  };
-  const std::string_view lead = c ? "\x1b[32m+" : "+";
-  const std::string_view end = c ? "\x1b[m\n" : "\n";
-  auto addLine = [&](std::string_view line) {
+// The lines of a new file, all added, in hunks of bounded size each written out whole.
+class AddedLines {
+ public:
+  explicit AddedLines(DiffOutput& out)
+      : out_(out), lead_(out.colour ? "\x1b[32m+" : "+"), end_(out.colour ? "\x1b[m\n" : "\n") {}
+
+  // A line without its LF.
+  void add(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
     // One copy of the line into room made once, rather than three appends.
-    const std::size_t at = body.size();
-    body.resize(at + lead.size() + line.size() + end.size());
-    char* to = body.data() + at;
-    std::memcpy(to, lead.data(), lead.size());
-    std::memcpy(to + lead.size(), line.data(), line.size());
-    std::memcpy(to + lead.size() + line.size(), end.data(), end.size());
-    if (++count == kLongestHunk)
+    const std::size_t at = body_.size();
+    body_.resize(at + lead_.size() + line.size() + end_.size());
+    char* to = body_.data() + at;
+    std::memcpy(to, lead_.data(), lead_.size());
+    std::memcpy(to + lead_.size(), line.data(), line.size());
+    std::memcpy(to + lead_.size() + line.size(), end_.data(), end_.size());
+    if (++count_ == kLongestHunk)
       endHunk();
-  };
+  }
+  // Hands on the lines of `block`, the first joined to the unfinished line of the block
+  // before, and keeps its own unfinished line.
+  void addBlock(std::string_view block) {
+    for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
+      if (partial_.empty()) {
+        add(block.substr(0, lf));
+      } else {
+        partial_ += block.substr(0, lf);
+        add(partial_);
+        partial_.clear();
+      }
+      block.remove_prefix(lf + 1);
+    }
+    partial_ += block;
+  }
+  // The last line, even without an LF, and the last hunk.
+  void finish() {
+    if (!partial_.empty())
+      add(partial_);
+    endHunk();
+  }
+
+ private:
+  void endHunk() {
+    if (count_ == 0)
+      return;
+    writeHunkHeader({1, 0}, {first_, count_}, out_);
+    if (body_.size() < kBlock) {
+      out_.text += body_;
+      body_.clear();
+      if (out_.text.size() > kBlock)
+        out_.spill(out_.text);
+    } else {
+      // Large lines go out as they are, not copied behind the header.
+      out_.spill(out_.text);
+      out_.spill(body_);
+    }
+    first_ += count_;
+    count_ = 0;
+  }
+
+  DiffOutput& out_;
+  const std::string_view lead_;
+  const std::string_view end_;
+  std::string body_;
+  std::string partial_;
+  std::size_t first_ = 1;
+  std::size_t count_ = 0;
+};
+
+// A new file: every line added, streamed straight from its blocks.
+bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) {
+  File file;
+  if (!file.open(newFile)) {
+    *err = "open " + shown(newFile) + " failed.";
+    return false;
+  }
+  AddedLines added(out);
   for (;;) {
     if (interrupted() || out.halted) {
       *err = kDiffStopped;
       return false;
     }
     std::string_view block;
-    if (!blocks.next(block)) {
+    if (!file.next(block)) {
       *err = "read " + shown(newFile) + " failed.";
       return false;
     }
     if (block.empty())
       break;
-    for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
-      if (partial.empty()) {
-        addLine(block.substr(0, lf));
-      } else {
-        partial += block.substr(0, lf);
-        addLine(partial);
-        partial.clear();
-      }
-      block.remove_prefix(lf + 1);
-    }
-    partial += block;
+    added.addBlock(block);
   }
-  if (!partial.empty())
-    addLine(partial);
-  endHunk();
+  added.finish();
   return true;
 }
 

@@ -31,6 +31,15 @@ struct Swept {
   bool atLong = false;  // stopped before an occurrence whose replacement it leaves to the caller
 };
 
+// What a widening sweep writes for an occurrence of a pattern of `m` bytes: `written`, of
+// `r` bytes; when they fit, `written16` holds them in sixteen readable bytes.
+struct SweepText {
+  std::size_t m;
+  const char* written;
+  std::size_t r;
+  const char* written16;
+};
+
 // The bytes a thirty-two-byte sweep reads beyond where it stands, and the most it writes
 // beyond where it stands, with a pattern and a replacement of at most sixteen bytes each.
 inline constexpr std::size_t kWideReach = 80;
@@ -133,15 +142,6 @@ inline bool findVerified(const Probe& given, std::size_t m, const char* begin, s
   return false;
 }
 
-// What a widening sweep writes for an occurrence of a pattern of `m` bytes: `written`, of
-// `r` bytes; when they fit, `written16` holds them in sixteen readable bytes.
-struct SweepText {
-  std::size_t m;
-  const char* written;
-  std::size_t r;
-  const char* written16;
-};
-
 // Copies sixteen bytes at a time, each LF widened to CR LF and each occurrence replaced,
 // while `from` is before `fromEnd` and `out` has `slack` bytes of room before `outEnd`
 // (32 and the replacement's length, or 16 if more). Each sixteen bytes are stored whole
@@ -212,13 +212,6 @@ inline bool findVerified(const Probe&, std::size_t, const char*, std::size_t*, s
                          LongMatches) {
   return false;
 }
-
-struct SweepText {
-  std::size_t m;
-  const char* written;
-  std::size_t r;
-  const char* written16;
-};
 
 template <typename LongMatches>
 inline Swept sweepWideningSse2(const Probe&, const SweepText&, Swept at, const char*, const char*,

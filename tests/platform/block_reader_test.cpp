@@ -11,18 +11,10 @@
 namespace tamblo {
 namespace {
 
-std::string numbered(std::size_t size) {
-  std::string text;
-  for (int i = 0; text.size() < size; ++i)
-    text += std::to_string(i) + ' ';
-  text.resize(size);
-  return text;
-}
-
 // Each read takes the next bytes of the file where the last one ended, behind the bytes it
 // keeps of the window before (never more than the overlap); the window says where it lies.
 TEST(BlockReader, ReadsOnBehindTheBytesItKeeps) {
-  const std::string text = numbered(100);
+  const std::string text = test::numberedText(100);
   struct Read {
     std::size_t count, keep;
     std::ptrdiff_t got;
@@ -61,7 +53,7 @@ TEST(BlockReader, ReadsOnBehindTheBytesItKeeps) {
 
 // fill() reads on until it has what was asked or the file ends; seek() starts anywhere.
 TEST(BlockReader, FillsFromWhereItIsSought) {
-  const std::string text = numbered(3 << 20);
+  const std::string text = test::numberedText(3 << 20);
   test::TempDir dir;
   const std::string path = (dir.path() / "f").string();
   test::writeFile(path, text);

@@ -12,20 +12,12 @@
 namespace tamblo {
 namespace {
 
-std::string numbered(std::size_t size) {
-  std::string text;
-  for (int i = 0; text.size() < size; ++i)
-    text += std::to_string(i) + ' ';
-  text.resize(size);
-  return text;
-}
-
 // The bytes asked for, in pieces of any size, land at the file position of `out`; the
 // source's offset, or its file position, moves past them, and `size` keeps what is left
 // when the source ends first. Where the kernel refuses, the caller is told so and nothing
 // has moved.
 TEST(CopyInKernel, CopiesFromAnOffsetOrTheFilePosition) {
-  const std::string text = numbered(1 << 20);
+  const std::string text = test::numberedText(1 << 20);
   struct Case {
     const char* name;
     bool atOffset;
@@ -80,7 +72,7 @@ TEST(CopyInKernel, CopiesFromAnOffsetOrTheFilePosition) {
 TEST(CopyInKernel, AWriteErrorFails) {
   test::TempDir dir;
   const std::string source = (dir.path() / "source").string();
-  test::writeFile(source, numbered(10000));
+  test::writeFile(source, test::numberedText(10000));
   const Descriptor in = openForReading(source);
   ASSERT_TRUE(in.isOpen());
   const Descriptor readOnly = openForReading(source);

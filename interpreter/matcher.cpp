@@ -221,12 +221,10 @@ class StreamReplacer::WideningScan {
   void sweepNarrow() {
     if (roomEnd_ - out_ < slack_)
       refill(kSweepRoom);
-    const std::size_t m = sweep_.m;
-    auto verify = [this, m](const char* at) {
-      return m <= 16 ? probe_.matches(at) : replacer_.restMatches(at);
-    };
+    const StreamReplacer& replacer = replacer_;
+    auto longMatches = [&replacer](const char* at) { return replacer.restMatches(at); };
     const Swept swept = sweepWideningSse2(probe_, sweep_, {from_, out_, replacer_.replacements_},
-                                          fastEnd_, roomEnd_, slack_, kSweepRoom / 4, verify);
+                                          fastEnd_, roomEnd_, slack_, kSweepRoom / 4, longMatches);
     take(swept);
     if (swept.atLong)
       replaced(nullptr);

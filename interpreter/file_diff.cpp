@@ -314,84 +314,66 @@ void showStretch(Lines& a, Lines& b, std::size_t n, std::size_t m, Hunks& hunks)
   b.drop(m);
 }
 
-// The lines of a new file, all added, in hunks of bounded size each written out whole.
-class AddedLines {
- public:
-  explicit AddedLines(DiffOutput& out)
-      : out_(out), lead_(out.colour ? "\x1b[32m+" : "+"), end_(out.colour ? "\x1b[m\n" : "\n") {}
+// Writes out the hunk of a new file's `count` lines from line `first` on, added as
+// `body` holds them, and empties `body`.
+void writeAddedHunk(std::size_t first, std::size_t count, std::string& body, DiffOutput& out) {
+  writeHunkHeader({1, 0}, {first, count}, out);
+  if (body.size() < kBlock) {
+    out.text += body;
+    body.clear();
+    if (out.text.size() > kBlock)
+      out.spill(out.text);
+  } else {
+    // Large lines go out as they are, not copied behind the header.
+    out.spill(out.text);
+    out.spill(body);
+  }
+}
 
-  // A line without its LF.
-  void add(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    // One copy of the line into room made once, rather than three appends.
-    const std::size_t at = body_.size();
-    body_.resize(at + lead_.size() + line.size() + end_.size());
-    char* to = body_.data() + at;
-    std::memcpy(to, lead_.data(), lead_.size());
-    std::memcpy(to + lead_.size(), line.data(), line.size());
-    std::memcpy(to + lead_.size() + line.size(), end_.data(), end_.size());
-    if (++count_ == kLongestHunk)
-      endHunk();
-  }
-  // Hands on the lines of `block`, the first joined to the unfinished line of the block
-  // before, and keeps its own unfinished line.
-  void addBlock(std::string_view block) {
-    for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
-      if (partial_.empty()) {
-        add(block.substr(0, lf));
-      } else {
-        partial_ += block.substr(0, lf);
-        add(partial_);
-        partial_.clear();
-      }
-      block.remove_prefix(lf + 1);
-    }
-    partial_ += block;
-  }
-  // The last line, even without an LF, and the last hunk.
-  void finish() {
-    if (!partial_.empty())
-      add(partial_);
-    endHunk();
-  }
-
- private:
-  void endHunk() {
-    if (count_ == 0)
-      return;
-    writeHunkHeader({1, 0}, {first_, count_}, out_);
-    if (body_.size() < kBlock) {
-      out_.text += body_;
-      body_.clear();
-      if (out_.text.size() > kBlock)
-        out_.spill(out_.text);
+// Hands each line of `block` without its LF to `addLine`, the first joined to `partial`
+// (the unfinished line of the blocks before), and leaves its own unfinished line there.
+template <typename AddLine>
+void addLines(std::string_view block, std::string& partial, AddLine& addLine) {
+  for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
+    if (partial.empty()) {
+      addLine(block.substr(0, lf));
     } else {
-      // Large lines go out as they are, not copied behind the header.
-      out_.spill(out_.text);
-      out_.spill(body_);
+      partial += block.substr(0, lf);
+      addLine(partial);
+      partial.clear();
     }
-    first_ += count_;
-    count_ = 0;
+    block.remove_prefix(lf + 1);
   }
+  partial += block;
+}
 
-  DiffOutput& out_;
-  const std::string_view lead_;
-  const std::string_view end_;
-  std::string body_;
-  std::string partial_;
-  std::size_t first_ = 1;
-  std::size_t count_ = 0;
-};
-
-// A new file: every line added, streamed straight from its blocks.
+// A new file: every line added, streamed straight from its blocks in hunks of bounded size.
 bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) {
   File file;
   if (!file.open(newFile)) {
     *err = "open " + shown(newFile) + " failed.";
     return false;
   }
-  AddedLines added(out);
+  std::string body, partial;
+  std::size_t first = 1, count = 0;
+  const std::string_view lead = out.colour ? "\x1b[32m+" : "+";
+  const std::string_view end = out.colour ? "\x1b[m\n" : "\n";
+  auto addLine = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    // One copy of the line into room made once, rather than three appends.
+    const std::size_t at = body.size();
+    body.resize(at + lead.size() + line.size() + end.size());
+    char* to = body.data() + at;
+    std::memcpy(to, lead.data(), lead.size());
+    std::memcpy(to + lead.size(), line.data(), line.size());
+    std::memcpy(to + lead.size() + line.size(), end.data(), end.size());
+    if (++count == kLongestHunk) {
+      writeAddedHunk(first, count, body, out);
+      first += count;
+      count = 0;
+    }
+  };
   for (;;) {
     if (interrupted() || out.halted) {
       *err = kDiffStopped;
@@ -404,9 +386,12 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
     }
     if (block.empty())
       break;
-    added.addBlock(block);
+    addLines(block, partial, addLine);
   }
-  added.finish();
+  if (!partial.empty())
+    addLine(partial);
+  if (count > 0)
+    writeAddedHunk(first, count, body, out);
   return true;
 }
 

@@ -227,7 +227,7 @@ class StreamReplacer::WideningScan {
                                           fastEnd_, roomEnd_, slack_, kSweepRoom / 4, longMatches);
     take(swept);
     if (swept.atLong)
-      replaced(nullptr);
+      replaced(false);
   }
 
   // One byte, or one occurrence; false at a possible occurrence that the end of the text
@@ -240,7 +240,7 @@ class StreamReplacer::WideningScan {
       if (static_cast<std::size_t>(end_ - from_) < sweep_.m)
         return false;
       if (replacer_.restMatches(from_)) {
-        replaced(static_cast<std::size_t>(roomEnd_ - out_) >= sweep_.r ? out_ : nullptr);
+        replaced(static_cast<std::size_t>(roomEnd_ - out_) >= sweep_.r);
         return true;
       }
     }
@@ -250,10 +250,11 @@ class StreamReplacer::WideningScan {
     return true;
   }
 
-  // The occurrence at from_ replaced: copied to `to`, or written through the writer.
-  void replaced(char* to) {
-    if (to != nullptr) {
-      std::memcpy(to, sweep_.written, sweep_.r);
+  // The occurrence at from_ replaced: copied into the room left, or written through the
+  // writer when it does not fit there.
+  void replaced(bool fits) {
+    if (fits) {
+      std::memcpy(out_, sweep_.written, sweep_.r);
       out_ += sweep_.r;
     } else {
       writeLong();

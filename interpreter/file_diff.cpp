@@ -10,8 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "byte_range.h"
-#include "copy_alignment.h"
+#include "block_reader.h"
 #include "descriptor.h"
 #include "file_compare.h"
 #include "file_system.h"
@@ -34,38 +33,35 @@ constexpr std::size_t kLargestStretch = std::size_t{4} << 20;
 // A hunk that grows past this many lines is shown and the next one goes on from there.
 constexpr std::size_t kLongestHunk = 65536;
 
-// A file read block by block.
-class Blocks {
+// A file of the diff read block by block; without a path, a new file's old side: empty.
+class File {
  public:
   bool open(const std::string& path, std::uint64_t from = 0) {
     if (path.empty())
       return true;  // a new file: nothing was there
     // The old file and the staged one, both read where they are.
     HostFiles host;
-    file_ = openForReading(host, path);
-    offset_ = from;
-    return file_.isOpen();
+    descriptor_ = openForReading(host, path);
+    if (!descriptor_.isOpen())
+      return false;
+    blocks_.emplace(descriptor_.get(), kBlock);
+    blocks_->seek(from);
+    return true;
   }
   // The next block; empty at the end. False on a read error.
   bool next(std::string_view& block) {
-    if (!buffer_)
-      buffer_.emplace(kBlock);
     block = {};
-    if (!file_.isOpen())
+    if (!blocks_)
       return true;
-    const std::ptrdiff_t n =
-        readAt(file_.get(), buffer_->data(), kBlock, static_cast<std::int64_t>(offset_));
-    if (n < 0)
+    if (blocks_->next(kBlock) < 0)
       return false;
-    offset_ += static_cast<std::uint64_t>(n);
-    block = std::string_view(buffer_->data(), static_cast<std::size_t>(n));
+    block = blocks_->window();
     return true;
   }
 
  private:
-  Descriptor file_;
-  std::uint64_t offset_ = 0;
-  std::optional<AlignedBuffer> buffer_;
+  Descriptor descriptor_;
+  std::optional<BlockReader> blocks_;
 };
 
 // The lines of a file without their line ends, read ahead as far as asked.
@@ -74,7 +70,7 @@ class Lines {
   // From `from`, the start of a line.
   bool open(const std::string& path, std::uint64_t from) {
     position_ = base_ = from;
-    return blocks_.open(path, from);
+    return file_.open(path, from);
   }
   // Line `i` ahead of the current one, or null past the end.
   const std::string* at(std::size_t i) {
@@ -110,7 +106,7 @@ class Lines {
       start_ = 0;
       scanned_ = rest_.size();
       std::string_view block;
-      if (!ended_ && !blocks_.next(block))
+      if (!ended_ && !file_.next(block))
         failed_ = true;
       if (block.empty()) {
         ended_ = true;
@@ -126,7 +122,7 @@ class Lines {
     }
   }
 
-  Blocks blocks_;
+  File file_;
   std::string rest_;
   std::size_t start_ = 0, scanned_ = 0;
   std::uint64_t base_ = 0;      // where rest_ begins in the file
@@ -135,6 +131,31 @@ class Lines {
   std::deque<std::string> window_;
   std::deque<std::uint64_t> ends_;  // where each line of window_ ends, its line end included
 };
+
+// Lines of one side of a hunk: the first one's number and how many.
+struct HunkRange {
+  std::size_t start;
+  std::size_t count;
+};
+
+void writeRange(HunkRange range, std::string& text) {
+  // An empty range names the line before it, as the format has it.
+  text += std::to_string(range.count == 0 ? range.start - 1 : range.start);
+  if (range.count != 1) {
+    text += ',';
+    text += std::to_string(range.count);
+  }
+}
+
+// `@@ -OLD +NEW @@`.
+void writeHunkHeader(HunkRange old, HunkRange now, DiffOutput& out) {
+  std::string& t = out.text;
+  t += out.colour ? "\x1b[36m@@ -" : "@@ -";
+  writeRange(old, t);
+  t += " +";
+  writeRange(now, t);
+  t += out.colour ? " @@\x1b[m\n" : " @@\n";
+}
 
 // Collects the lines of a diff in hunks and writes each out when it is complete.
 class Hunks {
@@ -204,13 +225,9 @@ class Hunks {
     std::size_t extra = trailing_ > kContext ? trailing_ - kContext : 0;
     oldCount_ -= extra;
     newCount_ -= extra;
+    writeHunkHeader({oldStart_, oldCount_}, {newStart_, newCount_}, out_);
     const bool c = out_.colour;
     std::string& t = out_.text;
-    t += c ? "\x1b[36m@@ -" : "@@ -";
-    range(oldStart_, oldCount_);
-    t += " +";
-    range(newStart_, newCount_);
-    t += c ? " @@\x1b[m\n" : " @@\n";
     for (std::size_t i = 0; i + extra < lines_.size(); ++i) {
       const Line& line = lines_[i];
       if (c && line.kind != ' ')
@@ -229,15 +246,6 @@ class Hunks {
     trailing_ = 0;
     if (t.size() > kBlock)
       out_.spill(t);
-  }
-
-  void range(std::size_t start, std::size_t count) {
-    // An empty range names the line before it, as the format has it.
-    out_.text += std::to_string(count == 0 ? start - 1 : start);
-    if (count != 1) {
-      out_.text += ',';
-      out_.text += std::to_string(count);
-    }
   }
 
   DiffOutput& out_;
@@ -309,41 +317,50 @@ void showStretch(Lines& a, Lines& b, std::size_t n, std::size_t m, Hunks& hunks)
   b.drop(m);
 }
 
+// Writes out the hunk of a new file's `count` lines from line `first` on, added as
+// `body` holds them, and empties `body`.
+void writeAddedHunk(std::size_t first, std::size_t count, std::string& body, DiffOutput& out) {
+  writeHunkHeader({1, 0}, {first, count}, out);
+  if (body.size() < kBlock) {
+    out.text += body;
+    body.clear();
+    if (out.text.size() > kBlock)
+      out.spill(out.text);
+  } else {
+    // Large lines go out as they are, not copied behind the header.
+    out.spill(out.text);
+    out.spill(body);
+  }
+}
+
+// Hands each line of `block` without its LF to `addLine`, the first joined to `partial`
+// (the unfinished line of the blocks before), and leaves its own unfinished line there.
+template <typename AddLine>
+void addLines(std::string_view block, std::string& partial, AddLine& addLine) {
+  for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
+    if (partial.empty()) {
+      addLine(block.substr(0, lf));
+    } else {
+      partial += block.substr(0, lf);
+      addLine(partial);
+      partial.clear();
+    }
+    block.remove_prefix(lf + 1);
+  }
+  partial += block;
+}
+
 // A new file: every line added, streamed straight from its blocks in hunks of bounded size.
 bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) {
-  Blocks blocks;
-  if (!blocks.open(newFile)) {
+  File file;
+  if (!file.open(newFile)) {
     *err = "open " + shown(newFile) + " failed.";
     return false;
   }
-  const bool c = out.colour;
   std::string body, partial;
   std::size_t first = 1, count = 0;
-  auto endHunk = [&] {
-    if (count == 0)
-      return;
-    out.text += c ? "\x1b[36m@@ -0,0 +" : "@@ -0,0 +";
-    out.text += std::to_string(first);
-    if (count != 1) {
-      out.text += ',';
-      out.text += std::to_string(count);
-    }
-    out.text += c ? " @@\x1b[m\n" : " @@\n";
-    if (body.size() < kBlock) {
-      out.text += body;
-      body.clear();
-      if (out.text.size() > kBlock)
-        out.spill(out.text);
-    } else {
-      // Large lines go out as they are, not copied behind the header.
-      out.spill(out.text);
-      out.spill(body);
-    }
-    first += count;
-    count = 0;
-  };
-  const std::string_view lead = c ? "\x1b[32m+" : "+";
-  const std::string_view end = c ? "\x1b[m\n" : "\n";
+  const std::string_view lead = out.colour ? "\x1b[32m+" : "+";
+  const std::string_view end = out.colour ? "\x1b[m\n" : "\n";
   auto addLine = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
@@ -354,8 +371,11 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
     std::memcpy(to, lead.data(), lead.size());
     std::memcpy(to + lead.size(), line.data(), line.size());
     std::memcpy(to + lead.size() + line.size(), end.data(), end.size());
-    if (++count == kLongestHunk)
-      endHunk();
+    if (++count == kLongestHunk) {
+      writeAddedHunk(first, count, body, out);
+      first += count;
+      count = 0;
+    }
   };
   for (;;) {
     if (interrupted() || out.halted) {
@@ -363,27 +383,18 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
       return false;
     }
     std::string_view block;
-    if (!blocks.next(block)) {
+    if (!file.next(block)) {
       *err = "read " + shown(newFile) + " failed.";
       return false;
     }
     if (block.empty())
       break;
-    for (std::size_t lf = block.find('\n'); lf != std::string_view::npos; lf = block.find('\n')) {
-      if (partial.empty()) {
-        addLine(block.substr(0, lf));
-      } else {
-        partial += block.substr(0, lf);
-        addLine(partial);
-        partial.clear();
-      }
-      block.remove_prefix(lf + 1);
-    }
-    partial += block;
+    addLines(block, partial, addLine);
   }
   if (!partial.empty())
     addLine(partial);
-  endHunk();
+  if (count > 0)
+    writeAddedHunk(first, count, body, out);
   return true;
 }
 

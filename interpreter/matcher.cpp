@@ -1,18 +1,11 @@
 #include "matcher.h"
 
-#include "vector_support.h"
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(TAMBLO_AVX2)
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "ascii_case.h"
+#include "vector_sweeps.h"
 
 namespace tamblo {
 
@@ -83,147 +76,13 @@ inline bool StreamReplacer::restMatches(const char* at) const {
   return sameBytes(at + 1, pattern_.data() + 1, rest);
 }
 
-#if defined(__SSE2__)
-
-namespace {
-
-// The vector sweeps' view of a pattern: where it may begin within sixteen bytes, judged by
-// its first and last bytes (which rules out nearly every false start at once), and whether
-// it begins at a place that leaves sixteen bytes to read.
-struct Probe {
-  __m128i firstA, firstB, lastA, lastB, head, fold;
-  unsigned whole;  // the pattern's bytes among sixteen, when it has no more
-  std::size_t lastAt;
-
-  // The positions in [at, at + 16) where an occurrence may begin; reads up to
-  // at + lastAt + 16. Without `kFolds` only the bytes as given are looked for.
-  template <bool kFolds = true>
-  unsigned starts(const char* at, __m128i bytes) const {
-    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lastAt));
-    __m128i first = _mm_cmpeq_epi8(bytes, firstA);
-    __m128i last = _mm_cmpeq_epi8(tail, lastA);
-    if constexpr (kFolds) {
-      first = _mm_or_si128(first, _mm_cmpeq_epi8(bytes, firstB));
-      last = _mm_or_si128(last, _mm_cmpeq_epi8(tail, lastB));
-    }
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, last)));
-  }
-  // The same for [at, at + 64), bit i for at + i.
-  template <bool kFolds>
-  std::uint64_t starts64(const char* at) const {
-    std::uint64_t all = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-      all |= std::uint64_t{starts<kFolds>(at + 16 * i, bytes)} << (16 * i);
-    }
-    return all;
-  }
-  // Whether a pattern of at most sixteen bytes begins at `at`; reads sixteen bytes.
-  bool matches(const char* at) const {
-    const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fold);
-    return (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, head))) & whole) == whole;
-  }
-};
-
-Probe probeFor(std::string_view pattern, char firstA, char firstB, char lastA, char lastB,
-               const char* head, const char* fold) {
-  Probe probe;
-  probe.firstA = _mm_set1_epi8(firstA);
-  probe.firstB = _mm_set1_epi8(firstB);
-  probe.lastA = _mm_set1_epi8(lastA);
-  probe.lastB = _mm_set1_epi8(lastB);
-  probe.head = _mm_load_si128(reinterpret_cast<const __m128i*>(head));
-  probe.fold = _mm_load_si128(reinterpret_cast<const __m128i*>(fold));
-  probe.whole = pattern.size() >= 16 ? 0xffffu : (1u << pattern.size()) - 1;
-  probe.lastAt = pattern.size() - 1;
-  return probe;
+Probe StreamReplacer::probe() const {
+  return probeFor(pattern_.size(), first_, firstOther_, last_, lastOther_, head_, fold_);
 }
 
-#if defined(TAMBLO_AVX2)
-
-// How far a widening sweep got: the next byte to read and the next to write.
-struct Swept {
-  const char* from;
-  char* out;
-  std::size_t replacements;
-};
-
-// The bytes a widening sweep of thirty-two bytes reads beyond where it stands, and the most
-// it writes beyond where it stands, with a pattern and a replacement of at most sixteen
-// bytes each.
-constexpr std::size_t kWideReach = 80;
-constexpr std::size_t kWideSlack = 640;
-
-// Copies thirty-two bytes at a time, each LF widened to CR LF and each occurrence of a
-// pattern of at most sixteen bytes and no LF replaced by `written` (at most sixteen bytes,
-// sixteen readable), while `from` is before `fromEnd` and `out` before `outEnd`. Each
-// stretch is stored whole, and after every line feed or occurrence the bytes that follow
-// it are stored again at their new place, so that a line feed costs as little as an
-// occurrence. (Working out every start without a branch, or taking two places a stretch
-// whether or not they hold one, was measured slower: the branch on a start breaks the
-// chain from one place to the next.)
-template <bool kFolds>
-__attribute__((target("avx2"))) Swept sweepWideningAvx2(const Probe& probe, std::size_t m,
-                                                        const char* written, std::size_t r,
-                                                        Swept at, const char* fromEnd,
-                                                        const char* outEnd) {
-  const __m256i firstA = _mm256_broadcastsi128_si256(probe.firstA);
-  const __m256i firstB = _mm256_broadcastsi128_si256(probe.firstB);
-  const __m256i lastA = _mm256_broadcastsi128_si256(probe.lastA);
-  const __m256i lastB = _mm256_broadcastsi128_si256(probe.lastB);
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m128i cr = _mm_cvtsi32_si128('\r');
-  const __m128i replacement = _mm_loadu_si128(reinterpret_cast<const __m128i*>(written));
-  const char* from = at.from;
-  char* out = at.out;
-  std::size_t count = 0;
-  while (from < fromEnd && out < outEnd) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + m - 1));
-    __m256i first = _mm256_cmpeq_epi8(bytes, firstA);
-    __m256i last = _mm256_cmpeq_epi8(tail, lastA);
-    if constexpr (kFolds) {
-      first = _mm256_or_si256(first, _mm256_cmpeq_epi8(bytes, firstB));
-      last = _mm256_or_si256(last, _mm256_cmpeq_epi8(tail, lastB));
-    }
-    const auto starts =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(first, last)));
-    const auto feeds =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lf)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
-    std::uint64_t events = starts | feeds;
-    // The byte at from + i goes to out + i + grown.
-    std::ptrdiff_t grown = 0;
-    std::size_t next = 32;
-    while (events != 0) {
-      const auto i = static_cast<std::size_t>(__builtin_ctzll(events));
-      // A start that is no occurrence inserts nothing and skips nothing.
-      const bool found = ((starts >> i) & 1) != 0 && probe.matches(from + i);
-      const std::size_t skip = found ? m : 0;
-      const std::size_t length = found ? r : (feeds >> i) & 1;
-      const __m128i insert = _mm_blendv_epi8(
-          cr, replacement, _mm_set1_epi8(static_cast<char>(-static_cast<int>(found))));
-      char* const to = out + i + grown;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), insert);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + length),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + skip)));
-      grown += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(skip);
-      count += found;
-      events &= events - 1;
-      events &= ~std::uint64_t{0} << (i + skip);
-      next = std::max(next, i + skip);
-    }
-    from += next;
-    out += static_cast<std::ptrdiff_t>(next) + grown;
-  }
-  return {from, out, at.replacements + count};
+bool StreamReplacer::folds() const {
+  return first_ != firstOther_ || last_ != lastOther_;
 }
-
-#endif
-
-}  // namespace
-
-#endif
 
 std::size_t StreamReplacer::nextOccurrence(std::string_view text, std::size_t at,
                                            std::size_t limit) const {
@@ -231,34 +90,18 @@ std::size_t StreamReplacer::nextOccurrence(std::string_view text, std::size_t at
     return at;
   const std::size_t m = pattern_.size();
   const char* const begin = text.data();
-#if defined(__SSE2__)
   // Sixteen starts at a time while both loads, and a check of what they find, stay
   // inside the text.
   const std::size_t reach = std::max<std::size_t>(m + 15, 32);
-  if (text.size() >= reach) {
-    const Probe probe = probeFor(pattern_, first_, firstOther_, last_, lastOther_, head_, fold_);
+  if (kVectorSweeps && text.size() >= reach) {
+    const Probe probe = this->probe();
     const std::size_t stop = std::min(limit, text.size() - reach + 1);
-    // Most stretches hold no start at all: sixty-four bytes a step.
-    const bool folds = first_ != firstOther_ || last_ != lastOther_;
-    for (; at + 64 <= stop; at += 64) {
-      std::uint64_t starts =
-          folds ? probe.starts64<true>(begin + at) : probe.starts64<false>(begin + at);
-      for (; starts != 0; starts &= starts - 1) {
-        const std::size_t start = at + static_cast<std::size_t>(__builtin_ctzll(starts));
-        if (m <= 16 ? probe.matches(begin + start) : restMatches(begin + start))
-          return start;
-      }
-    }
-    for (; at + 16 <= stop; at += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
-      for (unsigned starts = probe.starts(begin + at, bytes); starts != 0; starts &= starts - 1) {
-        const std::size_t start = at + static_cast<std::size_t>(__builtin_ctz(starts));
-        if (m <= 16 ? probe.matches(begin + start) : restMatches(begin + start))
-          return start;
-      }
+    auto longMatches = [this](const char* start) { return restMatches(start); };
+    if (folds() ? findVerified<true>(probe, m, begin, &at, stop, longMatches)
+                : findVerified<false>(probe, m, begin, &at, stop, longMatches)) {
+      return at;
     }
   }
-#endif
   for (; at < limit; ++at) {
     if (begin[at] != first_ && begin[at] != firstOther_)
       continue;
@@ -298,133 +141,145 @@ std::size_t StreamReplacer::scan(std::string_view text, std::size_t done, std::s
   return kept_ ? scanKept(text, done, limit) : scanWidening(text, done, limit);
 }
 
+// One widening scan of a text into the writer's buffer: the vector sweeps while they
+// have room to read and write, and byte by byte near the ends of the text or the buffer.
+class StreamReplacer::WideningScan {
+ public:
+  WideningScan(StreamReplacer& replacer, std::string_view text, std::size_t done, std::size_t limit)
+      : replacer_(replacer),
+        text_(text),
+        from_(text.data() + done),
+        stop_(text.data() + limit),
+        end_(text.data() + text.size()),
+        probe_(replacer.probe()),
+        sweep_{replacer.pattern_.size(), replacer.written_.data(), replacer.written_.size(),
+               replacer.written16_},
+        slack_(static_cast<std::ptrdiff_t>(32 + std::max<std::size_t>(sweep_.r, 16))),
+        fastEnd_(sweepEnd(kVectorSweeps, std::max<std::size_t>(sweep_.m + 15, 32), 16)),
+        wideEnd_(sweepEnd(replacer.wide_, kWideReach, 32)) {
+    refill(std::min(2 * static_cast<std::size_t>(stop_ - from_), kSweepRoom));
+  }
+
+  // Where it stopped, as scan() says.
+  std::size_t run() {
+    while (from_ < stop_) {
+      if (from_ < wideEnd_)
+        sweepWide();
+      if (from_ < fastEnd_)
+        sweepNarrow();
+      if (from_ >= stop_ || !stepOne())
+        break;
+    }
+    replacer_.out_.commit(out_);
+    return static_cast<std::size_t>(from_ - text_.data());
+  }
+
+ private:
+  // Where a sweep that reads `reach` bytes ahead and takes `step` bytes a step stops:
+  // the text's start when it does not apply or the text is too short.
+  const char* sweepEnd(bool applies, std::size_t reach, std::size_t step) const {
+    const std::size_t limit = static_cast<std::size_t>(stop_ - text_.data());
+    if (!applies || text_.size() < reach || limit < step)
+      return text_.data();
+    return text_.data() + std::min(limit - (step - 1), text_.size() - reach + 1);
+  }
+
+  // Commits what the scan wrote, then takes the free end of the buffer.
+  void refill(std::size_t wanted) {
+    if (out_ != nullptr)
+      replacer_.out_.commit(out_);
+    std::span<char> room = replacer_.out_.room(wanted);
+    out_ = room.data();
+    roomEnd_ = out_ + room.size();
+  }
+
+  // A replacement too long to copy in the scan goes out through the writer.
+  void writeLong() {
+    replacer_.out_.commit(out_);
+    replacer_.out_.write(replacer_.replacement_);
+    out_ = nullptr;
+    refill(kSweepRoom);
+  }
+
+  void take(const Swept& swept) {
+    from_ = swept.from;
+    out_ = swept.out;
+    replacer_.replacements_ = swept.replacements;
+  }
+
+  // Thirty-two bytes at a time, for a short pattern and replacement.
+  void sweepWide() {
+    if (static_cast<std::size_t>(roomEnd_ - out_) <= kWideSlack)
+      refill(kSweepRoom);
+    const Swept at{from_, out_, replacer_.replacements_};
+    const char* const outEnd = roomEnd_ - kWideSlack;
+    take(replacer_.folds() ? sweepWideningAvx2<true>(probe_, sweep_, at, wideEnd_, outEnd)
+                           : sweepWideningAvx2<false>(probe_, sweep_, at, wideEnd_, outEnd));
+  }
+
+  // Sixteen bytes at a time.
+  void sweepNarrow() {
+    if (roomEnd_ - out_ < slack_)
+      refill(kSweepRoom);
+    const StreamReplacer& replacer = replacer_;
+    auto longMatches = [&replacer](const char* at) { return replacer.restMatches(at); };
+    const Swept swept = sweepWideningSse2(probe_, sweep_, {from_, out_, replacer_.replacements_},
+                                          fastEnd_, roomEnd_, slack_, kSweepRoom / 4, longMatches);
+    take(swept);
+    if (swept.atLong)
+      replaced(false);
+  }
+
+  // One byte, or one occurrence; false at a possible occurrence that the end of the text
+  // leaves undecided.
+  bool stepOne() {
+    if (roomEnd_ - out_ < 2)
+      refill(2);
+    const char c = *from_;
+    if (c == replacer_.first_ || c == replacer_.firstOther_) {
+      if (static_cast<std::size_t>(end_ - from_) < sweep_.m)
+        return false;
+      if (replacer_.restMatches(from_)) {
+        replaced(static_cast<std::size_t>(roomEnd_ - out_) >= sweep_.r);
+        return true;
+      }
+    }
+    if (c == '\n')
+      *out_++ = '\r';
+    *out_++ = *from_++;
+    return true;
+  }
+
+  // The occurrence at from_ replaced: copied into the room left, or written through the
+  // writer when it does not fit there.
+  void replaced(bool fits) {
+    if (fits) {
+      std::memcpy(out_, sweep_.written, sweep_.r);
+      out_ += sweep_.r;
+    } else {
+      writeLong();
+    }
+    from_ += sweep_.m;
+    ++replacer_.replacements_;
+  }
+
+  StreamReplacer& replacer_;
+  const std::string_view text_;
+  const char* from_;
+  const char* const stop_;
+  const char* const end_;
+  char* out_ = nullptr;
+  char* roomEnd_ = nullptr;
+  const Probe probe_;
+  const SweepText sweep_;
+  const std::ptrdiff_t slack_;  // the room a narrow step may write into
+  const char* const fastEnd_;
+  const char* const wideEnd_;
+};
+
 std::size_t StreamReplacer::scanWidening(std::string_view text, std::size_t done,
                                          std::size_t limit) {
-  const char* from = text.data() + done;
-  const char* const stop = text.data() + limit;
-  const char* const end = text.data() + text.size();
-  const std::size_t m = pattern_.size();
-  const std::size_t r = written_.size();
-  char* out = nullptr;
-  char* roomEnd = nullptr;
-  // Commits what the sweep wrote, then takes the free end of the buffer.
-  auto refill = [&](std::size_t wanted) {
-    if (out != nullptr)
-      out_.commit(out);
-    std::span<char> room = out_.room(wanted);
-    out = room.data();
-    roomEnd = out + room.size();
-  };
-  // A replacement too long to copy in the sweep goes out through the writer.
-  auto writeLong = [&]() {
-    out_.commit(out);
-    out_.write(replacement_);
-    out = nullptr;
-    refill(kSweepRoom);
-  };
-  refill(std::min(2 * static_cast<std::size_t>(stop - from), kSweepRoom));
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: each is stored whole and the sweep stops only at a line
-  // feed, which it widens, or where an occurrence may begin. It reads up to `reach` bytes
-  // ahead and writes up to `slack` bytes per step.
-  const Probe probe = probeFor(pattern_, first_, firstOther_, last_, lastOther_, head_, fold_);
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i shortWritten = _mm_load_si128(reinterpret_cast<const __m128i*>(written16_));
-  const bool inlineCopy = r <= kSweepRoom / 4;
-  const std::size_t reach = std::max<std::size_t>(m + 15, 32);
-  const std::ptrdiff_t slack = static_cast<std::ptrdiff_t>(32 + std::max<std::size_t>(r, 16));
-  const char* const fastEnd = text.size() >= reach && limit >= 16
-                                  ? text.data() + std::min(limit - 15, text.size() - reach + 1)
-                                  : text.data();
-#endif
-#if defined(TAMBLO_AVX2)
-  const bool folds = first_ != firstOther_ || last_ != lastOther_;
-  const char* const wideEnd = wide_ && text.size() >= kWideReach && limit >= 32
-                                  ? text.data() + std::min(limit - 31, text.size() - kWideReach + 1)
-                                  : text.data();
-#endif
-  while (from < stop) {
-#if defined(TAMBLO_AVX2)
-    if (from < wideEnd) {
-      if (static_cast<std::size_t>(roomEnd - out) <= kWideSlack)
-        refill(kSweepRoom);
-      const Swept at{from, out, replacements_};
-      const Swept swept = folds ? sweepWideningAvx2<true>(probe, m, written16_, r, at, wideEnd,
-                                                          roomEnd - kWideSlack)
-                                : sweepWideningAvx2<false>(probe, m, written16_, r, at, wideEnd,
-                                                           roomEnd - kWideSlack);
-      from = swept.from;
-      out = swept.out;
-      replacements_ = swept.replacements;
-    }
-#endif
-#if defined(__SSE2__)
-    if (from < fastEnd && roomEnd - out < slack)
-      refill(kSweepRoom);
-    while (from < fastEnd && roomEnd - out >= slack) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-      const unsigned starts = probe.starts(from, bytes);
-      const unsigned stops =
-          starts | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-      if (stops == 0) {
-        from += 16;
-        out += 16;
-        continue;
-      }
-      const int at = __builtin_ctz(stops);
-      from += at;
-      out += at;
-      if (((starts >> at) & 1) != 0 && (m <= 16 ? probe.matches(from) : restMatches(from))) {
-        if (r <= 16) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shortWritten);
-          out += r;
-        } else if (inlineCopy) {
-          std::memcpy(out, written_.data(), r);
-          out += r;
-        } else {
-          writeLong();
-        }
-        from += m;
-        ++replacements_;
-        continue;
-      }
-      // A line feed, or a byte that begins no occurrence: already stored.
-      if (*from == '\n') {
-        out[0] = '\r';
-        out[1] = '\n';
-        ++out;
-      }
-      ++out;
-      ++from;
-    }
-    if (from >= stop)
-      break;
-#endif
-    // One byte, or one occurrence, at a time near the ends of the text or the buffer.
-    if (roomEnd - out < 2)
-      refill(2);
-    if (*from == first_ || *from == firstOther_) {
-      if (static_cast<std::size_t>(end - from) < m)
-        break;
-      if (restMatches(from)) {
-        if (static_cast<std::size_t>(roomEnd - out) >= r) {
-          std::memcpy(out, written_.data(), r);
-          out += r;
-        } else {
-          writeLong();
-        }
-        from += m;
-        ++replacements_;
-        continue;
-      }
-    }
-    if (*from == '\n')
-      *out++ = '\r';
-    *out++ = *from++;
-  }
-  out_.commit(out);
-  return static_cast<std::size_t>(from - text.data());
+  return WideningScan(*this, text, done, limit).run();
 }
 
 void StreamReplacer::process(std::string_view text, std::size_t done) {

@@ -9,6 +9,8 @@
 
 namespace tamblo {
 
+struct Probe;
+
 // Byte equality; under `ignoreCase` an ASCII letter also equals its other case. No other
 // byte folds.
 bool sameChar(char a, char b, bool ignoreCase);
@@ -36,6 +38,12 @@ class StreamReplacer {
   std::size_t replacements() const { return replacements_; }
 
  private:
+  class WideningScan;
+
+  // The pattern as the vector sweeps look for it, and whether it has letters of either case
+  // at its ends.
+  Probe probe() const;
+  bool folds() const;
   // Whether the pattern's bytes after the first follow at `at`, which must leave room.
   bool restMatches(const char* at) const;
   // Writes `text` from `done` on, replacing the occurrences that begin before `limit`;

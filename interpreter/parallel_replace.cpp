@@ -7,12 +7,13 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "block_reader.h"
 #include "byte_range.h"
-#include "copy_alignment.h"
 #include "interruption.h"
 #include "matcher.h"
 #include "text_encoding.h"
@@ -20,8 +21,6 @@
 namespace tamblo {
 
 namespace {
-
-constexpr char kEndOfText = 0x1A;
 
 // Whose block is written next, and which blocks are not to be written at all.
 class Turns {
@@ -78,6 +77,25 @@ struct Shared {
   bool linesEndInLf = false;  // set by the thread of the first block, read once both are done
 };
 
+// Decodes [data, data + size) in place as a TextReader would: cut at a 0x1A, the CR that
+// the bytes before held back (`held`) put back in front, CR LF read as LF. True when the
+// text ended in it; `held` then tells whether its own last CR waits for the next bytes.
+bool decodeInPlace(char*& data, std::size_t& size, bool last, bool& held) {
+  bool textEnded = false;
+  if (const auto* stop = static_cast<const char*>(std::memchr(data, kEndOfText, size))) {
+    size = static_cast<std::size_t>(stop - data);
+    last = textEnded = true;
+  }
+  if (held) {
+    *--data = '\r';
+    ++size;
+  }
+  char* out = data;
+  held = decodeText(data, data + size, out, last) < data + size;
+  size = static_cast<std::size_t>(out - data);
+  return textEnded;
+}
+
 // One of the two threads' share: its blocks, each read, replaced and written in turn.
 class Worker {
  public:
@@ -86,7 +104,7 @@ class Worker {
       : shared_(shared),
         out_(std::move(out)),
         replacer_(std::string(pattern), std::string(replacement), ignoreCase, *out_),
-        buffer_(shared.block) {}
+        reader_(shared.source, shared.block) {}
 
   // Every `step`-th block from `first` on.
   void run(std::uint64_t first, std::uint64_t step) {
@@ -106,99 +124,25 @@ class Worker {
   std::size_t replacements() const { return replacements_; }
 
  private:
-  // Up to `count` bytes at `at` into the buffer; their count, fewer only where the file
-  // ends, or -1 on an error.
-  std::ptrdiff_t read(std::uint64_t at, std::size_t count) {
-    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, shared_.size - at));
-    std::size_t got = 0;
-    while (got < count) {
-      const std::ptrdiff_t n = readAt(shared_.source, buffer_.data() + got, count - got,
-                                      static_cast<std::int64_t>(at + got));
-      if (n < 0)
-        return -1;
-      if (n == 0)
-        break;
-      got += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(got);
-  }
+  // Where the bytes in the buffer stand: those left to replace, and whether the file ended
+  // before all that was asked for was read.
+  struct Piece {
+    char* data;
+    std::size_t size;
+    bool fileEnded;
+  };
 
   // Block `k`: from the first line that begins in it to the first line that begins in the
   // next. False on a failure or a stop.
   bool makeBlock(std::uint64_t k) {
-    const std::uint64_t blockStart = k * shared_.block;
-    const std::uint64_t blockEnd = std::min(shared_.size, blockStart + shared_.block);
     // Set at every way out: run() leaves the writer held on failure.
     bool mine = false;
     out_->holdWritesUntil([this, k, &mine] { return mine = shared_.turns.waitFor(k); });
-
     const std::size_t before = replacer_.replacements();
-    std::uint64_t at = blockStart;
-    std::ptrdiff_t got = read(at, blockEnd - blockStart);
-    if (got < 0)
-      return readFailed();
-    char* data = buffer_.data();
-    auto size = static_cast<std::size_t>(got);
-    at += size;
-    // A file that became shorter ends early here; its stamp tells the caller.
-    bool fileEnded = at < blockEnd;
-    bool empty = false;
-    if (k > 0) {
-      const auto* lf = static_cast<const char*>(std::memchr(data, '\n', size));
-      // No line begins in this block: the one before takes all of it.
-      empty = lf == nullptr;
-      const std::size_t skip = empty ? size : static_cast<std::size_t>(lf - data) + 1;
-      data += skip;
-      size -= skip;
-    }
-    const bool crlf = shared_.ends == LineEnds::crlf;
-    if (k == 0 && crlf)
-      shared_.linesEndInLf = firstLineEndIsLf(data, data + size);
     bool textEnded = false;
-    bool held = false;
-    // Past the block, a little at a time at first: most lines end soon.
-    std::size_t nextRead = std::min<std::size_t>(4096, shared_.block);
-    for (bool pastBlock = false; !empty;) {
-      bool last = fileEnded || at >= shared_.size;
-      if (pastBlock) {
-        if (const auto* lf = static_cast<const char*>(std::memchr(data, '\n', size))) {
-          size = static_cast<std::size_t>(lf - data) + 1;
-          last = true;
-        }
-      }
-      if (crlf) {
-        if (const auto* stop = static_cast<const char*>(std::memchr(data, kEndOfText, size))) {
-          size = static_cast<std::size_t>(stop - data);
-          last = textEnded = true;
-        }
-        if (held) {
-          *--data = '\r';
-          ++size;
-        }
-        char* out = data;
-        held = decodeText(data, data + size, out, last) < data + size;
-        size = static_cast<std::size_t>(out - data);
-      }
-      replacer_.feed(std::string_view(data, size));
-      if (last)
-        break;
-      if (interrupted())
-        return false;
-      const auto wanted =
-          static_cast<std::size_t>(std::min<std::uint64_t>(nextRead, shared_.size - at));
-      got = read(at, wanted);
-      if (got < 0)
-        return readFailed();
-      data = buffer_.data();
-      size = static_cast<std::size_t>(got);
-      at += size;
-      fileEnded = size < wanted;
-      if (pastBlock)
-        nextRead = std::min(nextRead * 2, shared_.block);
-      pastBlock = true;
-    }
+    if (!replaceBlock(k, textEnded))
+      return false;
     replacer_.finish();
-
     if (!mine)
       mine = shared_.turns.waitFor(k);
     out_->holdWritesUntil({});
@@ -214,6 +158,74 @@ class Worker {
     return true;
   }
 
+  // Feeds the block's lines to the replacer: the block, and past it a little at a time
+  // (most lines end soon) up to the end of the line it ends in.
+  bool replaceBlock(std::uint64_t k, bool& textEnded) {
+    const std::uint64_t blockStart = k * shared_.block;
+    const std::uint64_t blockEnd = std::min(shared_.size, blockStart + shared_.block);
+    reader_.seek(blockStart);
+    std::optional<Piece> piece = read(blockEnd - blockStart);
+    if (!piece)
+      return readFailed();
+    // No line begins in a block after the first: the one before takes all of it.
+    if (k > 0 && !skipToLineStart(*piece))
+      return true;
+    const bool crlf = shared_.ends == LineEnds::crlf;
+    if (k == 0 && crlf)
+      shared_.linesEndInLf = firstLineEndIsLf(piece->data, piece->data + piece->size);
+    bool held = false;
+    std::size_t nextRead = std::min<std::size_t>(4096, shared_.block);
+    for (bool pastBlock = false;;) {
+      bool last = piece->fileEnded || reader_.end() >= shared_.size;
+      if (pastBlock && cutAfterLineEnd(*piece))
+        last = true;
+      if (crlf && decodeInPlace(piece->data, piece->size, last, held))
+        last = textEnded = true;
+      replacer_.feed(std::string_view(piece->data, piece->size));
+      if (last)
+        return true;
+      if (interrupted())
+        return false;
+      piece = read(nextRead);
+      if (!piece)
+        return readFailed();
+      if (pastBlock)
+        nextRead = std::min(nextRead * 2, shared_.block);
+      pastBlock = true;
+    }
+  }
+
+  // Up to `count` bytes more, fewer only where the file ends; none on an error. A file
+  // that became shorter ends early here; its stamp tells the caller.
+  std::optional<Piece> read(std::size_t count) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, shared_.size - reader_.end()));
+    const std::ptrdiff_t got = reader_.fill(wanted);
+    if (got < 0)
+      return std::nullopt;
+    return Piece{reader_.data(), reader_.size(), reader_.size() < wanted};
+  }
+
+  // Drops the end of a line that began in the block before; false when no line begins.
+  static bool skipToLineStart(Piece& piece) {
+    const auto* lf = static_cast<const char*>(std::memchr(piece.data, '\n', piece.size));
+    if (lf == nullptr)
+      return false;
+    const auto skip = static_cast<std::size_t>(lf - piece.data) + 1;
+    piece.data += skip;
+    piece.size -= skip;
+    return true;
+  }
+
+  // Keeps the bytes up to the first line end; whether there is one.
+  static bool cutAfterLineEnd(Piece& piece) {
+    const auto* lf = static_cast<const char*>(std::memchr(piece.data, '\n', piece.size));
+    if (lf == nullptr)
+      return false;
+    piece.size = static_cast<std::size_t>(lf - piece.data) + 1;
+    return true;
+  }
+
   bool readFailed() {
     shared_.readFailed = true;
     return false;
@@ -222,7 +234,7 @@ class Worker {
   Shared& shared_;
   std::unique_ptr<TextWriter> out_;
   StreamReplacer replacer_;
-  AlignedBuffer buffer_;  // a block, behind the room for a CR held back
+  BlockReader reader_;  // a block, behind the room for a CR held back
   std::size_t replacements_ = 0;
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
-#include "byte_range.h"
+#include "block_reader.h"
 #include "interruption.h"
+#include "text_encoding.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,8 +19,6 @@
 namespace tamblo {
 
 namespace {
-
-constexpr char kEndOfText = 0x1A;
 
 bool changedByte(const char* data, std::size_t i) {
   return data[i] == kEndOfText || (data[i] == '\n' && data[i - 1] != '\r');
@@ -96,17 +94,16 @@ bool writtenAsItStands(const char* data, std::size_t size, char before) {
 class Blocks {
  public:
   Blocks(int fd, std::size_t blockSize, std::size_t overlap, LineEnds ends)
-      : fd_(fd),
+      : reader_(fd, std::max<std::size_t>(blockSize, 1), overlap),
         blockSize_(std::max<std::size_t>(blockSize, 1)),
         overlap_(overlap),
-        ends_(ends),
-        buffer_(new char[blockSize_ + overlap_]) {}
+        ends_(ends) {}
 
-  std::int64_t start() const { return start_; }
-  std::int64_t end() const { return start_ + static_cast<std::int64_t>(size_); }
+  std::int64_t start() const { return static_cast<std::int64_t>(reader_.start()); }
+  std::int64_t end() const { return static_cast<std::int64_t>(reader_.end()); }
   // The bytes of the file from `from` (inside the window) to the window's end.
   std::string_view from(std::int64_t from) const {
-    return {buffer_.get() + (from - start_), static_cast<std::size_t>(end() - from)};
+    return reader_.window().substr(static_cast<std::size_t>(from - start()));
   }
   bool asWritten() const { return asWritten_; }
   char last() const { return last_; }
@@ -116,32 +113,25 @@ class Blocks {
     // Once a byte needs a change, the scan has nothing more to find.
     if (!asWritten_ || interrupted())
       return false;
-    const std::size_t keep = std::min(overlap_, size_);
-    std::memmove(buffer_.get(), buffer_.get() + size_ - keep, keep);
-    start_ = end() - static_cast<std::int64_t>(keep);
-    size_ = keep;
-    const std::ptrdiff_t got = readAt(fd_, buffer_.get() + keep, blockSize_, end());
+    const std::size_t kept = std::min(overlap_, reader_.size());
+    const std::ptrdiff_t got = reader_.next(blockSize_, overlap_);
     if (got <= 0) {
       failed_ = got < 0;
       return false;
     }
-    const char* fresh = buffer_.get() + keep;
+    const char* fresh = reader_.data() + kept;
     const auto count = static_cast<std::size_t>(got);
     if (ends_ == LineEnds::crlf && asWritten_)
       asWritten_ = writtenAsItStands(fresh, count, last_);
     last_ = fresh[count - 1];
-    size_ += count;
     return true;
   }
   bool failed() const { return failed_; }
 
  private:
-  int fd_;
+  BlockReader reader_;
   std::size_t blockSize_, overlap_;
   LineEnds ends_;
-  std::unique_ptr<char[]> buffer_;
-  std::int64_t start_ = 0;
-  std::size_t size_ = 0;
   char last_ = '\n';
   bool asWritten_ = true;
   bool failed_ = false;

@@ -30,38 +30,55 @@ std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset)
   });
 }
 
-bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out) {
-  // Pieces small enough that a run asked to stop does not wait for a whole large file.
-  constexpr std::int64_t kPiece = std::int64_t{64} << 20;
+KernelCopy copyInKernel(int in, std::int64_t* offset, std::int64_t& size, int out,
+                        std::int64_t piece, std::int64_t first) {
 #ifdef __linux__
   bool copied = false;
-  // The first piece ends where the rest of the copy lands on a boundary of `out`.
-  auto piece = static_cast<std::int64_t>(
-      headBeforeFileBoundary(out, static_cast<std::size_t>(std::min(size, kPiece))));
   while (size > 0) {
     if (interrupted())
-      return false;
-    auto from = static_cast<off_t>(offset);
+      return KernelCopy::failed;
+    off_t from = offset != nullptr ? static_cast<off_t>(*offset) : 0;
     const ssize_t n =
-        ::copy_file_range(in, &from, out, nullptr,
-                          static_cast<std::size_t>(piece > 0 ? piece : std::min(size, kPiece)), 0);
-    piece = 0;
+        ::copy_file_range(in, offset != nullptr ? &from : nullptr, out, nullptr,
+                          static_cast<std::size_t>(first > 0 ? first : std::min(size, piece)), 0);
+    first = 0;
     if (n > 0) {
       copied = true;
-      offset += n;
+      if (offset != nullptr)
+        *offset += n;
       size -= n;
       continue;
     }
     if (n == 0)
-      return true;
+      return KernelCopy::done;
     if (errno == EINTR && !interrupted())
       continue;
-    // Refused before anything was copied (other file systems, no such call): read and write.
+    // Refused before anything was copied: other file systems, or no such call.
     if (copied || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
-      return false;
-    break;
+      return KernelCopy::failed;
+    return KernelCopy::refused;
   }
+  return KernelCopy::done;
+#else
+  (void)in, (void)offset, (void)size, (void)out, (void)piece, (void)first;
+  return KernelCopy::refused;
 #endif
+}
+
+bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out) {
+  // Pieces small enough that a run asked to stop does not wait for a whole large file.
+  constexpr std::int64_t kPiece = std::int64_t{64} << 20;
+  // The first piece ends where the rest of the copy lands on a boundary of `out`.
+  const auto first = static_cast<std::int64_t>(
+      headBeforeFileBoundary(out, static_cast<std::size_t>(std::min(size, kPiece))));
+  switch (copyInKernel(in, &offset, size, out, kPiece, first)) {
+    case KernelCopy::done:
+      return true;
+    case KernelCopy::failed:
+      return false;
+    case KernelCopy::refused:
+      break;
+  }
   return copyByReading(in, offset, size, out);
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "atomic_file.h"
+#include "byte_range.h"
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
@@ -41,30 +42,14 @@ std::string storedName(std::string_view name) {
 }
 
 bool copyBytes(int in, int out, off_t size) {
-#ifdef __linux__
   // In the kernel where it can; files that report no size (as under /proc) are read.
-  bool copied = false;
-  while (size > 0) {
-    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-    if (n > 0) {
-      // What the source held when it was looked at is the copy; no call to find its end.
-      copied = true;
-      size -= n;
-      if (size <= 0)
-        return true;
-      continue;
-    }
-    if (n == 0)
-      return true;
-    if (errno == EINTR && !interrupted())
-      continue;
-    if (copied || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
-      return false;
-    break;
+  // What the source held when it was looked at is the copy; no call to find its end.
+  if (size > 0) {
+    std::int64_t left = size;
+    const KernelCopy kernel = copyInKernel(in, nullptr, left, out, std::int64_t{1} << 30);
+    if (kernel != KernelCopy::refused)
+      return kernel == KernelCopy::done;
   }
-#else
-  (void)size;
-#endif
   constexpr std::size_t kBlock = std::size_t{128} * 1024;
   const AlignedBuffer buffer(kBlock);
   for (;;) {

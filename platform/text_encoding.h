@@ -11,6 +11,9 @@
 
 namespace tamblo {
 
+// Ends a text read with CR LF line ends: what follows it is not read.
+inline constexpr char kEndOfText = 0x1A;
+
 // Copies [from, end) to `out` with every LF written as CR LF; stops before the first byte
 // equal to `a` (`kStops` 1) or to `a` or `b` (`kStops` 2). Returns where it stopped and advances
 // `out`, which must have room for twice the bytes in [from, end). Inline, since callers that look

@@ -8,12 +8,6 @@
 
 namespace tamblo {
 
-namespace {
-
-constexpr char kEndOfText = 0x1A;
-
-}  // namespace
-
 TextReader::TextReader(std::size_t blockSize, LineEnds ends)
     : ends_(ends),
       blockSize_(blockSize < 2 ? 2 : blockSize),

@@ -199,6 +199,35 @@ TEST(StreamReplacer, AgreesWithPlainReplaceAllOnLongTexts) {
   }
 }
 
+// A replacement longer than a sweep copies into the buffer goes out through the writer,
+// wherever the occurrence is met: in a vector sweep, or byte by byte near an end.
+TEST(StreamReplacer, WritesLongReplacementsThroughTheWriter) {
+  std::string replacement;
+  while (replacement.size() < 3000)
+    replacement += "a long replacement\n";
+  std::string text;
+  for (int i = 0; text.size() < 20000; ++i)
+    text += i % 7 == 0 ? "foo" : i % 3 == 0 ? "line with fo in it\n" : "x";
+  text += "foo";
+  struct Case {
+    const char* find;
+    bool ignoreCase;
+  };
+  const Case cases[] = {{"foo", false}, {"FOO", true}, {"foo\nline with fo in it", false}};
+  for (const Case& c : cases) {
+    for (const LineEnds ends : {LineEnds::crlf, LineEnds::kept}) {
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{700}, text.size()}) {
+        for (const std::size_t block : {std::size_t{8192}, TextWriter::kDefaultBlock}) {
+          EXPECT_EQ(replaceInPieces(text, c.find, replacement, c.ignoreCase, piece, block, ends),
+                    written(replaceAllReference(text, c.find, replacement, c.ignoreCase), ends))
+              << c.find << " in pieces of " << piece << " block " << block << " kept "
+              << (ends == LineEnds::kept);
+        }
+      }
+    }
+  }
+}
+
 // With kept line ends the text is read straight into the writer's buffer while occurrences
 // are sparse, then fed as usual once they turn dense. Texts of several reads with
 // occurrences across the reads' edges, sparse all through or dense from the middle on,

@@ -23,19 +23,11 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-std::string numbered(std::size_t size) {
-  std::string text;
-  for (int i = 0; text.size() < size; ++i)
-    text += std::to_string(i) + ' ';
-  text.resize(size);
-  return text;
-}
-
 // However the start grows and wherever it is told to end (the file's end at the most), the
 // copy holds the first bytes of the source and nothing more, after what the file held before; an
 // abandoned copy stops.
 TEST(RangeCopier, CopiesTheStartItIsToldAfterWhatTheFileHolds) {
-  const std::string source = numbered(3 << 20);
+  const std::string source = test::numberedText(3 << 20);
   struct Case {
     const char* name;
     std::vector<std::int64_t> steps;
@@ -88,7 +80,7 @@ TEST(RangeCopier, CopiesTheStartItIsToldAfterWhatTheFileHolds) {
 // line.
 TEST(RangeCopier, ReportsAFullDisk) {
   TempDir dir;
-  writeFile(dir.path() / "source", numbered(3 << 20));
+  writeFile(dir.path() / "source", test::numberedText(3 << 20));
   for (const bool threaded : {true, false}) {
     const Descriptor in = openForReading(hostFiles(), (dir.path() / "source").string());
     Descriptor out(::open("/dev/full", O_WRONLY | O_CLOEXEC));

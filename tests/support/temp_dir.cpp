@@ -10,6 +10,14 @@ namespace tamblo::test {
 
 namespace fs = std::filesystem;
 
+std::string numberedText(std::size_t size) {
+  std::string text;
+  for (int i = 0; text.size() < size; ++i)
+    text += std::to_string(i) + ' ';
+  text.resize(size);
+  return text;
+}
+
 TempDir::TempDir() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -38,6 +38,8 @@ class ScopedEnv {
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
+// `size` bytes of the numbers from 0 on, each followed by a blank: no stretch repeats.
+std::string numberedText(std::size_t size);
 // How many entries a directory holds.
 std::size_t entryCount(const std::filesystem::path& dir);
 

@@ -5,11 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "byte_range.h"
-#include "copy_alignment.h"
 #include "descriptor.h"
 #include "file_diff.h"
-#include "file_stamp.h"
 #include "file_system.h"
 #include "interruption.h"
 #include "shown.h"

@@ -5,7 +5,7 @@
 
 #include "atomic_file.h"
 #include "file_replacement.h"
-#include "file_stamp.h"
+#include "descriptor.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "matcher.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "block_reader.h"
-#include "byte_range.h"
+#include "descriptor.h"
 #include "interruption.h"
 #include "matcher.h"
 #include "text_encoding.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_range.h"
+#include "descriptor.h"
 #include "directory.h"
 #include "host_path.h"
 #include "interruption.h"

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <random>
 
-#include "byte_range.h"
 #include "descriptor.h"
 #include "host_path.h"
 #include "leftovers.h"

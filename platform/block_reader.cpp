@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_range.h"
+#include "descriptor.h"
 
 namespace tamblo {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "copy_alignment.h"
+#include "descriptor.h"
 
 namespace tamblo {
 

@@ -12,12 +12,10 @@
 #include <unordered_map>
 
 #include "atomic_file.h"
-#include "byte_range.h"
+#include "descriptor.h"
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
-#include "copy_alignment.h"
-#include "descriptor.h"
 #include "directory.h"
 #include "directory_cache.h"
 #include "file_system.h"

@@ -1,12 +1,18 @@
+#include "descriptor.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <memory>
 
-#include "descriptor.h"
 #include "file_system.h"
+#include "interruption.h"
 
 namespace tamblo {
 
@@ -63,6 +69,38 @@ bool writeAllPieces(int fd, std::span<const std::string_view> pieces) {
       return false;
   }
   return true;
+}
+
+std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset) {
+  // The C runtime has no positioned read: seek there and back, so the position stays.
+  const __int64 was = _lseeki64(fd, 0, SEEK_CUR);
+  if (was < 0 || _lseeki64(fd, offset, SEEK_SET) < 0)
+    return -1;
+  const int n = _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+  _lseeki64(fd, was, SEEK_SET);
+  return n;
+}
+
+bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out) {
+  return copyByReading(in, offset, size, out);
+}
+
+std::optional<FileStamp> fileStamp(int fd) {
+  if (fd < 0)
+    return std::nullopt;
+  auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  LARGE_INTEGER size;
+  FILETIME written;
+  if (handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle, &size) ||
+      !::GetFileTime(handle, nullptr, nullptr, &written)) {
+    return std::nullopt;
+  }
+  // FILETIME counts 100 ns steps since 1601; counted from 1970, as on POSIX, they fit in
+  // nanoseconds.
+  constexpr std::int64_t kTicksTo1970 = 116444736000000000;
+  std::int64_t ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+  return FileStamp{static_cast<std::uint64_t>(size.QuadPart), (ticks - kTicksTo1970) * 100};
 }
 
 }  // namespace tamblo

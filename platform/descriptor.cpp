@@ -1,5 +1,9 @@
 #include "descriptor.h"
 
+#include <algorithm>
+
+#include "interruption.h"
+
 namespace tamblo {
 
 namespace {
@@ -20,6 +24,24 @@ bool writeEvery(int fd, const char* data, std::size_t size) {
 bool writeAll(int fd, const char* data, std::size_t size) {
   const std::size_t head = headBeforeFileBoundary(fd, size);
   return writeEvery(fd, data, head) && writeEvery(fd, data + head, size - head);
+}
+
+bool copyByReading(int in, std::int64_t offset, std::int64_t size, int out) {
+  constexpr std::size_t kBlock = std::size_t{128} * 1024;
+  const AlignedBuffer buffer(kBlock);
+  while (size > 0) {
+    if (interrupted())
+      return false;
+    const std::ptrdiff_t n = readAt(
+        in, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(size, kBlock)), offset);
+    if (n <= 0)
+      return n == 0;
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
+      return false;
+    offset += n;
+    size -= n;
+  }
+  return true;
 }
 
 }  // namespace tamblo

@@ -1,8 +1,12 @@
 // System file descriptors (the C runtime's on Windows), closed when dropped, and the few
-// calls made on them.
+// calls made on them: opened, read and written (in pieces that meet the file's and the
+// memory's boundaries where that pays), byte ranges read and copied, the file's stamp.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,5 +82,114 @@ bool writeAllPieces(int fd, std::span<const std::string_view> pieces);
 // first so that the rest begins on a boundary; 0 where the position is on one or cannot
 // be told (a pipe), or the write is smaller than 64 KiB.
 std::size_t headBeforeFileBoundary(int fd, std::size_t size);
+
+// Where large copies land. Some processors (AMD's among them) copy between the page cache
+// and memory two to four times slower when the bytes do not land on a 64-byte boundary:
+// a read into memory at an odd address, a write at an odd file position. So large reads
+// go into buffers that begin on one, and reads and writes that would land off one are
+// split, their first few bytes alone.
+inline constexpr std::size_t kCopyAlignment = 64;
+// Smaller copies are left whole: the split's second call would cost more than it saves.
+inline constexpr std::size_t kSplitFrom = 4096;
+
+// How far `at` (an address or a file position) is from the next boundary.
+constexpr std::size_t bytesToBoundary(std::uint64_t at) {
+  return (kCopyAlignment - at % kCopyAlignment) % kCopyAlignment;
+}
+
+// Of `size` bytes to be copied to `at` (an address or a file position), how many to copy
+// alone first so that the rest lands on a boundary: 0 when `at` is on one, or when the
+// copy is too small for the split to pay.
+constexpr std::size_t headBeforeBoundary(std::uint64_t at, std::size_t size) {
+  return size >= kSplitFrom ? bytesToBoundary(at) : 0;
+}
+
+inline std::size_t headBeforeBoundary(const char* at, std::size_t size) {
+  return headBeforeBoundary(reinterpret_cast<std::uintptr_t>(at), size);
+}
+
+// A read of up to `size` bytes into `data` through `readPart(at, count)`, which returns
+// a count as read() does; in two reads where the first bytes alone bring the rest onto a
+// boundary. An error after the first part comes again with the next read.
+template <typename ReadPart>
+std::ptrdiff_t readOnBoundary(char* data, std::size_t size, ReadPart readPart) {
+  const std::size_t head = headBeforeBoundary(data, size);
+  if (head == 0)
+    return readPart(data, size);
+  const std::ptrdiff_t got = readPart(data, head);
+  if (got != static_cast<std::ptrdiff_t>(head))
+    return got;
+  const std::ptrdiff_t rest = readPart(data + head, size - head);
+  return rest < 0 ? got : got + rest;
+}
+
+// `size` bytes that begin on a boundary, with kCopyAlignment bytes before them that the
+// owner may use too (a byte held back from the last read).
+class AlignedBuffer {
+ public:
+  explicit AlignedBuffer(std::size_t size) : storage_(new char[size + 2 * kCopyAlignment]) {
+    char* const base = storage_.get() + kCopyAlignment;
+    data_ = base + bytesToBoundary(reinterpret_cast<std::uintptr_t>(base));
+  }
+
+  char* data() const { return data_; }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  char* data_;
+};
+
+// Byte ranges of open files, read and copied at given offsets without moving the file
+// position of the file they come from.
+// Up to `size` bytes of `fd` from `offset`: their count, 0 at the end, -1 on an error. A
+// large read into memory off a 64-byte boundary takes its first bytes alone
+// (copy_alignment.h).
+std::ptrdiff_t readAt(int fd, char* data, std::size_t size, std::int64_t offset);
+
+// Whether two threads may call readAt() on one descriptor at once: not where it seeks
+// there and back (the C runtime on Windows has no positioned read).
+#ifdef _WIN32
+inline constexpr bool kReadAtFromThreads = false;
+#else
+inline constexpr bool kReadAtFromThreads = true;
+#endif
+
+// Up to `size` bytes of `in` from `offset` (fewer where the file ends first), written at
+// the file position of `out`. On Linux in the kernel where it can, else read and written.
+// False on an error (errno set) or when the run is asked to stop.
+bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out);
+
+#ifndef _WIN32
+// How copyInKernel() ended.
+enum class KernelCopy {
+  done,     // every byte asked for, or up to the end of `in`
+  failed,   // an error (errno set) or a stop of the run
+  refused,  // nothing copied: the system has no kernel copy between these files
+};
+
+// Up to `size` bytes of `in` written at the file position of `out` by the kernel
+// (copy_file_range), in pieces of at most `piece` bytes, the first of `first` bytes when
+// that is not 0. They come from `*offset` on, which is advanced, or from the file
+// position of `in` when `offset` is null; `size` is lowered by what was copied, so that
+// after `refused` the caller reads and writes the rest. A stop of the run is looked for
+// before each piece. Outside Linux always `refused`.
+KernelCopy copyInKernel(int in, std::int64_t* offset, std::int64_t& size, int out,
+                        std::int64_t piece, std::int64_t first = 0);
+#endif
+
+// copyByteRange() by reading and writing, for hosts and file systems without a kernel
+// copy.
+bool copyByReading(int in, std::int64_t offset, std::int64_t size, int out);
+
+// What tells that a file changed while it was being read.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool directory = false;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of an open file (a descriptor); none when the system cannot tell.
+std::optional<FileStamp> fileStamp(int fd);
 
 }  // namespace tamblo

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "byte_range.h"
+#include "descriptor.h"
 #include "interruption.h"
 
 namespace tamblo {

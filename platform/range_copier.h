@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "byte_range.h"
+#include "descriptor.h"
 
 namespace tamblo {
 

@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "block_writer.h"
-#include "copy_alignment.h"
 #include "descriptor.h"
-#include "file_stamp.h"
 
 namespace tamblo {
 

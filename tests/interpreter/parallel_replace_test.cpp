@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "byte_range.h"
 #include "descriptor.h"
 #include "host_files.h"
 #include "matcher.h"

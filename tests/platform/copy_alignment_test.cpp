@@ -1,4 +1,4 @@
-#include "copy_alignment.h"
+#include "descriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_range.h"
-#include "descriptor.h"
 #include "host_files.h"
 #include "temp_dir.h"
 

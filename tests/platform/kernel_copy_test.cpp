@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "byte_range.h"
 #include "descriptor.h"
 #include "host_files.h"
 #include "temp_dir.h"

@@ -117,14 +117,7 @@ std::string tidied(std::string_view path) {
 // on Windows, which finds names so.
 std::string spellingKey(const std::string& hostPath) {
 #ifdef _WIN32
-  std::string key = tidied(hostPath);
-  for (char& c : key) {
-    if (c == '\\')
-      c = '/';
-    else if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c | 0x20);
-  }
-  return key;
+  return windowsPathKey(tidied(hostPath));
 #else
   return hostPath;
 #endif

@@ -33,4 +33,14 @@ inline std::string asciiLowered(std::string_view text) {
   return out;
 }
 
+// A path as Windows tells paths apart: letters in either case alike, and `\` as `/`.
+inline std::string windowsPathKey(std::string_view path) {
+  std::string out = asciiLowered(path);
+  for (char& c : out) {
+    if (c == '\\')
+      c = '/';
+  }
+  return out;
+}
+
 }  // namespace tamblo

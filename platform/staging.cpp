@@ -8,6 +8,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "ascii_case.h"
 #include "descriptor.h"
 #include "directory.h"
 #include "host_path.h"
@@ -162,15 +163,7 @@ bool Staging::forEachFile(const std::function<void(const std::string&, const std
 std::string Staging::key(const std::string& stagedPath) {
   if (!kWindows)
     return stagedPath;
-  // The host finds names regardless of case, and takes both separators.
-  std::string out = stagedPath;
-  for (char& c : out) {
-    if (c == '\\')
-      c = '/';
-    else if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c | 0x20);
-  }
-  return out;
+  return windowsPathKey(stagedPath);
 }
 
 // A staged directory, made unless it is there; ENOTDIR when a file stands in its place.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include <unistd.h>
@@ -303,57 +304,53 @@ std::string lineTooLongProblem() {
 
 namespace {
 
-int runArguments(int argc, char** argv) {
-  Options options;
-  const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
-  options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
-  if (!startsWithOption(argc, argv)) {
-    if (const std::string misplaced = argc > 2 ? optionsAfterScript(argc, argv, 1) : "";
-        !misplaced.empty()) {
-      std::cerr << misplaced << '\n';
-      return kExitUsage;
-    }
-    if (argc != 2) {
-      writeBanner();
-      cmd::run(cmd::Shell{"cmd.exe"});
-      cmd::run(cmd::Shell{"command.exe"});
-      return kExitUsage;
-    }
-    options.script = argv[1];
-    options.keepLineEnds = keepLineEndsAsked(lineEnds);
-  } else {
-    std::string err;
-    if (!parseOptions(argc, argv, lineEnds, options, &err)) {
-      std::cerr << err << '\n';
-      return kExitUsage;
-    }
-    if (options.help || options.version) {
-      std::cout << (options.help ? usageText() : versionText());
-      return kExitComplete;
-    }
+// The classic command line: exactly one script, anything else shows the banner. A status
+// when the run ends here.
+std::optional<int> classicArguments(int argc, char** argv, const char* lineEnds, Options& options) {
+  if (const std::string misplaced = argc > 2 ? optionsAfterScript(argc, argv, 1) : "";
+      !misplaced.empty()) {
+    std::cerr << misplaced << '\n';
+    return kExitUsage;
   }
+  if (argc != 2) {
+    writeBanner();
+    cmd::run(cmd::Shell{"cmd.exe"});
+    cmd::run(cmd::Shell{"command.exe"});
+    return kExitUsage;
+  }
+  options.script = argv[1];
+  options.keepLineEnds = keepLineEndsAsked(lineEnds);
+  return std::nullopt;
+}
 
-  // A check and a dry run write into a staging area only; a run, on the host itself.
-  HostFiles host;
-  Staging staging;
+// A command line of options; a status when the run ends here (a usage error, help).
+std::optional<int> optionArguments(int argc, char** argv, const char* lineEnds, Options& options) {
   std::string err;
-  if (options.kind != RunKind::run && !staging.begin(&err)) {
-    std::cerr << "tamblo: " << err << '\n';
-    return kExitFailure;
+  if (!parseOptions(argc, argv, lineEnds, options, &err)) {
+    std::cerr << err << '\n';
+    return kExitUsage;
   }
-  State state(options.kind == RunKind::run ? static_cast<FileSystem&>(host) : staging);
-  state.kind = options.kind;
-  state.keepLineEnds = options.keepLineEnds;
-  state.durability.setEachFile(options.fsync);
-  const std::string scriptPath = options.script;
-  // A script may come from a pipe or a device (a FIFO waits for its writer here).
-  if (!state.scriptStream.open(state.files, hostPath(state.files, scriptPath), FileKind::any)) {
-    if (interrupted())
-      return stopped(scriptPath, 0, false);
-    std::cout << "open " << shown(scriptPath) << " failed.\n";
-    std::cout.flush();
-    return finish(state, kExitFailure);
+  if (options.help || options.version) {
+    std::cout << (options.help ? usageText() : versionText());
+    return kExitComplete;
   }
+  return std::nullopt;
+}
+
+// A line longer than the memory there is: give back what it took, then say so.
+int outOfMemory(State& state, const std::string& scriptPath) {
+  for (std::string* buffer : {&state.scriptLine, &state.findText, &state.replaceText,
+                              &state.sourcePath, &state.targetPath}) {
+    std::string().swap(*buffer);
+  }
+  state.scriptStream.close();
+  std::cout << "\nout of memory at line " << state.scriptLineNumber + 1 << " of "
+            << shown(scriptPath) << ".\n";
+  return finish(state, kExitFailure);
+}
+
+// The script, opened, run as its kind asks; a dry run then shows what it would change.
+int runOpenedScript(State& state, Staging& staging, const std::string& scriptPath) {
   try {
     if (state.kind == RunKind::check)
       return checkScript(state, scriptPath);
@@ -365,16 +362,44 @@ int runArguments(int argc, char** argv) {
       return stopped(scriptPath, state.scriptLineNumber, false);
     return status == kExitComplete && !whole ? kExitFailure : status;
   } catch (const std::bad_alloc&) {
-    // A line longer than the memory there is: give back what it took, then say so.
-    for (std::string* buffer : {&state.scriptLine, &state.findText, &state.replaceText,
-                                &state.sourcePath, &state.targetPath}) {
-      std::string().swap(*buffer);
-    }
-    state.scriptStream.close();
-    std::cout << "\nout of memory at line " << state.scriptLineNumber + 1 << " of "
-              << shown(scriptPath) << ".\n";
+    return outOfMemory(state, scriptPath);
+  }
+}
+
+// The run with its file system: a check and a dry run write into a staging area only; a
+// run, on the host itself.
+int runOptions(const Options& options) {
+  HostFiles host;
+  Staging staging;
+  std::string err;
+  if (options.kind != RunKind::run && !staging.begin(&err)) {
+    std::cerr << "tamblo: " << err << '\n';
+    return kExitFailure;
+  }
+  State state(options.kind == RunKind::run ? static_cast<FileSystem&>(host) : staging);
+  state.kind = options.kind;
+  state.keepLineEnds = options.keepLineEnds;
+  state.durability.setEachFile(options.fsync);
+  const std::string& scriptPath = options.script;
+  // A script may come from a pipe or a device (a FIFO waits for its writer here).
+  if (!state.scriptStream.open(state.files, hostPath(state.files, scriptPath), FileKind::any)) {
+    if (interrupted())
+      return stopped(scriptPath, 0, false);
+    std::cout << "open " << shown(scriptPath) << " failed.\n";
+    std::cout.flush();
     return finish(state, kExitFailure);
   }
+  return runOpenedScript(state, staging, scriptPath);
+}
+
+int runArguments(int argc, char** argv) {
+  Options options;
+  const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
+  options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
+  const std::optional<int> ended = startsWithOption(argc, argv)
+                                       ? optionArguments(argc, argv, lineEnds, options)
+                                       : classicArguments(argc, argv, lineEnds, options);
+  return ended ? *ended : runOptions(options);
 }
 
 }  // namespace

@@ -105,59 +105,64 @@ void note(ReplacementFindings& findings, const FileReplacement& job, const Repla
     findings.lfSource = job.source;
 }
 
-}  // namespace
+bool failed(Failure* failure, std::string message, std::string reason = {}) {
+  *failure = {std::move(message), std::move(reason)};
+  return false;
+}
 
-bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure) {
-  auto fail = [failure](std::string message, std::string reason = {}) {
-    *failure = {std::move(message), std::move(reason)};
-    return false;
-  };
+bool openSource(const FileReplacement& job, HostPaths& paths, TextReader& reader,
+                Failure* failure) {
   for (const std::string* path : {&job.source, &job.target}) {
     if (isNetworkPath(*path))
-      return fail("open " + shown(*path) + " failed: " + std::string(kNetworkPathRefused));
+      return failed(failure,
+                    "open " + shown(*path) + " failed: " + std::string(kNetworkPathRefused));
   }
   const std::string& source = job.source;
-  TextReader reader(job.lineEnds);
   // Nearly every script names its sources exactly: they are opened without a lookup.
   FileSystem& files = paths.files();
-  if (!reader.open(files, hostPathAsWritten(files, source)) &&
-      !reader.open(files, paths.find(source))) {
-    return fail("open " + shown(source) + " failed.",
+  if (reader.open(files, hostPathAsWritten(files, source)) ||
+      reader.open(files, paths.find(source)))
+    return true;
+  return failed(failure, "open " + shown(source) + " failed.",
                 "open " + shown(source) + " failed: " + readingCause(files, source, errno));
-  }
-  std::cout << shown(source) << ' ';
+}
 
-  if (job.findText.empty())
-    return fail(kEmptyFindText);
-
+// Most targets go into directories that exist; the others are made, level by level,
+// when the first try finds them missing. `targetFile` is where the target was found.
+bool openTarget(const FileReplacement& job, HostPaths& paths, std::string& targetFile,
+                std::optional<AtomicFile>& output, Failure* failure) {
   const std::string& target = job.target;
-  // Most targets go into directories that exist; the others are made, level by level,
-  // when the first try finds them missing.
-  std::string targetFile = paths.find(target);
-  std::optional<AtomicFile> output(std::in_place, files, targetFile, job.lineEnds, job.durability);
-  if (!output->open(paths.knownMissing(targetFile))) {
-    // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
-    if (onMissingDrive(target)) {
-      std::cerr << missingDriveHint(target) << '\n';
-      return fail("open " + shown(target) + " failed.",
+  FileSystem& files = paths.files();
+  output.emplace(files, targetFile, job.lineEnds, job.durability);
+  if (output->open(paths.knownMissing(targetFile)))
+    return true;
+  // Nothing makes a drive but c: a mistyped letter must not send files into hiding.
+  if (onMissingDrive(target)) {
+    std::cerr << missingDriveHint(target) << '\n';
+    return failed(failure, "open " + shown(target) + " failed.",
                   "open " + shown(target) + " failed: " + driveNotMapped(target));
-    }
-    paths.makeDirectoriesAbove(target);
-    targetFile = paths.find(target);
-    output.emplace(files, targetFile, job.lineEnds, job.durability);
-    if (!output->open()) {
-      return fail("open " + shown(target) + " failed.",
-                  "open " + shown(target) + " failed: " + causeOf(output->error()));
-    }
   }
+  paths.makeDirectoriesAbove(target);
+  targetFile = paths.find(target);
+  output.emplace(files, targetFile, job.lineEnds, job.durability);
+  if (output->open())
+    return true;
+  return failed(failure, "open " + shown(target) + " failed.",
+                "open " + shown(target) + " failed: " + causeOf(output->error()));
+}
 
+// The whole source replaced into the target, which is put in place only when it is what
+// the script asked for.
+bool replaceInto(const FileReplacement& job, TextReader& reader, AtomicFile& output,
+                 Replaced& replaced, Failure* failure) {
+  const std::string& target = job.target;
   const std::optional<FileStamp> before = reader.openedStamp();
-  const Replaced replaced = replaceAll(job, reader, output->writer());
+  replaced = replaceAll(job, reader, output.writer());
   if (replaced.stopped)
-    return fail({});
+    return failed(failure, {});
   if (replaced.writeError != 0) {
-    return fail("write " + shown(target) + " failed.",
-                "write " + shown(target) + " failed: " + std::strerror(replaced.writeError));
+    return failed(failure, "write " + shown(target) + " failed.",
+                  "write " + shown(target) + " failed: " + std::strerror(replaced.writeError));
   }
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
@@ -165,16 +170,36 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure)
   // A source that changed under us, or could not be read to its end, gave a target
   // that is not what the script asked for: keep the old one.
   if (!replaced.readWhole || !before || after != before)
-    return fail("Replace error, sorry.",
-                shown(source) + " could not be read whole, or changed while read");
-  if (!output->commit()) {
-    return fail("write " + shown(target) + " failed.",
-                "write " + shown(target) + " failed: " + std::strerror(output->error()));
+    return failed(failure, "Replace error, sorry.",
+                  shown(job.source) + " could not be read whole, or changed while read");
+  if (!output.commit()) {
+    return failed(failure, "write " + shown(target) + " failed.",
+                  "write " + shown(target) + " failed: " + std::strerror(output.error()));
   }
+  return true;
+}
+
+}  // namespace
+
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure) {
+  TextReader reader(job.lineEnds);
+  if (!openSource(job, paths, reader, failure))
+    return false;
+  std::cout << shown(job.source) << ' ';
+  if (job.findText.empty())
+    return failed(failure, kEmptyFindText);
+
+  std::string targetFile = paths.find(job.target);
+  std::optional<AtomicFile> output;
+  if (!openTarget(job, paths, targetFile, output, failure))
+    return false;
+  Replaced replaced;
+  if (!replaceInto(job, reader, *output, replaced, failure))
+    return false;
   paths.created(targetFile);
   if (job.findings)
     note(*job.findings, job, replaced);
-  return report("to " + shown(target) + " successed!");
+  return report("to " + shown(job.target) + " successed!");
 }
 
 }  // namespace tamblo

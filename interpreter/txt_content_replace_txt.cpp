@@ -176,94 +176,92 @@ bool transplantStretches(State& state, Input& source, std::string_view endMarker
   return true;
 }
 
-}  // namespace
+// The entry: its first line and five more, each taken as it stands.
+struct Entry {
+  std::size_t first;  // the script line of the source's begin marker
+  std::string sourceEndMarker;
+  std::string targetEndMarker;
+};
 
-bool txt_content_replace_txt(State& state) {
-  return txt_content_replace_txt(state, kTargetScanBlock);
-}
-
-bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
-  // The entry: this line and five more, each taken as it stands.
-  const std::size_t first = state.scriptLineNumber;
+bool readEntry(State& state, Entry& entry) {
   state.findText = state.scriptLine;
-  std::string sourceEndMarker, targetEndMarker;
-  if (!readScriptLine(state, sourceEndMarker) || !readScriptLine(state, state.sourcePath) ||
-      !readScriptLine(state, state.replaceText) || !readScriptLine(state, targetEndMarker) ||
+  if (!readScriptLine(state, entry.sourceEndMarker) || !readScriptLine(state, state.sourcePath) ||
+      !readScriptLine(state, state.replaceText) || !readScriptLine(state, entry.targetEndMarker) ||
       !readScriptLine(state, state.targetPath)) {
     // A line too long to read is said by whoever reads the script.
     if (state.scriptStream.lineTooLong())
       return false;
     return failEntry(state, "the script ends inside a txt_content_replace_txt entry.");
   }
+  return true;
+}
 
-  if (!reachable(state, state.sourcePath, first + 2) ||
-      !reachable(state, state.targetPath, first + 5))
-    return false;
-  const LineEnds ends = fileLineEnds(state);
-  Input source{state.sourcePath, TextReader(ends)};
-  if (!source.file.open(state.files, state.hostPaths.find(source.path))) {
-    state.failureLine = first + 2;
-    return openFailed(state, source.path);
-  }
-  Scratch scratch(ends);
-  std::string scratchFile = hostPath(state.files, kTransplantScratch);
-  Descriptor scratchDescriptor = newScratchFile(state.files, scratchFile);
-  // Its directory is made the first time, not looked at again for every entry.
-  if (!scratchDescriptor.isOpen() && errno == ENOENT) {
+// The source or target, its failure told at the entry's line that names it.
+bool openInput(State& state, Input& input, std::size_t line) {
+  if (input.file.open(state.files, state.hostPaths.find(input.path)))
+    return true;
+  state.failureLine = line;
+  return openFailed(state, input.path);
+}
+
+// Its directory is made the first time, not looked at again for every entry.
+Descriptor openScratchFile(State& state, std::string& scratchFile) {
+  Descriptor scratch = newScratchFile(state.files, scratchFile);
+  if (!scratch.isOpen() && errno == ENOENT) {
     (void)makeDirectories(state.files, hostPath(state.files, kScratchDirectory));
     scratchFile = hostPath(state.files, kTransplantScratch);
-    scratchDescriptor = newScratchFile(state.files, scratchFile);
+    scratch = newScratchFile(state.files, scratchFile);
   }
-  if (!scratchDescriptor.isOpen()) {
-    return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
-  }
-  const int scratchOut = scratchDescriptor.get();
-  scratch.file().attach(std::move(scratchDescriptor));
-  Input target{state.targetPath, TextReader(ends)};
-  if (!target.file.open(state.files, state.hostPaths.find(target.path))) {
-    state.failureLine = first + 5;
-    return openFailed(state, target.path);
-  }
-  // The target's stretches are found by reads at given offsets, so a target that must be
-  // read line by line after all is still read from its start.
-  if (scanBlock > 0) {
-    // The head goes into the scratch file while the rest of the target is scanned.
-    RangeCopier head(target.file.descriptor(), scratchOut);
-    if (const std::optional<TargetStretches> stretches =
-            scanTarget(target.file.descriptor(), state.replaceText, targetEndMarker, ends,
-                       scanBlock, [&head](std::int64_t size) { head.extend(size); })) {
-      return transplantStretches(state, source, sourceEndMarker, *stretches,
-                                 target.file.descriptor(), scratch, scratchOut, head);
-    }
-    head.abandon();
-    // The line by line transplant writes the scratch file from its start.
-    if (head.begun()) {
-      scratch.file().attach(newScratchFile(state.files, scratchFile));
-      if (!scratch.file().isOpen())
-        return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
-    }
-  }
+  return scratch;
+}
 
-  // File lines pass through `scriptLine`, the shared work space. A block or an old
-  // block that never shows fails the entry: the copy-back would drop target lines.
+// The transplant by the target's stretches, found by reads at given offsets; none when the
+// target must be read line by line after all, from its start.
+std::optional<bool> transplantScanned(State& state, const Entry& entry, Input& source,
+                                      Input& target, Scratch& scratch,
+                                      const std::string& scratchFile, std::size_t scanBlock) {
+  const int scratchOut = scratch.file().descriptor();
+  // The head goes into the scratch file while the rest of the target is scanned.
+  RangeCopier head(target.file.descriptor(), scratchOut);
+  if (const std::optional<TargetStretches> stretches =
+          scanTarget(target.file.descriptor(), state.replaceText, entry.targetEndMarker,
+                     scratch.file().lineEnds(), scanBlock,
+                     [&head](std::int64_t size) { head.extend(size); })) {
+    return transplantStretches(state, source, entry.sourceEndMarker, *stretches,
+                               target.file.descriptor(), scratch, scratchOut, head);
+  }
+  head.abandon();
+  // The line by line transplant writes the scratch file from its start.
+  if (head.begun()) {
+    scratch.file().attach(newScratchFile(state.files, scratchFile));
+    if (!scratch.file().isOpen())
+      return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
+  }
+  return std::nullopt;
+}
+
+// File lines pass through `scriptLine`, the shared work space. A block or an old block
+// that never shows fails the entry: the copy-back would drop target lines.
+bool transplantLines(State& state, const Entry& entry, Input& source, Input& target,
+                     Scratch& scratch) {
   std::string& line = state.scriptLine;
   bool ended = false;
   if (seek(target.file, state.replaceText, line, ended, &scratch)) {
     scratch.writeLine(line, ended);
-    if (!writeBlock(state, source, sourceEndMarker, scratch))
+    if (!writeBlock(state, source, entry.sourceEndMarker, scratch))
       return false;
-    if (!seek(target.file, targetEndMarker, line, ended, nullptr)) {
+    if (!seek(target.file, entry.targetEndMarker, line, ended, nullptr)) {
       if (!readToEnd(state, target))
         return false;
-      state.failureLine = first + 4;
-      return failEntry(state, "end marker " + quoted(targetEndMarker) + " not found in " +
+      state.failureLine = entry.first + 4;
+      return failEntry(state, "end marker " + quoted(entry.targetEndMarker) + " not found in " +
                                   shown(target.path) + " after its begin marker " +
                                   quoted(state.replaceText) + ".");
     }
     scratch.writeLine(line, ended);
     copyRest(target.file, scratch);
   } else if (!target.file.failed() && !interrupted()) {
-    state.failureLine = first + 3;
+    state.failureLine = entry.first + 3;
     state.warnings.push_back("target begin marker " + quoted(state.replaceText) + " not found in " +
                              shown(target.path) + ": the target stays as it is");
   }
@@ -272,6 +270,41 @@ bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
   if (!scratch.file().close())
     return scratchWriteFailed(state);
   return true;
+}
+
+}  // namespace
+
+bool txt_content_replace_txt(State& state) {
+  return txt_content_replace_txt(state, kTargetScanBlock);
+}
+
+bool txt_content_replace_txt(State& state, std::size_t scanBlock) {
+  Entry entry{state.scriptLineNumber, {}, {}};
+  if (!readEntry(state, entry))
+    return false;
+  if (!reachable(state, state.sourcePath, entry.first + 2) ||
+      !reachable(state, state.targetPath, entry.first + 5))
+    return false;
+  const LineEnds ends = fileLineEnds(state);
+  Input source{state.sourcePath, TextReader(ends)};
+  if (!openInput(state, source, entry.first + 2))
+    return false;
+  Scratch scratch(ends);
+  std::string scratchFile = hostPath(state.files, kTransplantScratch);
+  Descriptor scratchDescriptor = openScratchFile(state, scratchFile);
+  if (!scratchDescriptor.isOpen()) {
+    return failEntry(state, std::string("open ") + kTransplantScratch + " failed.");
+  }
+  scratch.file().attach(std::move(scratchDescriptor));
+  Input target{state.targetPath, TextReader(ends)};
+  if (!openInput(state, target, entry.first + 5))
+    return false;
+  if (scanBlock > 0) {
+    if (const std::optional<bool> done =
+            transplantScanned(state, entry, source, target, scratch, scratchFile, scanBlock))
+      return *done;
+  }
+  return transplantLines(state, entry, source, target, scratch);
 }
 
 }  // namespace tamblo

@@ -197,31 +197,46 @@ bool sameEntry(const std::string& a, const struct stat& aStat, const std::string
   return !aReal || !bReal || std::strcmp(aReal.get(), bReal.get()) == 0;
 }
 
-// Carries out one copy; the message of its failure, or nothing.
-std::string copyOne(FileSystem& files, const Copy& copy, NameIndex& index, Durability* durability,
-                    ConvertedNames* converted) {
-  // The source is one file, taken by its name as it stands; the names of a batch share
-  // their directory, looked up once.
-  auto [sourceDirectory, sourceFileName] = splitLast(copy.source);
-  const std::string* sourceHostDirectory = index.directoryOf(sourceDirectory);
-  std::string source;
-  struct stat from;
+// The file a copy reads from, opened.
+struct CopySource {
+  std::string path;
+  struct stat status;
   Descriptor in;
-  if (sourceHostDirectory && !sourceFileName.empty()) {
-    source = *sourceHostDirectory + '/' + std::string(sourceFileName);
-    in = openSource(files, source, from);
+};
+
+// The source is one file, taken by its name as it stands; the names of a batch share
+// their directory, looked up once. The message of its failure, or nothing.
+std::string findSource(FileSystem& files, const Copy& copy, NameIndex& index,
+                       ConvertedNames* converted, CopySource& source) {
+  auto [directory, fileName] = splitLast(copy.source);
+  const std::string* hostDirectory = index.directoryOf(directory);
+  if (hostDirectory && !fileName.empty()) {
+    source.path = *hostDirectory + '/' + std::string(fileName);
+    source.in = openSource(files, source.path, source.status);
   }
-  if (!in.isOpen()) {
-    source = hostPath(files, copy.source, nullptr, converted);
-    if (!files.status(source, &from, true))
-      return isDirectory(files, std::string(splitHostPath(source).directory)) ? kFileNotFound
-                                                                              : kPathNotFound;
+  if (!source.in.isOpen()) {
+    source.path = hostPath(files, copy.source, nullptr, converted);
+    if (!files.status(source.path, &source.status, true))
+      return isDirectory(files, std::string(splitHostPath(source.path).directory)) ? kFileNotFound
+                                                                                   : kPathNotFound;
   }
   // A directory would have the command join the files inside it; that is left undone.
-  if (!S_ISREG(from.st_mode))
+  if (!S_ISREG(source.status.st_mode))
     return kFileNotFound;
-  std::string_view sourceName = splitHostPath(source).name;
+  return {};
+}
 
+// The entry a copy writes, when it exists already.
+struct CopyTarget {
+  std::string path;
+  struct stat status;
+  bool exists = true;
+};
+
+// The destination's entry, a wildcard name made from the source's; the message of its
+// failure, or nothing.
+std::string findTarget(FileSystem& files, const Copy& copy, NameIndex& index,
+                       std::string_view sourceName, CopyTarget& target) {
   auto [directoryPart, namePart] = splitLast(copy.destination);
   if (namePart == "." || namePart == "..") {
     // Names of directories, found as any path is, so never above a drive's root.
@@ -237,27 +252,39 @@ std::string copyOne(FileSystem& files, const Copy& copy, NameIndex& index, Durab
   if (name.empty() && !namePart.empty())
     return kBadName;
   // An existing entry of other letter case is written under its own name.
-  struct stat to;
-  bool exists = true;
-  std::string target;
   if (name.empty()) {
-    target = *directory;
-    exists = bool(files.status(target, &to, true));
+    target.path = *directory;
+    target.exists = bool(files.status(target.path, &target.status, true));
   } else {
-    target = index.find(*directory, name, to, exists, copy.destination);
+    target.path = index.find(*directory, name, target.status, target.exists, copy.destination);
   }
-  if (exists && S_ISDIR(to.st_mode))
-    target = index.find(target, sourceName, to, exists, copy.destination);
+  if (target.exists && S_ISDIR(target.status.st_mode))
+    target.path =
+        index.find(target.path, sourceName, target.status, target.exists, copy.destination);
+  return {};
+}
 
-  if (exists && sameEntry(source, from, target, to))
+// Carries out one copy; the message of its failure, or nothing.
+std::string copyOne(FileSystem& files, const Copy& copy, NameIndex& index, Durability* durability,
+                    ConvertedNames* converted) {
+  CopySource source;
+  if (std::string error = findSource(files, copy, index, converted, source); !error.empty())
+    return error;
+  CopyTarget target;
+  const std::string_view sourceName = splitHostPath(source.path).name;
+  if (std::string error = findTarget(files, copy, index, sourceName, target); !error.empty())
+    return error;
+
+  const bool exists = target.exists;
+  if (exists && sameEntry(source.path, source.status, target.path, target.status))
     return kOntoItself;
   // A directory in the way, or a file that nobody may write: its read-only attribute.
-  if (exists && (S_ISDIR(to.st_mode) || (to.st_mode & 0222) == 0))
+  if (exists && (S_ISDIR(target.status.st_mode) || (target.status.st_mode & 0222) == 0))
     return kAccessDenied;
-  std::string error =
-      writeCopy(files, std::move(in), source, from, target, exists, copy.shareSource, durability);
+  std::string error = writeCopy(files, std::move(source.in), source.path, source.status,
+                                target.path, exists, copy.shareSource, durability);
   if (error.empty() && !exists)
-    index.added(target);
+    index.added(target.path);
   return error;
 }
 

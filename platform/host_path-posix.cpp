@@ -171,6 +171,88 @@ SplitPath split(FileSystem& files, std::string_view path) {
   return out;
 }
 
+// The path as written, and where each of its leading parts ends.
+struct WrittenPath {
+  std::string whole;
+  std::vector<std::size_t> ends;
+
+  std::string part(std::size_t names) const { return whole.substr(0, ends[names]); }
+};
+
+WrittenPath writtenPath(const std::string& root, const std::vector<std::string_view>& names) {
+  WrittenPath out{root, {root.size()}};
+  for (std::string_view name : names) {
+    out.whole = join(out.whole, name);
+    out.ends.push_back(out.whole.size());
+  }
+  return out;
+}
+
+// What a path is looked up through.
+struct Lookup {
+  FileSystem& files;
+  DirectoryNames* known;
+  bool foreign;  // a name may be stored under its UTF-8 spelling
+};
+
+// A name in a directory already read needs no question to the system, unless other
+// names equal it ignoring case (only the first of them is kept).
+std::string inReadDirectory(const Lookup& lookup, const std::string& whole,
+                            const std::string& parent, std::string_view name, bool& respelled) {
+  const std::string_view found = lookup.known->find(parent, name);
+  if (found == name || (!found.empty() && exists(lookup.files, whole)))
+    return whole;
+  if (!found.empty())
+    return join(parent, found);
+  const std::optional<Respelt> other =
+      respelt(lookup.files, parent, name, lookup.known, lookup.foreign);
+  if (!other)
+    return whole;
+  respelled = other->found;
+  return join(parent, other->name);
+}
+
+// Most paths exist as written, or all but their last name: the number of leading names
+// that exist exactly.
+std::size_t longestExisting(const Lookup& lookup, const WrittenPath& written) {
+  std::size_t resolved = written.ends.size() - 1;
+  while (resolved > 0 && !(lookup.known && lookup.known->knows(written.part(resolved))) &&
+         !exists(lookup.files, written.part(resolved))) {
+    --resolved;
+  }
+  return resolved;
+}
+
+// The names from `resolved` on, looked for ignoring case one at a time.
+std::string resolveFrom(const Lookup& lookup, const std::vector<std::string_view>& names,
+                        const WrittenPath& written, std::size_t resolved, bool& respelled) {
+  std::string out = written.part(resolved);
+  for (std::size_t i = resolved; i < names.size(); ++i) {
+    std::string exact = join(out, names[i]);
+    if (i > resolved && exists(lookup.files, exact)) {
+      out = std::move(exact);
+      continue;
+    }
+    std::string found = entryIgnoringCase(lookup.files, out, names[i], lookup.known);
+    if (found.empty()) {
+      if (std::optional<Respelt> other =
+              respelt(lookup.files, out, names[i], lookup.known, lookup.foreign);
+          other && other->found) {
+        found = std::move(other->name);
+        respelled = true;
+      }
+    }
+    if (found.empty()) {
+      // Once a name is missing, the names under it cannot exist either.
+      for (; i < names.size(); ++i)
+        out = join(out, newName(names[i], lookup.foreign));
+      break;
+    }
+    out = join(out, found);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string hostPathAsWritten(FileSystem& files, std::string_view path) {
@@ -184,68 +266,18 @@ std::string hostPathAsWritten(FileSystem& files, std::string_view path) {
 std::string hostPath(FileSystem& files, std::string_view path, DirectoryNames* known,
                      ConvertedNames* converted) {
   const auto [root, names] = split(files, path);
-  // The path as written, and where each of its leading parts ends.
-  std::string whole = root;
-  std::vector<std::size_t> ends = {whole.size()};
-  for (std::string_view name : names) {
-    whole = join(whole, name);
-    ends.push_back(whole.size());
-  }
-  const std::size_t count = names.size();
-  if (count == 0)
-    return whole;
+  const WrittenPath written = writtenPath(root, names);
+  if (names.empty())
+    return written.whole;
   // A path of a GB18030 script; UTF-8 ones are never respelt.
-  const bool foreign = !isUtf8(path);
-
-  // A name in a directory already read needs no question to the system, unless other
-  // names equal it ignoring case (only the first of them is kept).
-  if (known) {
-    const std::string parent = whole.substr(0, ends[count - 1]);
-    if (known->knows(parent)) {
-      const std::string_view found = known->find(parent, names.back());
-      if (found == names.back() || (!found.empty() && exists(files, whole)))
-        return whole;
-      if (!found.empty())
-        return join(parent, found);
-      const std::optional<Respelt> other = respelt(files, parent, names.back(), known, foreign);
-      if (!other)
-        return whole;
-      if (other->found)
-        tellConverted(converted, path);
-      return join(parent, other->name);
-    }
-  }
-
-  // Most paths exist as written, or all but their last name: find the longest leading
-  // part that exists exactly, then look for the rest ignoring case, one name at a time.
-  std::size_t resolved = count;
-  while (resolved > 0 && !(known && known->knows(whole.substr(0, ends[resolved]))) &&
-         !exists(files, whole.substr(0, ends[resolved]))) {
-    --resolved;
-  }
-  std::string out = whole.substr(0, ends[resolved]);
+  const Lookup lookup{files, known, !isUtf8(path)};
   bool respelled = false;
-  for (std::size_t i = resolved; i < count; ++i) {
-    std::string exact = join(out, names[i]);
-    if (i > resolved && exists(files, exact)) {
-      out = std::move(exact);
-      continue;
-    }
-    std::string found = entryIgnoringCase(files, out, names[i], known);
-    if (found.empty()) {
-      if (std::optional<Respelt> other = respelt(files, out, names[i], known, foreign);
-          other && other->found) {
-        found = std::move(other->name);
-        respelled = true;
-      }
-    }
-    if (found.empty()) {
-      // Once a name is missing, the names under it cannot exist either.
-      for (; i < count; ++i)
-        out = join(out, newName(names[i], foreign));
-      break;
-    }
-    out = join(out, found);
+  std::string out;
+  const std::string parent = known ? written.part(names.size() - 1) : std::string();
+  if (known && known->knows(parent)) {
+    out = inReadDirectory(lookup, written.whole, parent, names.back(), respelled);
+  } else {
+    out = resolveFrom(lookup, names, written, longestExisting(lookup, written), respelled);
   }
   if (respelled)
     tellConverted(converted, path);

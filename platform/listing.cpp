@@ -44,6 +44,67 @@ bool matchingNames(FileSystem& files, const std::string& directory, std::string_
   }));
 }
 
+// Where a listing looks, and for what.
+struct Place {
+  std::string wanted;     // the directory and the pattern, as the script joins them
+  std::string directory;  // on the host
+  std::string pattern;    // empty: every name
+  bool respelled = false;
+};
+
+// The pattern is taken whole, its quotes dropped; a separator in it moves the listing
+// into a subdirectory.
+Place placeOf(FileSystem& files, const Listing& listing, ConvertedNames* converted) {
+  Place place;
+  place.wanted = listing.directory + '\\';
+  for (char c : listing.pattern) {
+    if (c != '"')
+      place.wanted += c;
+  }
+  const std::string& wanted = place.wanted;
+  std::size_t cut = wanted.find_last_of("\\/");
+  place.directory =
+      hostPath(files, std::string_view(wanted).substr(0, cut + 1), nullptr, converted);
+  place.pattern = wanted.substr(cut + 1);
+  if (place.pattern == "." || place.pattern == "..") {
+    // Names of directories, found as any path is, so never above a drive's root.
+    place.directory = hostPath(files, wanted, nullptr, converted);
+    place.pattern.clear();
+  }
+  return place;
+}
+
+// A plain name of a directory lists what the directory holds.
+void enterNamedDirectory(FileSystem& files, Place& place, bool foreign) {
+  std::string named = findEntry(files, place.directory, place.pattern);
+  if (const std::optional<std::string> spelling =
+          foreign ? utf8Spelling(place.pattern) : std::nullopt;
+      spelling && !isDirectory(files, named) &&
+      isDirectory(files, findEntry(files, place.directory, *spelling))) {
+    named = findEntry(files, place.directory, *spelling);
+    place.respelled = true;
+  }
+  if (isDirectory(files, named)) {
+    place.directory = std::move(named);
+    place.pattern.clear();
+  }
+}
+
+// The names in the order the listing gives them, one a line.
+bool writeList(TextWriter& list, std::vector<std::string>& names, const Listing& listing,
+               std::string* err) {
+  std::sort(names.begin(), names.end(), wildcard::listedBefore);
+  for (const std::string& name : names) {
+    list.write(name);
+    list.put('\n');
+  }
+  if (!list.close()) {
+    *err = "write " + listing.listFile + " failed: " + messageFor(errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool listInProcess(FileSystem& files, const Listing& listing, std::string* err,
@@ -56,61 +117,23 @@ bool listInProcess(FileSystem& files, const Listing& listing, std::string* err,
     *err = "open " + listing.listFile + " failed.";
     return false;
   }
-
-  // The pattern is taken whole, its quotes dropped; a separator in it moves the listing
-  // into a subdirectory.
-  std::string wanted = listing.directory + '\\';
-  for (char c : listing.pattern) {
-    if (c != '"')
-      wanted += c;
-  }
-  std::size_t cut = wanted.find_last_of("\\/");
-  std::string directory =
-      hostPath(files, std::string_view(wanted).substr(0, cut + 1), nullptr, converted);
-  std::string pattern = wanted.substr(cut + 1);
-  if (pattern == "." || pattern == "..") {
-    // Names of directories, found as any path is, so never above a drive's root.
-    directory = hostPath(files, wanted, nullptr, converted);
-    pattern.clear();
-  }
-  const bool foreign = !isUtf8(wanted);
-  bool respelled = false;
-  if (!pattern.empty() && !hasWildcard(pattern)) {
-    // A plain name of a directory lists what the directory holds.
-    std::string named = findEntry(files, directory, pattern);
-    if (const std::optional<std::string> spelling = foreign ? utf8Spelling(pattern) : std::nullopt;
-        spelling && !isDirectory(files, named) &&
-        isDirectory(files, findEntry(files, directory, *spelling))) {
-      named = findEntry(files, directory, *spelling);
-      respelled = true;
-    }
-    if (isDirectory(files, named)) {
-      directory = std::move(named);
-      pattern.clear();
-    }
-  }
+  Place place = placeOf(files, listing, converted);
+  const bool foreign = !isUtf8(place.wanted);
+  if (!place.pattern.empty() && !hasWildcard(place.pattern))
+    enterNamedDirectory(files, place, foreign);
 
   std::vector<std::string> names;
-  if (!isDirectory(files, directory) ||
-      !matchingNames(files, directory, pattern, foreign, names, respelled)) {
+  if (!isDirectory(files, place.directory) ||
+      !matchingNames(files, place.directory, place.pattern, foreign, names, place.respelled)) {
     std::fprintf(stderr, "%s\n", kPathNotFound);
     *err = "list " + shown(listing.directory) + " failed: " + kPathNotFound;
     return false;
   }
-  if (respelled && converted)
-    converted->found(wanted);
+  if (place.respelled && converted)
+    converted->found(place.wanted);
   if (names.empty())
     std::fputs("File Not Found\n", stderr);
-  std::sort(names.begin(), names.end(), wildcard::listedBefore);
-  for (const std::string& name : names) {
-    list.write(name);
-    list.put('\n');
-  }
-  if (!list.close()) {
-    *err = "write " + listing.listFile + " failed: " + messageFor(errno);
-    return false;
-  }
-  return true;
+  return writeList(list, names, listing, err);
 }
 
 #ifndef _WIN32

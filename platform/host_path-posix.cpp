@@ -176,7 +176,7 @@ struct WrittenPath {
   std::string whole;
   std::vector<std::size_t> ends;
 
-  std::string part(std::size_t names) const { return whole.substr(0, ends[names]); }
+  std::string leading(std::size_t names) const { return whole.substr(0, ends[names]); }
 };
 
 WrittenPath writtenPath(const std::string& root, const std::vector<std::string_view>& names) {
@@ -216,8 +216,8 @@ std::string inReadDirectory(const Lookup& lookup, const std::string& whole,
 // that exist exactly.
 std::size_t longestExisting(const Lookup& lookup, const WrittenPath& written) {
   std::size_t resolved = written.ends.size() - 1;
-  while (resolved > 0 && !(lookup.known && lookup.known->knows(written.part(resolved))) &&
-         !exists(lookup.files, written.part(resolved))) {
+  while (resolved > 0 && !(lookup.known && lookup.known->knows(written.leading(resolved))) &&
+         !exists(lookup.files, written.leading(resolved))) {
     --resolved;
   }
   return resolved;
@@ -226,7 +226,7 @@ std::size_t longestExisting(const Lookup& lookup, const WrittenPath& written) {
 // The names from `resolved` on, looked for ignoring case one at a time.
 std::string resolveFrom(const Lookup& lookup, const std::vector<std::string_view>& names,
                         const WrittenPath& written, std::size_t resolved, bool& respelled) {
-  std::string out = written.part(resolved);
+  std::string out = written.leading(resolved);
   for (std::size_t i = resolved; i < names.size(); ++i) {
     std::string exact = join(out, names[i]);
     if (i > resolved && exists(lookup.files, exact)) {
@@ -273,7 +273,7 @@ std::string hostPath(FileSystem& files, std::string_view path, DirectoryNames* k
   const Lookup lookup{files, known, !isUtf8(path)};
   bool respelled = false;
   std::string out;
-  const std::string parent = known ? written.part(names.size() - 1) : std::string();
+  const std::string parent = known ? written.leading(names.size() - 1) : std::string();
   if (known && known->knows(parent)) {
     out = inReadDirectory(lookup, written.whole, parent, names.back(), respelled);
   } else {

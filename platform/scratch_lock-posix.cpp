@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_system.h"
 #include "interruption.h"
 #include "scratch_lock.h"
 
@@ -15,24 +16,23 @@ namespace {
 
 // The lock file as a regular file of its own: a link or anything else planted in its
 // place is removed, never followed or waited on.
-Descriptor openLockFile(const std::string& path) {
+Descriptor openLockFile(const std::string& path, Outcome& why) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     Descriptor file(
         ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat st;
     if (file.isOpen() && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
       return file;
-    const int error = errno;
-    if (file.isOpen() || error == ELOOP || error == ENXIO) {
-      file.reset();
-      if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return Descriptor();
-      continue;
+    why = outcomeOf(-1);
+    if (!file.isOpen() && why.error != ELOOP && why.error != ENXIO)
+      return Descriptor();
+    file.reset();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      why = outcomeOf(-1);
+      return Descriptor();
     }
-    errno = error;
-    return Descriptor();
   }
-  errno = EEXIST;
+  why = {EEXIST};
   return Descriptor();
 }
 
@@ -41,9 +41,10 @@ Descriptor openLockFile(const std::string& path) {
 bool ScratchLock::take(const std::string& lockFile, void (*waiting)(), std::string* err) {
   if (held_)
     return true;
-  file_ = openLockFile(lockFile);
+  Outcome why;
+  file_ = openLockFile(lockFile, why);
   if (!file_.isOpen()) {
-    *err = "open " + lockFile + " failed: " + std::strerror(errno);
+    *err = "open " + lockFile + " failed: " + std::strerror(why.error);
     return false;
   }
   if (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {

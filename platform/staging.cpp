@@ -50,9 +50,9 @@ void removeLeftStagings(FileSystem& real, const std::string& directory) {
     removeTree((directory + '/' + name).c_str());
 }
 
-// A directory of our own only, named after this run, in `directory`; empty when none
-// could be made.
-std::string newStagingDirectory(const std::string& directory) {
+// A directory of our own only, named after this run, in `directory`; empty, with the
+// reason in `why`, when none could be made.
+std::string newStagingDirectory(const std::string& directory, Outcome& why) {
   std::random_device seed;
   std::mt19937 random(seed());
   constexpr std::string_view kLetters =
@@ -67,10 +67,12 @@ std::string newStagingDirectory(const std::string& directory) {
                                    std::filesystem::perm_options::replace, error);
       return name;
     }
-    if (error)
+    if (error) {
+      why = {error.value()};
       return {};
+    }
   }
-  errno = EEXIST;
+  why = {EEXIST};
   return {};
 }
 
@@ -89,9 +91,10 @@ bool Staging::begin(std::string* err) {
       tmp && *tmp ? tmp : std::filesystem::temp_directory_path(error).string();
   removeLeftStagings(real_, directory);
   // Held before it holds anything, so that a second signal finds it whenever it comes.
-  std::string made = newStagingDirectory(directory);
+  Outcome why;
+  std::string made = newStagingDirectory(directory, why);
   if (made.empty()) {
-    *err = "make a staging directory in " + directory + " failed: " + std::strerror(errno);
+    *err = "make a staging directory in " + directory + " failed: " + std::strerror(why.error);
     return false;
   }
   held_ = HeldTemporary(made, true);

@@ -15,6 +15,7 @@
 #include "command.h"
 #include "console.h"
 #include "descriptor.h"
+#include "file_system.h"
 #include "interruption.h"
 
 extern char** environ;
@@ -59,9 +60,8 @@ class SpawnAttributes {
 };
 
 // Starts a program with our standard handles, in a process group of its own when
-// `groupOfItsOwn`, and waits for it. False, with errno set, when it could not be
-// started at all.
-bool spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn = false) {
+// `groupOfItsOwn`, and waits for it; why it could not be started at all.
+Outcome spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn = false) {
   flushOutput();
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -72,10 +72,8 @@ bool spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn = 
   pid_t pid;
   const SpawnAttributes attributes(groupOfItsOwn);
   if (const int error =
-          ::posix_spawnp(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ)) {
-    errno = error;
-    return false;
-  }
+          ::posix_spawnp(&pid, argv[0], nullptr, attributes.get(), argv.data(), environ))
+    return {error};
   // A signal that stops the run is passed on to the command once, also one that came
   // just before the command started; the run goes on only when the command has ended.
   bool passedOn = interrupted();
@@ -88,7 +86,7 @@ bool spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn = 
       passedOn = true;
     }
   }
-  return true;
+  return {};
 }
 
 std::string environment(const char* name) {
@@ -98,17 +96,16 @@ std::string environment(const char* name) {
 
 // A line too long to be one argument: the shell reads it from a file that has no name,
 // and the command keeps our standard input.
-bool runThroughFile(const std::string& line) {
+Outcome runThroughFile(const std::string& line) {
 #ifdef __linux__
   Descriptor file(::memfd_create("tamblo-command", 0));
   if (!file.isOpen() || !writeAll(file.get(), line.data(), line.size()))
-    return false;
+    return outcomeOf(-1);
   const std::string path = "/dev/fd/" + std::to_string(file.get());
   return spawnAndWait({"/bin/sh", path.c_str()}, inGroupOfItsOwn());
 #else
   (void)line;
-  errno = E2BIG;
-  return false;
+  return {E2BIG};
 #endif
 }
 
@@ -137,23 +134,25 @@ void run(const Shell& shell) {
   if (program.empty())
     program = "/bin/sh";
   // In our process group, the terminal's foreground: a shell to be used.
-  spawnAndWait({program.c_str()}, false);
+  (void)spawnAndWait({program.c_str()}, false);  // the shell's own business
 }
 
 bool runLine(const std::string& line, std::string* err) {
   // The line is what it is: an argument cannot hold a NUL, so only the text before it
   // could ever be run (script lines end at a NUL anyway).
+  Outcome ran;
   if (line.size() < kLongestArgument) {
     const std::string comspec = environment("COMSPEC");
     const bool ownGroup = inGroupOfItsOwn();
     if (!comspec.empty() && spawnAndWait({comspec.c_str(), "/c", line.c_str()}, ownGroup))
       return true;
-    if (spawnAndWait({"/bin/sh", "-c", line.c_str()}, ownGroup))
-      return true;
-  } else if (runThroughFile(line)) {
-    return true;
+    ran = spawnAndWait({"/bin/sh", "-c", line.c_str()}, ownGroup);
+  } else {
+    ran = runThroughFile(line);
   }
-  *err = std::string(std::strerror(errno)) + ".";
+  if (ran)
+    return true;
+  *err = std::string(std::strerror(ran.error)) + ".";
   return false;
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "check_warnings.h"
+#include "console.h"
 #include "driver.h"
 #include "interruption.h"
 #include "operations.h"
-#include "console.h"
 #include "read_line.h"
 #include "sections.h"
 #include "shown.h"

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "atomic_file.h"
-#include "file_replacement.h"
 #include "descriptor.h"
+#include "file_replacement.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "matcher.h"
@@ -123,8 +123,9 @@ bool openSource(const FileReplacement& job, HostPaths& paths, TextReader& reader
   if (reader.open(files, hostPathAsWritten(files, source)) ||
       reader.open(files, paths.find(source)))
     return true;
-  return failed(failure, "open " + shown(source) + " failed.",
-                "open " + shown(source) + " failed: " + readingCause(files, source, errno));
+  return failed(
+      failure, "open " + shown(source) + " failed.",
+      "open " + shown(source) + " failed: " + readingCause(files, source, reader.openError()));
 }
 
 // Most targets go into directories that exist; the others are made, level by level,

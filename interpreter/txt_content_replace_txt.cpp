@@ -120,15 +120,15 @@ bool readToEnd(State& state, const Input& input) {
 
 // A new scratch file rather than the old one emptied: some file systems write out a file
 // emptied and rewritten as soon as it is closed, which a scratch file never needs.
-Descriptor newScratchFile(FileSystem& files, const std::string& path) {
+Descriptor newScratchFile(FileSystem& files, const std::string& path, Outcome* why = nullptr) {
   (void)removeFile(files, path);  // what stays is replaced by the new file
-  return createForWriting(files, path);
+  return createForWriting(files, path, why);
 }
 
-// A source or target that could not be opened (errno says why).
-bool openFailed(State& state, const std::string& path) {
+// A source or target that could not be opened, for the reason `error`.
+bool openFailed(State& state, const std::string& path, int error) {
   return failEntry(state, "open " + shown(path) + " failed.",
-                   "open " + shown(path) + " failed: " + readingCause(state.files, path, errno));
+                   "open " + shown(path) + " failed: " + readingCause(state.files, path, error));
 }
 
 bool scratchWriteFailed(State& state) {
@@ -201,13 +201,14 @@ bool openInput(State& state, Input& input, std::size_t line) {
   if (input.file.open(state.files, state.hostPaths.find(input.path)))
     return true;
   state.failureLine = line;
-  return openFailed(state, input.path);
+  return openFailed(state, input.path, input.file.openError());
 }
 
 // Its directory is made the first time, not looked at again for every entry.
 Descriptor openScratchFile(State& state, std::string& scratchFile) {
-  Descriptor scratch = newScratchFile(state.files, scratchFile);
-  if (!scratch.isOpen() && errno == ENOENT) {
+  Outcome why;
+  Descriptor scratch = newScratchFile(state.files, scratchFile, &why);
+  if (!scratch.isOpen() && why.error == ENOENT) {
     (void)makeDirectories(state.files, hostPath(state.files, kScratchDirectory));
     scratchFile = hostPath(state.files, kTransplantScratch);
     scratch = newScratchFile(state.files, scratchFile);

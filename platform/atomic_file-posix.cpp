@@ -149,8 +149,10 @@ Outcome AtomicFile::replaceTarget() {
   if (!writer_.flush())
     return {writer_.error()};
   // Where the file will be once in place, and with --fsync its data on disk before that.
-  if (durability_ && !durability_->placing(fd, splitHostPath(target_).directory))
-    return outcomeOf(-1);
+  if (durability_) {
+    if (const Outcome placed = durability_->placing(fd, splitHostPath(target_).directory); !placed)
+      return placed;
+  }
   if (temporary_.empty()) {
     // A staged target is nobody else's, and a rename over it would have the file system
     // write the new file out first: it makes way instead.

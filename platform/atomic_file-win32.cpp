@@ -111,8 +111,10 @@ Outcome AtomicFile::replaceTarget() {
   if (!writer_.flush())
     return {writer_.error()};
   // Flushed to disk before it is closed and moved, as nothing later syncs the volume.
-  if (durability_ && !durability_->placing(fd, {}))
-    return outcomeOf(-1);
+  if (durability_) {
+    if (const Outcome placed = durability_->placing(fd, {}); !placed)
+      return placed;
+  }
   if (!closeTemporary())
     return {writer_.error() ? writer_.error() : EIO};
   DWORD attributes = ::GetFileAttributesA(target_.c_str());

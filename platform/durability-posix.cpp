@@ -32,10 +32,10 @@ bool syncFileSystem(int fd) {
 
 }  // namespace
 
-bool Durability::placing(int fd, std::string_view directory) {
+Outcome Durability::placing(int fd, std::string_view directory) {
   struct stat st;
   if (::fstat(fd, &st) != 0)
-    return false;
+    return outcomeOf(-1);
   const auto device = static_cast<unsigned long long>(st.st_dev);
   bool known = false;
   for (const FileSystem& written : written_)
@@ -48,10 +48,10 @@ bool Durability::placing(int fd, std::string_view directory) {
     if (!handle.isOpen())
       handle = duplicate(fd);
     if (!handle.isOpen())
-      return false;
+      return outcomeOf(-1);
     written_.push_back({device, std::move(path), std::move(handle)});
   }
-  return !eachFile_ || syncData(fd);
+  return !eachFile_ || syncData(fd) ? Outcome{} : outcomeOf(-1);
 }
 
 bool Durability::syncWritten(std::string* err) {

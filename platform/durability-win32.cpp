@@ -7,15 +7,13 @@
 
 namespace tamblo {
 
-bool Durability::placing(int fd, std::string_view /*directory*/) {
+Outcome Durability::placing(int fd, std::string_view /*directory*/) {
   // No call here syncs a whole volume without privilege: each file is flushed before it
   // is closed, and MoveFileEx writes its new name through.
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-  if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle)) {
-    errno = ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
-    return false;
-  }
-  return true;
+  if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle))
+    return {::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO};
+  return {};
 }
 
 bool Durability::syncWritten(std::string* /*err*/) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "file_system.h"
 
 namespace tamblo {
 
@@ -22,9 +23,9 @@ class Durability {
 
   // A complete file (`fd`) about to take its place in `directory` (a host path): notes
   // its file system and, when asked for each file, writes its data to disk first. On Windows, with
-  // no way to sync a volume, every such file is flushed here. False, with errno, when the
-  // data could not be written.
-  bool placing(int fd, std::string_view directory);
+  // no way to sync a volume, every such file is flushed here. Why the data could not be
+  // written, when it could not.
+  Outcome placing(int fd, std::string_view directory);
 
   // Writes every file system noted to disk, once each. False, with one line in `err`
   // naming the file system's directory and the cause, when one failed.

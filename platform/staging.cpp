@@ -297,8 +297,11 @@ Outcome Staging::removeFile(const std::string& path) {
   std::string emptied = path;
   if (const Outcome placed = placeToWrite(emptied, false); !placed)
     return placed;
-  Descriptor file = createForWriting(real_, emptied);
-  return file.isOpen() && file.close() ? Outcome{} : outcomeOf(-1);
+  Outcome created;
+  Descriptor file = createForWriting(real_, emptied, &created);
+  if (!file.isOpen())
+    return created;
+  return file.close() ? Outcome{} : outcomeOf(-1);
 }
 
 }  // namespace tamblo

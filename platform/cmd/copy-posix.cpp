@@ -12,10 +12,10 @@
 #include <unordered_map>
 
 #include "atomic_file.h"
-#include "descriptor.h"
 #include "cmd_messages.h"
 #include "command.h"
 #include "console.h"
+#include "descriptor.h"
 #include "directory.h"
 #include "directory_cache.h"
 #include "file_system.h"
@@ -92,10 +92,11 @@ Descriptor openSource(FileSystem& files, const std::string& source, struct stat&
 std::string writeCopy(FileSystem& files, Descriptor in, const std::string& source,
                       const struct stat& from, const std::string& target, bool exists, bool share,
                       Durability* durability) {
+  Outcome opened;
   if (!in.isOpen())
-    in = openForReading(files, source);
+    in = openForReading(files, source, FileKind::regular, &opened);
   if (!in.isOpen())
-    return errno == ENOENT ? kFileNotFound : messageFor(errno);
+    return opened.error == ENOENT ? kFileNotFound : messageFor(opened.error);
   // Staged, the target shares the staged scratch file's data just as well.
   if (share) {
     if (std::optional<std::string> shared = shareData(files, in.get(), target, durability))

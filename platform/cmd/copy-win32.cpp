@@ -57,9 +57,10 @@ std::string copyStaged(FileSystem& files, const Copy& copy) {
     target = findEntry(files, target, splitHostPath(copy.source).name);
   if (sameIgnoringAsciiCase(target, copy.source))
     return kOntoItself;
-  Descriptor in = openForReading(files, copy.source);
+  Outcome opened;
+  Descriptor in = openForReading(files, copy.source, FileKind::regular, &opened);
   if (!in.isOpen())
-    return messageFor(errno);
+    return messageFor(opened.error);
   AtomicFile out(files, target);
   if (!out.open())
     return messageFor(out.error());

@@ -21,20 +21,31 @@ bool Descriptor::close() {
   return fd < 0 || ::close(fd) == 0;
 }
 
-Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind) {
+namespace {
+
+// No file, and why: `error`, or the last system call's.
+Descriptor notOpen(Outcome* why, int error = 0) {
+  if (why)
+    *why = error ? Outcome{error} : outcomeOf(-1);
+  return Descriptor();
+}
+
+}  // namespace
+
+Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind,
+                          Outcome* why) {
   const std::string path = files.placeToRead(hostPath);
-  if (kind == FileKind::any)
-    return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   // A FIFO would wait for a writer in open(), a device might never end: the status of
   // what opened tells, before anything is read.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Descriptor file(::open(path.c_str(), kind == FileKind::any ? O_RDONLY | O_CLOEXEC
+                                                             : O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (kind == FileKind::any)
+    return file.isOpen() ? std::move(file) : notOpen(why);
   struct stat st;
   if (!file.isOpen() || ::fstat(file.get(), &st) != 0)
-    return Descriptor();
-  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    errno = kNotRegularFile;
-    return Descriptor();
-  }
+    return notOpen(why);
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return notOpen(why, kNotRegularFile);
   ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
   return file;
 }
@@ -43,48 +54,42 @@ namespace {
 
 // A new regular file at `path` in place of what is there (a link, data shared with
 // another name): the entry goes, never what it points at.
-Descriptor replaceEntry(const std::string& path) {
+Descriptor replaceEntry(const std::string& path, Outcome* why) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-    return Descriptor();
-  return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    return notOpen(why);
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  return file.isOpen() ? std::move(file) : notOpen(why);
 }
 
 }  // namespace
 
-Descriptor createForWriting(FileSystem& files, const std::string& hostPath) {
+Descriptor createForWriting(FileSystem& files, const std::string& hostPath, Outcome* why) {
   std::string path = hostPath;
-  // Not open, with errno set, as open() leaves it.
-  if (const Outcome placed = files.placeToWrite(path, false); !placed) {
-    errno = placed.error;
-    return Descriptor();
-  }
+  if (const Outcome placed = files.placeToWrite(path, false); !placed)
+    return notOpen(why, placed.error);
   // Not through a link, and without waiting for a FIFO's reader (which refuses, ENXIO).
   Descriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!file.isOpen()) {
     if (errno == ELOOP)
-      return replaceEntry(path);
-    if (errno == ENXIO)
-      errno = kNotRegularFile;
-    return Descriptor();
+      return replaceEntry(path, why);
+    return notOpen(why, errno == ENXIO ? kNotRegularFile : 0);
   }
   struct stat st;
   if (::fstat(file.get(), &st) != 0)
-    return Descriptor();
+    return notOpen(why);
   // A device or a FIFO is neither written nor removed: it may be the system's.
-  if (!S_ISREG(st.st_mode)) {
-    errno = kNotRegularFile;
-    return Descriptor();
-  }
+  if (!S_ISREG(st.st_mode))
+    return notOpen(why, kNotRegularFile);
   // A file whose data another name shares (the transplant's target shares the scratch
   // file's) is not emptied: the name gets a new file, and the other keeps the data.
   if (st.st_nlink > 1) {
     file.close();
-    return replaceEntry(path);
+    return replaceEntry(path, why);
   }
   ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
   if (st.st_size > 0 && ::ftruncate(file.get(), 0) != 0)
-    return Descriptor();
+    return notOpen(why);
   return file;
 }
 

@@ -21,29 +21,38 @@ bool Descriptor::close() {
   return fd < 0 || ::_close(fd) == 0;
 }
 
-Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind) {
+namespace {
+
+// No file, and why: `error`, or the last call's.
+Descriptor notOpen(Outcome* why, int error = 0) {
+  if (why)
+    *why = error ? Outcome{error} : outcomeOf(-1);
+  return Descriptor();
+}
+
+}  // namespace
+
+Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind,
+                          Outcome* why) {
   const std::string path = files.placeToRead(hostPath);
   Descriptor file(::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+  if (!file.isOpen())
+    return notOpen(why);
   struct _stat64 st;
   // A device (CON, NUL) or a pipe is refused where a file must be.
-  if (file.isOpen() && kind == FileKind::regular && ::_fstat64(file.get(), &st) == 0 &&
-      (st.st_mode & _S_IFMT) != _S_IFREG && (st.st_mode & _S_IFMT) != _S_IFDIR) {
-    errno = kNotRegularFile;
-    return Descriptor();
-  }
+  if (kind == FileKind::regular && ::_fstat64(file.get(), &st) == 0 &&
+      (st.st_mode & _S_IFMT) != _S_IFREG && (st.st_mode & _S_IFMT) != _S_IFDIR)
+    return notOpen(why, kNotRegularFile);
   return file;
 }
 
-Descriptor createForWriting(FileSystem& files, const std::string& hostPath) {
+Descriptor createForWriting(FileSystem& files, const std::string& hostPath, Outcome* why) {
   std::string path = hostPath;
-  // Not open, with errno set, as open() leaves it.
-  if (const Outcome placed = files.placeToWrite(path, false); !placed) {
-    errno = placed.error;
-    return Descriptor();
-  }
-  return Descriptor(::_open(path.c_str(),
-                            _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE));
+  if (const Outcome placed = files.placeToWrite(path, false); !placed)
+    return notOpen(why, placed.error);
+  Descriptor file(::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE));
+  return file.isOpen() ? std::move(file) : notOpen(why);
 }
 
 Descriptor duplicate(int fd) {

@@ -14,6 +14,7 @@
 namespace tamblo {
 
 class FileSystem;
+struct Outcome;
 
 class Descriptor {
  public:
@@ -55,15 +56,15 @@ enum class FileKind : unsigned char {
   any,      // also a pipe, a terminal or a device, opened as the system opens it
 };
 
-// An existing file (host path) opened for reading; not open, with errno set, when that is
-// impossible.
+// An existing file (host path) opened for reading; not open when that is impossible, the
+// reason in `why` when given.
 Descriptor openForReading(FileSystem& files, const std::string& hostPath,
-                          FileKind kind = FileKind::regular);
+                          FileKind kind = FileKind::regular, Outcome* why = nullptr);
 // A file (host path) created or emptied for writing; one whose data has other names too
 // is replaced by a new file, never emptied, and so is a symbolic link, never written
 // through. A device or a FIFO is refused (kNotRegularFile). For the interpreter's own
-// scratch files.
-Descriptor createForWriting(FileSystem& files, const std::string& hostPath);
+// scratch files. Not open when that is impossible, the reason in `why` when given.
+Descriptor createForWriting(FileSystem& files, const std::string& hostPath, Outcome* why = nullptr);
 // A second descriptor of the same open file, sharing its position; not open when the
 // system gives none.
 Descriptor duplicate(int fd);

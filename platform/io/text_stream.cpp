@@ -1,5 +1,7 @@
 #include "text_stream.h"
 
+#include "file_system.h"
+
 #include "text_encoding.h"
 
 #include <algorithm>
@@ -17,18 +19,22 @@ TextReader::TextReader(std::size_t blockSize, LineEnds ends)
 
 bool TextReader::open(FileSystem& files, const std::string& hostPath, FileKind kind) {
   close();
+  openError_ = 0;
   if (hostPath.empty()) {
-    errno = ENOENT;
+    openError_ = ENOENT;
     return false;
   }
-  file_ = openForReading(files, hostPath, kind);
-  if (!file_.isOpen())
+  Outcome why;
+  file_ = openForReading(files, hostPath, kind, &why);
+  if (!file_.isOpen()) {
+    openError_ = why.error;
     return false;
+  }
   // A directory opens on POSIX; reading it would then fail.
   stamp_ = fileStamp(file_.get());
   if (stamp_ && stamp_->directory) {
     close();
-    errno = EISDIR;
+    openError_ = EISDIR;
     return false;
   }
   unread_ = stamp_ ? stamp_->size : 0;

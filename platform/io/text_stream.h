@@ -35,6 +35,8 @@ class TextReader {
   // Opens an existing file (host path) for reading, a regular one unless `kind` says
   // otherwise. Never creates one. False, with errno set, when it cannot be opened.
   bool open(FileSystem& files, const std::string& hostPath, FileKind kind = FileKind::regular);
+  // Why the last open() failed: an errno value, kNotRegularFile or 0.
+  int openError() const { return openError_; }
   bool isOpen() const { return file_.isOpen(); }
   void close();
   int descriptor() const { return file_.get(); }
@@ -81,6 +83,7 @@ class TextReader {
   // from the block before.
   char* raw() const { return rawBuffer_.data() - 1; }
 
+  int openError_ = 0;
   Descriptor file_;
   LineEnds ends_;
   std::size_t blockSize_;

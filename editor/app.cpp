@@ -83,16 +83,28 @@ bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
   }
 
   bool show = true;
+  if (!carryOutShellCommand(info, show))
+    return false;
+  if (show) {
+    mainFrame_->show();
+    mainFrame_->repaint();
+    if (CSplashWindow* splash = CSplashWindow::Current()) {
+      splash->raise();  // the main window was shown over it
+    }
+  }
+  return true;
+}
+
+bool CTambloGUIApp::carryOutShellCommand(const CCommandLineInfo& info, bool& show) {
   switch (info.shellCommand) {
     case Shell::FileNew:
       mainFrame_->OnFileNew();
-      break;
+      return true;
     case Shell::FileOpen:
-      if (!mainFrame_->OpenDocumentFile(info.fileName)) {
-        exitCode_ = 1;
-        return false;
-      }
-      break;
+      if (mainFrame_->OpenDocumentFile(info.fileName))
+        return true;
+      exitCode_ = 1;
+      return false;
     case Shell::FilePrint:
     case Shell::FilePrintTo:
       if (!mainFrame_->OpenDocumentFile(info.fileName)) {
@@ -104,18 +116,11 @@ bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
       return false;
     case Shell::FileDDE:
       show = false;  // shown by the first file the shell hands over
-      break;
+      return true;
     case Shell::AppUnregister:
       unregister(info.runEmbedded);
       exitCode_ = 0;
       return false;
-  }
-  if (show) {
-    mainFrame_->show();
-    mainFrame_->repaint();
-    if (CSplashWindow* splash = CSplashWindow::Current()) {
-      splash->raise();  // the main window was shown over it
-    }
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CMainFrame;
+struct CCommandLineInfo;
 class InstanceChannel;
 class RecentFileList;
 
@@ -38,6 +39,9 @@ class CTambloGUIApp : public QObject {
  private:
   void openFromShell(const QString& path);
   void unregister(bool quietly);
+  // Carries out what the shell asked for on the command line; false when the editor has
+  // nothing more to do (exitCode_ says how it went). `show`: whether the window shows now.
+  bool carryOutShellCommand(const CCommandLineInfo& info, bool& show);
 
   RecentFileList* recent_;
   InstanceChannel* channel_;

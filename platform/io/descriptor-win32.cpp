@@ -21,17 +21,6 @@ bool Descriptor::close() {
   return fd < 0 || ::_close(fd) == 0;
 }
 
-namespace {
-
-// No file, and why: `error`, or the last call's.
-Descriptor notOpen(Outcome* why, int error = 0) {
-  if (why)
-    *why = error ? Outcome{error} : outcomeOf(-1);
-  return Descriptor();
-}
-
-}  // namespace
-
 Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKind kind,
                           Outcome* why) {
   const std::string path = files.placeToRead(hostPath);

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "file_system.h"
 #include "interruption.h"
 
 namespace tamblo {
+
+Descriptor notOpen(Outcome* why, int error) {
+  if (why)
+    *why = error ? Outcome{error} : outcomeOf(-1);
+  return Descriptor();
+}
 
 namespace {
 

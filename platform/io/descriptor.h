@@ -56,6 +56,9 @@ enum class FileKind : unsigned char {
   any,      // also a pipe, a terminal or a device, opened as the system opens it
 };
 
+// No file, its reason told to `why` (when given): `error`, or the last system call's.
+Descriptor notOpen(Outcome* why, int error = 0);
+
 // An existing file (host path) opened for reading; not open when that is impossible, the
 // reason in `why` when given.
 Descriptor openForReading(FileSystem& files, const std::string& hostPath,

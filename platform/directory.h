@@ -19,10 +19,16 @@ inline Outcome makeDirectory(FileSystem& files, const std::string& hostPath) {
 Outcome makeDirectories(FileSystem& files, const std::string& hostPath);
 
 // Whether a host path names a directory; the empty path is the current one.
-bool isDirectory(FileSystem& files, const std::string& hostPath);
+inline bool isDirectory(FileSystem& files, const std::string& hostPath) {
+  struct stat st;
+  return files.status(hostPath, &st, true) && S_ISDIR(st.st_mode);
+}
 
 // Whether a host path names an existing entry that is not a directory.
-bool isFile(FileSystem& files, const std::string& hostPath);
+inline bool isFile(FileSystem& files, const std::string& hostPath) {
+  struct stat st;
+  return files.status(hostPath, &st, true) && !S_ISDIR(st.st_mode);
+}
 
 // Removes a file; a missing one counts as removed.
 inline Outcome removeFile(FileSystem& files, const std::string& hostPath) {

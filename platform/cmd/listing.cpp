@@ -136,10 +136,16 @@ bool listInProcess(FileSystem& files, const Listing& listing, std::string* err,
   return writeList(list, names, listing, err);
 }
 
-#ifndef _WIN32
 bool run(FileSystem& files, const Listing& listing, std::string* err, ConvertedNames* converted) {
+#ifdef _WIN32
+  // cmd.exe's own dir, with its matching and order, redirected into the list file. Its
+  // exit status is the same for a directory that holds no match and one that is
+  // missing, so only a listing that could not be started fails here. A staging area is
+  // listed in-process: cmd.exe would write the list itself, outside it.
+  if (files.writesInPlace())
+    return runLine(render(listing), err);
+#endif
   return listInProcess(files, listing, err, converted);
 }
-#endif
 
 }  // namespace tamblo::cmd

@@ -111,7 +111,10 @@ void sweepLeftovers(State& state) {
       state.warnings.push_back("the hidden copy " + shown(name) + " in " + shown(directory) +
                                " was left by a run that was killed: a run removes it");
     } else {
-      (void)removeFile(state.files, host + '/' + name);  // the next run tries again
+      std::string path = host;
+      path += '/';
+      path += name;
+      (void)removeFile(state.files, path);  // the next run tries again
     }
   }
 }

@@ -23,12 +23,19 @@ std::string resolvedPath(const std::string& path) {
   std::string here = path, rest;
   for (;;) {
     const std::string real = realPath(here.empty() ? "." : here);
-    if (!real.empty())
-      return rest.empty() ? real : real + (real.back() == '/' ? "" : "/") + rest;
+    if (!real.empty()) {
+      std::string resolved = real;
+      if (!rest.empty() && resolved.back() != '/')
+        resolved += '/';
+      return resolved += rest;
+    }
     const HostPathParts parts = splitHostPath(here);
     if (errno != ENOENT || parts.name.empty() || parts.directory == here)
       return std::string();
-    rest = std::string(parts.name) + (rest.empty() ? "" : "/" + rest);
+    std::string above(parts.name);
+    if (!rest.empty())
+      above += '/';
+    rest = above += rest;
     here = std::string(parts.directory);
   }
 }

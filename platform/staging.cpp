@@ -46,8 +46,12 @@ void removeLeftStagings(FileSystem& real, const std::string& directory) {
           left.emplace_back(name);
       },
       false);
-  for (const std::string& name : left)
-    removeTree((directory + '/' + name).c_str());
+  for (const std::string& name : left) {
+    std::string path = directory;
+    path += '/';
+    path += name;
+    removeTree(path.c_str());
+  }
 }
 
 // A directory of our own only, named after this run, in `directory`; empty, with the

@@ -28,7 +28,8 @@ bool readScriptLine(State& state, std::string& line) {
 
 std::string scriptLineTooLong(const State& state, const std::string& scriptPath) {
   return "line " + std::to_string(state.scriptLineNumber + 1) + " of " + shown(scriptPath) +
-         " is longer than " + std::to_string(kLongestScriptLine / (1024 * 1024)) + " MiB.";
+         " is longer than " + std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024)) +
+         " MiB.";
 }
 
 }  // namespace tamblo

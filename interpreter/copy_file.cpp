@@ -1,6 +1,7 @@
 #include "copy_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -115,8 +116,10 @@ bool renameListed(State& state) {
   // One left by an earlier entry must not survive a rewrite that fails, or its names
   // would be paired with this listing.
   stripPattern(state.findText);
-  if (!removeFile(state.files, hostPath(state.files, newList)))
-    return failEntry(state, "remove " + newList + " failed.");
+  if (const Outcome removed = removeFile(state.files, hostPath(state.files, newList)); !removed) {
+    return failEntry(state, "remove " + newList + " failed.",
+                     "remove " + newList + " failed: " + std::strerror(removed.error));
+  }
   // A pattern that strips to nothing renames nothing, and so copies nothing; any other
   // failure (a full disk) would copy a part of the files and call it done.
   const FileReplacement renaming{listPath(kOldLists), newList, state.findText,

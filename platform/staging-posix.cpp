@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,15 +64,36 @@ Outcome Staging::mayWriteInto(const std::string& directory) {
   return outcomeOf(::access(directory.empty() ? "." : directory.c_str(), W_OK));
 }
 
+const std::string& Staging::realDirectory(const std::string& directory, bool deepestExisting) {
+  auto& known = deepestExisting ? realDirectories_ : realDrives_;
+  auto it = known.find(directory);
+  if (it == known.end())
+    it = known.emplace(directory, deepestExisting ? resolvedPath(directory) : realPath(directory))
+             .first;
+  return it->second;
+}
+
 // Records a target on a drive that a link leads out of its drive directory, which may
-// itself be a link.
+// itself be a link. The real tree does not change while a check or dry run stages, so
+// each directory is resolved once: many targets share a few.
 void Staging::noteOutsideLink(const std::string& path) {
   std::string directory;
   const char drive = driveOf(path, &directory);
   if (!drive)
     return;
-  const std::string inside = realPath(directory);
-  const std::string resolved = resolvedPath(path);
+  const std::string& inside = realDirectory(directory, false);
+  std::string resolved;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    resolved = resolvedPath(path);
+  } else {
+    const HostPathParts parts = splitHostPath(path);
+    resolved = realDirectory(std::string(parts.directory), true);
+    if (!resolved.empty() && resolved.back() != '/')
+      resolved += '/';
+    if (!resolved.empty())
+      resolved += parts.name;
+  }
   if (!inside.empty() && !resolved.empty() && !within(resolved, inside))
     outsideLinks_.push_back({path, resolved, drive});
 }

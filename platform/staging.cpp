@@ -293,10 +293,13 @@ Outcome Staging::forEachEntry(const std::string& path,
 }
 
 Outcome Staging::removeFile(const std::string& path) {
-  (void)real_.removeFile(staged(path));
+  const std::string place = staged(path);
+  (void)real_.removeFile(place);
   struct stat st;
-  if (!real_.status(path, &st, false))
+  if (!real_.status(path, &st, false)) {
+    made_.erase(key(place));  // nothing there, staged or real: no need to look again
     return {};
+  }
   // The real file cannot go: an empty one stands in for it.
   std::string emptied = path;
   if (const Outcome placed = placeToWrite(emptied, false); !placed)

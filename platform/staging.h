@@ -73,6 +73,8 @@ class Staging final : public FileSystem {
   Outcome makeStagedDirectories(const std::string& path);
   Outcome readyDirectoryOf(const std::string& path);
   void noteOutsideLink(const std::string& path);
+  // The real path of a directory, as the host resolves it, looked up once a directory.
+  const std::string& realDirectory(const std::string& directory, bool deepestExisting);
 
   HostFiles real_;
   std::string root_;
@@ -80,6 +82,8 @@ class Staging final : public FileSystem {
   std::string workingDirectory_;                // where relative host paths start
   std::unordered_map<std::string, bool> made_;  // staged path -> whether a directory
   std::vector<OutsideLink> outsideLinks_;       // since the last take
+  // Real paths of directories: of drives, and of the directories targets are written in.
+  std::unordered_map<std::string, std::string> realDrives_, realDirectories_;
 };
 
 }  // namespace tamblo

@@ -35,7 +35,8 @@ Descriptor openForReading(FileSystem& files, const std::string& hostPath, FileKi
     return notOpen(why);
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     return notOpen(why, kNotRegularFile);
-  ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  // Of the status flags only O_NONBLOCK was asked for: clearing them all clears it.
+  ::fcntl(file.get(), F_SETFL, 0);
   return file;
 }
 
@@ -76,7 +77,8 @@ Descriptor createForWriting(FileSystem& files, const std::string& hostPath, Outc
     file.close();
     return replaceEntry(path, why);
   }
-  ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  // Of the status flags only O_NONBLOCK was asked for: clearing them all clears it.
+  ::fcntl(file.get(), F_SETFL, 0);
   if (st.st_size > 0 && ::ftruncate(file.get(), 0) != 0)
     return notOpen(why);
   return file;

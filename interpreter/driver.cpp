@@ -185,8 +185,10 @@ bool runEntry(State& state) {
   }
   if (!interrupted())
     sweepLeftovers(state);
-  if (done && state.kind == RunKind::diff && !pathWritten(state).empty())
-    rememberSpelling(state, pathWritten(state));
+  if (done && state.kind == RunKind::diff) {
+    if (const std::string path = pathWritten(state); !path.empty())
+      rememberSpelling(state, path);
+  }
   if (state.kind != RunKind::run)
     tellOutsideLinks(state);
   // Only the replacements keep what they learn of directories up to date; anything else

@@ -23,17 +23,9 @@ bool isDirectoryEntry(const std::string& directory, std::string_view name, unsig
 
 }  // namespace
 
-Outcome outcomeOf(int result) {
-  return result == 0 ? Outcome{} : Outcome{errno ? errno : EIO};
-}
-
 Outcome HostFiles::status(const std::string& path, struct stat* st, bool followLinks) {
   const char* name = path.empty() ? "." : path.c_str();
   return outcomeOf(followLinks ? ::stat(name, st) : ::lstat(name, st));
-}
-
-Outcome HostFiles::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
-  return {};
 }
 
 Outcome HostFiles::makeDirectory(const std::string& path) {

@@ -9,10 +9,6 @@ namespace tamblo {
 
 // What the interpreter asks of a status here is whether the entry is there, a directory,
 // and read-only: the attributes tell, also for a path that ends in a separator.
-Outcome outcomeOf(int result) {
-  return result == 0 ? Outcome{} : Outcome{errno ? errno : EIO};
-}
-
 Outcome HostFiles::status(const std::string& path, struct stat* st, bool /*followLinks*/) {
   const DWORD attributes = ::GetFileAttributesA(path.empty() ? "." : path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -22,10 +18,6 @@ Outcome HostFiles::status(const std::string& path, struct stat* st, bool /*follo
   st->st_mode |= _S_IREAD;
   if (!(attributes & FILE_ATTRIBUTE_READONLY))
     st->st_mode |= _S_IWRITE;
-  return {};
-}
-
-Outcome HostFiles::placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) {
   return {};
 }
 

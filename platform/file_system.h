@@ -29,7 +29,9 @@ struct [[nodiscard]] Outcome {
 };
 
 // The outcome of a system call just made: done when it returned `result` 0.
-Outcome outcomeOf(int result);
+inline Outcome outcomeOf(int result) {
+  return result == 0 ? Outcome{} : Outcome{errno ? errno : EIO};
+}
 
 class FileSystem {
  public:
@@ -64,7 +66,7 @@ class HostFiles final : public FileSystem {
  public:
   Outcome status(const std::string& path, struct stat* st, bool followLinks) override;
   std::string placeToRead(const std::string& path) override { return path; }
-  Outcome placeToWrite(std::string& path, bool refuseReadOnly) override;
+  Outcome placeToWrite(std::string& /*path*/, bool /*refuseReadOnly*/) override { return {}; }
   Outcome makeDirectory(const std::string& path) override;
   Outcome forEachEntry(const std::string& path, const std::function<void(std::string_view)>& visit,
                        bool leaveOutDirectories) override;

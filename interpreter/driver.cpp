@@ -17,6 +17,7 @@
 #include "dry_run.h"
 #include "host_path.h"
 #include "interruption.h"
+#include "journal.h"
 #include "leftovers.h"
 #include "operations.h"
 #include "options.h"
@@ -24,6 +25,7 @@
 #include "sections.h"
 #include "shown.h"
 #include "staging.h"
+#include "undo.h"
 #include "usage.h"
 
 namespace tamblo {
@@ -164,6 +166,9 @@ bool runEntry(State& state) {
       // A command may write in place through any name: the scratch file and the target of
       // the last transplant, one file until now, part first.
       done = failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
+    } else if (state.journal &&
+               !state.journal->runningCommand(state.scriptLineNumber, state.scriptLine)) {
+      done = failEntry(state, state.journal->failure());
     } else if (!cmd::runLine(state.scriptLine, &err)) {
       done = failEntry(state, "run " + shown(state.scriptLine) + " failed: " + err);
     }
@@ -200,9 +205,40 @@ bool runEntry(State& state) {
 
 namespace {
 
+// A run with --all-or-nothing that did not complete takes itself back, saying so in one
+// line, and in one for each command line it ran, which nothing takes back.
+void takeItBack(State& state) {
+  std::cout.flush();
+  const TakenBack done = takeBack(state.journal->readBack(), false, false);
+  std::cout << "Nothing kept: " << takenBackCounts(done) << ".\n";
+  if (const Outcome marked = state.journal->markTakenBack(); !marked)
+    std::cerr << "tamblo: " << state.journal->failure() << '\n';
+  std::cout.flush();
+}
+
+// The journal's last line, how the run ended; the status, a failure when it could not be
+// written.
+int endJournal(State& state, int status, const std::string& ending) {
+  Journal* journal = state.journal;
+  if (!journal || !journal->active())
+    return status;
+  if (const Outcome ended = journal->end(ending, &state.durability); !ended) {
+    std::cout.flush();
+    std::cerr << "tamblo: " << journal->failure() << '\n';
+    status = status == kExitComplete ? kExitFailure : status;
+  }
+  if (state.allOrNothing && status != kExitComplete)
+    takeItBack(state);
+  return status;
+}
+
 int finish(State& state, int status) {
   if (state.kind != RunKind::run)
     return status;
+  status = endJournal(state, status,
+                      status == kExitComplete
+                          ? std::string("complete")
+                          : "failed at line " + std::to_string(state.scriptLineNumber));
   // What the run wrote is on disk before it says it has ended, also after a failure: a
   // power loss then finds every target that was reported written.
   std::string err;
@@ -238,6 +274,14 @@ int stopped(const std::string& scriptPath, std::size_t line, bool inEntry) {
 }
 
 namespace {
+
+// stopped(), and the journal told so.
+int stoppedRun(State& state, const std::string& scriptPath, std::size_t line, bool inEntry) {
+  const int status = stopped(scriptPath, line, inEntry);
+  if (state.kind != RunKind::run)
+    return status;
+  return endJournal(state, status, std::string("stopped by ") + signalName(interruption()));
+}
 
 // A script that ended at a line too long to read: said in place of what its end meant.
 int endedTooLong(State& state, const std::string& scriptPath) {
@@ -277,17 +321,21 @@ int runScript(State& state, const std::string& scriptPath) {
     }
     const bool done = runEntry(state);
     if (interrupted())
-      return stopped(scriptPath, line, true);
+      return stoppedRun(state, scriptPath, line, true);
     if (!done && state.scriptStream.lineTooLong())
       return endedTooLong(state, scriptPath);
     if (!done)
       std::cout << sectionOf(state.operationMode).failure;
+    if (!done && state.journal && !state.journal->failure().empty()) {
+      std::cout.flush();
+      std::cerr << "tamblo: " << state.journal->failure() << '\n';
+    }
     tellEntry(state, scriptPath, line, sectionLine, done);
     if (!done)
       return finish(state, kExitFailure);
   }
   if (interrupted())
-    return stopped(scriptPath, state.scriptLineNumber, false);
+    return stoppedRun(state, scriptPath, state.scriptLineNumber, false);
   if (state.scriptStream.lineTooLong())
     return endedTooLong(state, scriptPath);
   // A script that could not be read to its end did not run completely.
@@ -364,36 +412,67 @@ int runOpenedScript(State& state, Staging& staging, const std::string& scriptPat
       return status;
     const bool whole = showChanges(staging, state, isatty(1));
     if (interrupted())
-      return stopped(scriptPath, state.scriptLineNumber, false);
+      return stoppedRun(state, scriptPath, state.scriptLineNumber, false);
     return status == kExitComplete && !whole ? kExitFailure : status;
   } catch (const std::bad_alloc&) {
     return outOfMemory(state, scriptPath);
   }
 }
 
+// The journal of a real run begun; false, said, when it cannot be kept.
+bool beginJournal(State& state, Journal& journal, const Options& options) {
+  std::string err;
+  if (!journal.begin(journalRoot(), fullScriptPath(options.script), options.keepRuns, &err)) {
+    std::cout.flush();
+    std::cerr << "tamblo: " << err << '\n';
+    return false;
+  }
+  // Asked of the host itself: the directories a drive needs are the interpreter's own.
+  HostFiles host;
+  journal.leaveOut(hostPath(host, kScratchRoot));
+  journal.setSyncEachRecord(options.fsync);
+  state.journal = &journal;
+  return true;
+}
+
 // The run with its file system: a check and a dry run write into a staging area only; a
-// run, on the host itself.
+// run, on the host itself, with every change noted in its journal unless asked not to.
 int runOptions(const Options& options) {
+  if (options.action == Action::runs)
+    return listRuns();
+  if (options.action == Action::undo) {
+    return undoLatestRun(UndoRequest{.script = options.script,
+                                     .force = options.force,
+                                     .diff = options.kind == RunKind::diff});
+  }
   HostFiles host;
   Staging staging;
+  Journal journal;
+  JournaledFiles journaled(host, journal);
   std::string err;
   if (options.kind != RunKind::run && !staging.begin(&err)) {
     std::cerr << "tamblo: " << err << '\n';
     return kExitFailure;
   }
-  State state(options.kind == RunKind::run ? static_cast<FileSystem&>(host) : staging);
+  const bool journaling = options.kind == RunKind::run && options.journal;
+  State state(options.kind != RunKind::run ? static_cast<FileSystem&>(staging)
+              : journaling                 ? static_cast<FileSystem&>(journaled)
+                                           : host);
   state.kind = options.kind;
+  state.allOrNothing = options.allOrNothing;
   state.keepLineEnds = options.keepLineEnds;
   state.durability.setEachFile(options.fsync);
   const std::string& scriptPath = options.script;
   // A script may come from a pipe or a device (a FIFO waits for its writer here).
   if (!state.scriptStream.open(state.files, hostPath(state.files, scriptPath), FileKind::any)) {
     if (interrupted())
-      return stopped(scriptPath, 0, false);
+      return stoppedRun(state, scriptPath, 0, false);
     std::cout << "open " << shown(scriptPath) << " failed.\n";
     std::cout.flush();
     return finish(state, kExitFailure);
   }
+  if (journaling && !beginJournal(state, journal, options))
+    return finish(state, kExitFailure);
   return runOpenedScript(state, staging, scriptPath);
 }
 
@@ -401,9 +480,19 @@ int runArguments(int argc, char** argv) {
   Options options;
   const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
+  std::string err;
+  if (!journalSettings(std::getenv("TAMBLO_JOURNAL"), std::getenv("TAMBLO_ALL_OR_NOTHING"),
+                       std::getenv("TAMBLO_KEEP_RUNS"), options, &err)) {
+    std::cerr << err << '\n';
+    return kExitUsage;
+  }
   const std::optional<int> ended = startsWithOption(argc, argv)
                                        ? optionArguments(argc, argv, lineEnds, options)
                                        : classicArguments(argc, argv, lineEnds, options);
+  if (!ended && !optionsAgree(options, &err)) {
+    std::cerr << err << '\n';
+    return kExitUsage;
+  }
   return ended ? *ended : runOptions(options);
 }
 

@@ -319,8 +319,13 @@ void showStretch(Lines& a, Lines& b, std::size_t n, std::size_t m, Hunks& hunks)
 
 // Writes out the hunk of a new file's `count` lines from line `first` on, added as
 // `body` holds them, and empties `body`.
-void writeAddedHunk(std::size_t first, std::size_t count, std::string& body, DiffOutput& out) {
-  writeHunkHeader({1, 0}, {first, count}, out);
+// `removed`: the lines are the old file's, all gone.
+void writeWholeHunk(std::size_t first, std::size_t count, bool removed, std::string& body,
+                    DiffOutput& out) {
+  if (removed)
+    writeHunkHeader({first, count}, {1, 0}, out);
+  else
+    writeHunkHeader({1, 0}, {first, count}, out);
   if (body.size() < kBlock) {
     out.text += body;
     body.clear();
@@ -350,8 +355,9 @@ void addLines(std::string_view block, std::string& partial, AddLine& addLine) {
   partial += block;
 }
 
-// A new file: every line added, streamed straight from its blocks in hunks of bounded size.
-bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) {
+// A new file, every line added, or a removed one, every line gone: streamed straight from
+// its blocks in hunks of bounded size.
+bool showWholeFile(const std::string& newFile, bool removed, DiffOutput& out, std::string* err) {
   File file;
   if (!file.open(newFile)) {
     *err = "open " + shown(newFile) + " failed.";
@@ -359,7 +365,8 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
   }
   std::string body, partial;
   std::size_t first = 1, count = 0;
-  const std::string_view lead = out.colour ? "\x1b[32m+" : "+";
+  const std::string_view lead = removed ? (out.colour ? "\x1b[31m-" : "-")
+                                        : (out.colour ? "\x1b[32m+" : "+");
   const std::string_view end = out.colour ? "\x1b[m\n" : "\n";
   auto addLine = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r')
@@ -372,7 +379,7 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
     std::memcpy(to + lead.size(), line.data(), line.size());
     std::memcpy(to + lead.size() + line.size(), end.data(), end.size());
     if (++count == kLongestHunk) {
-      writeAddedHunk(first, count, body, out);
+      writeWholeHunk(first, count, removed, body, out);
       first += count;
       count = 0;
     }
@@ -394,7 +401,7 @@ bool showNewFile(const std::string& newFile, DiffOutput& out, std::string* err) 
   if (!partial.empty())
     addLine(partial);
   if (count > 0)
-    writeAddedHunk(first, count, body, out);
+    writeWholeHunk(first, count, removed, body, out);
   return true;
 }
 
@@ -469,17 +476,23 @@ bool diffLines(const std::string& oldFile, const std::string& newFile, const Fil
   return true;
 }
 
-void writeHeader(const std::string& name, const FileComparison* alike, DiffOutput& out) {
+// No `alike`: a new file, or with `removed` a file removed.
+void writeHeader(const std::string& name, const FileComparison* alike, DiffOutput& out,
+                 bool removed = false) {
   const bool c = out.colour;
   out.text += c ? "\x1b[1m--- " : "--- ";
-  if (!alike) {
+  if (!alike && !removed) {
     out.text += "/dev/null";
   } else {
     out.text += "a/";
     out.text += name;
   }
-  out.text += "\n+++ b/";
-  out.text += name;
+  if (removed) {
+    out.text += "\n+++ /dev/null";
+  } else {
+    out.text += "\n+++ b/";
+    out.text += name;
+  }
   out.text += c ? "\x1b[m\n" : "\n";
   if (alike && !alike->oldEnds.empty && alike->oldEnds.style() != alike->newEnds.style()) {
     out.text += "line ends: ";
@@ -497,7 +510,7 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
   err->clear();
   if (oldFile.empty()) {
     writeHeader(name, nullptr, out);
-    return showNewFile(newFile, out, err);
+    return showWholeFile(newFile, false, out, err);
   }
   FileComparison alike;
   // The line ends of both files are known before their lines are compared: the header
@@ -506,6 +519,14 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
     return false;
   writeHeader(name, &alike, out);
   return diffLines(oldFile, newFile, alike, out, err);
+}
+
+
+bool diffRemovedFile(const std::string& oldFile, const std::string& name, DiffOutput& out,
+                     std::string* err) {
+  err->clear();
+  writeHeader(name, nullptr, out, true);
+  return showWholeFile(oldFile, true, out, err);
 }
 
 }  // namespace tamblo

@@ -26,4 +26,9 @@ inline constexpr const char* kDiffStopped = "stopped";
 bool diffFiles(const std::string& oldFile, const std::string& newFile, const std::string& name,
                DiffOutput& out, std::string* err);
 
+// Appends the diff of `oldFile` against no file at all: every line removed, headed
+// `--- a/NAME` / `+++ /dev/null`. False when it cannot be read (`err` says so).
+bool diffRemovedFile(const std::string& oldFile, const std::string& name, DiffOutput& out,
+                     std::string* err);
+
 }  // namespace tamblo

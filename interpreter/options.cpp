@@ -53,6 +53,47 @@ bool fsyncAsked(const char* value) {
   return value && std::string_view(value) == "1";
 }
 
+bool journalSettings(const char* journal, const char* allOrNothing, const char* keepRuns,
+                     Options& options, std::string* err) {
+  if (journal && std::string_view(journal) == "off")
+    options.journal = false;
+  if (allOrNothing && std::string_view(allOrNothing) == "1")
+    options.allOrNothing = true;
+  if (!keepRuns)
+    return true;
+  const std::string_view text = keepRuns;
+  std::size_t count = 0;
+  bool digits = !text.empty() && text.size() <= 6;
+  for (const char c : text) {
+    digits = digits && c >= '0' && c <= '9';
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (!digits || count == 0) {
+    *err = "tamblo: TAMBLO_KEEP_RUNS must be a number of runs, 1 or more, not '" +
+           std::string(text) + "'";
+    return false;
+  }
+  options.keepRuns = count;
+  return true;
+}
+
+bool optionsAgree(const Options& options, std::string* err) {
+  if (options.action != Action::script && options.kind == RunKind::check) {
+    *err = "tamblo: --check does not go with --undo or --runs (see tamblo --help)";
+  } else if (options.action == Action::runs && options.kind == RunKind::diff) {
+    *err = "tamblo: --diff does not go with --runs (see tamblo --help)";
+  } else if (options.force && options.action != Action::undo) {
+    *err = "tamblo: --force goes with --undo only (see tamblo --help)";
+  } else if (options.allOrNothing && !options.journal && options.action == Action::script &&
+             options.kind == RunKind::run) {
+    *err = "tamblo: --all-or-nothing needs the journal, which --no-journal or "
+           "TAMBLO_JOURNAL=off turns off";
+  } else {
+    return true;
+  }
+  return false;
+}
+
 bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options, std::string* err) {
   options.keepLineEnds = keepLineEndsAsked(lineEnds);
   int at = 1;
@@ -73,6 +114,16 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
       options.keepLineEnds = true;
     } else if (arg == "--fsync") {
       options.fsync = true;
+    } else if (arg == "--undo") {
+      options.action = Action::undo;
+    } else if (arg == "--runs") {
+      options.action = Action::runs;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "--all-or-nothing") {
+      options.allOrNothing = true;
+    } else if (arg == "--no-journal") {
+      options.journal = false;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -84,6 +135,17 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
   }
   if (options.help || options.version)
     return true;
+  if (!optionsAgree(options, err))
+    return false;
+  // The script of an undo may be left out; a list of runs takes none.
+  if (options.action != Action::script && argc - at <= (options.action == Action::undo ? 1 : 0)) {
+    options.script = argc > at ? argv[at] : "";
+    return true;
+  }
+  if (options.action == Action::runs) {
+    *err = "tamblo: --runs takes no script (see tamblo --help)";
+    return false;
+  }
   if (argc - at > 1 && !(*err = optionsAfterScript(argc, argv, at)).empty())
     return false;
   if (argc - at != 1) {

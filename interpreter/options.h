@@ -1,20 +1,43 @@
 // The command line: options first, then the one script.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "state.h"
 
 namespace tamblo {
 
+// What the command line asks for besides running a script.
+enum class Action : std::uint8_t {
+  script,  // run, check or dry-run the script
+  undo,    // take back the latest run (of the script, when one is named)
+  runs,    // list the runs the journal keeps
+};
+
 struct Options {
   RunKind kind = RunKind::run;
+  Action action = Action::script;
   bool help = false;
   bool version = false;
   bool keepLineEnds = false;  // no CR LF conversion: the bytes apart from the replacements
   bool fsync = false;         // each file's data on disk before it takes its place
+  bool journal = true;        // keep what a run replaces, so that it can be undone
+  bool allOrNothing = false;  // a run that fails or is stopped takes itself back
+  bool force = false;         // an undo overwrites files changed since the run
+  std::size_t keepRuns = 10;  // runs the journal keeps
   std::string script;
 };
+
+// The journal's settings from the environment, which count for runs without options too
+// (those the editor starts): TAMBLO_JOURNAL=off, TAMBLO_ALL_OR_NOTHING=1 and
+// TAMBLO_KEEP_RUNS=N. False, with one line in `err`, for a count that is not one.
+bool journalSettings(const char* journal, const char* allOrNothing, const char* keepRuns,
+                     Options& options, std::string* err);
+
+// False, with one line in `err`, when the options asked for cannot go together.
+bool optionsAgree(const Options& options, std::string* err);
 
 // Whether the arguments start with an option; without one, the command line is the
 // classic one: exactly one script, anything else shows the banner.

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "durability.h"
-#include "file_system.h"
 #include "directory_cache.h"
+#include "file_system.h"
+#include "journal.h"
 #include "scratch_lock.h"
 #include "text_stream.h"
 
@@ -76,6 +77,10 @@ struct State {
   std::unordered_set<std::string> sweptDirectories;
   // The file systems a real run put files in place on, synced before it reports its end.
   Durability durability;
+  // What a real run changes, noted so that it can be undone; null without a journal.
+  Journal* journal = nullptr;
+  // A run that fails or is stopped takes itself back; a check warns of what cannot be.
+  bool allOrNothing = false;
   // What a dry run wrote, by absolute host path, as the script spells it: the diff names
   // files so.
   std::unordered_map<std::string, std::string> scriptSpellings;

@@ -153,12 +153,19 @@ Outcome AtomicFile::replaceTarget() {
     if (const Outcome placed = durability_->placing(fd, splitHostPath(target_).directory); !placed)
       return placed;
   }
+  if (const Outcome noted = files_.placing(target_, fd, exists_); !noted)
+    return noted;
   if (temporary_.empty()) {
     // A staged target is nobody else's, and a rename over it would have the file system
     // write the new file out first: it makes way instead.
     if (exists_ && !files_.writesInPlace() && ::unlink(target_.c_str()) == 0)
       exists_ = false;
     Outcome linked = exists_ ? Outcome{EEXIST} : linkAnonymous(fd, target_);
+    // A file that appeared meanwhile is replaced below, and so kept first.
+    if (!exists_ && linked.error == EEXIST && files_.writesInPlace()) {
+      if (const Outcome noted = files_.placing(target_, fd, true); !noted)
+        return noted;
+    }
     if (linked) {
       if (closeTemporary())
         return {};

@@ -115,6 +115,8 @@ Outcome AtomicFile::replaceTarget() {
     if (const Outcome placed = durability_->placing(fd, {}); !placed)
       return placed;
   }
+  if (const Outcome noted = files_.placing(target_, fd, exists_); !noted)
+    return noted;
   if (!closeTemporary())
     return {writer_.error() ? writer_.error() : EIO};
   DWORD attributes = ::GetFileAttributesA(target_.c_str());

@@ -56,6 +56,12 @@ class FileSystem {
   virtual Outcome removeFile(const std::string& path) = 0;
   // Whether what is written takes its place on the host (false: a staging area).
   virtual bool writesInPlace() const = 0;
+  // The complete file `fd` is about to take the place of `target`, an existing file when
+  // `replacing`: a run's journal notes it first (journal.h), and a refusal leaves the
+  // target as it is.
+  virtual Outcome placing(const std::string& /*target*/, int /*fd*/, bool /*replacing*/) {
+    return {};
+  }
   // The targets placed since the last call that a link leads out of their drive
   // directory, each once; only a staging area looks.
   virtual std::vector<OutsideLink> takeOutsideLinks() { return {}; }

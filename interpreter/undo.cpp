@@ -1,0 +1,328 @@
+#include "undo.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+#include "driver.h"
+#include "dry_run.h"
+#include "file_diff.h"
+#include "file_system.h"
+#include "host_path.h"
+#include "journal.h"
+#include "shown.h"
+
+namespace tamblo {
+
+namespace {
+
+using Kind = JournalRecord::Kind;
+
+std::string keptFile(const JournalRun& run, const JournalRecord& record) {
+#ifdef _WIN32
+  return run.directory + '\\' + std::to_string(record.number);
+#else
+  return run.directory + '/' + std::to_string(record.number);
+#endif
+}
+
+// Whether the file found is the old one again: put back by an undo before, or never
+// replaced (a run killed between noting and renaming).
+bool isOldAgain(const JournalRecord& record, const FileIdentity& found) {
+  const FileIdentity& old = record.old;
+  const bool sameFile = found.device == old.device && found.inode == old.inode;
+  return found.size == old.size && found.modified == old.modified && found.mode == old.mode &&
+         (record.copied || sameFile);
+}
+
+// What is to be done with one record's file.
+enum class Step : std::uint8_t { nothing, undo, changed };
+
+Step stepFor(const JournalRecord& record, bool force) {
+  FileIdentity found;
+  const bool exists = identityOf(record.path, &found);
+  if (record.kind == Kind::replaced && exists && isOldAgain(record, found))
+    return Step::nothing;
+  if (record.kind == Kind::created && !exists)
+    return Step::nothing;
+  if (exists && found == record.now)
+    return Step::undo;
+  return force ? Step::undo : Step::changed;
+}
+
+// Takes back the records one by one, or with `show`, only says what that would change.
+class TakingBack {
+ public:
+  TakingBack(const JournalRun& run, bool force, bool tellEach, DiffOutput* show)
+      : run_(run), force_(force), tellEach_(tellEach), show_(show) {}
+
+  TakenBack all() {
+    for (auto record = run_.records.rbegin(); record != run_.records.rend(); ++record) {
+      if (show_ && show_->halted)
+        break;
+      switch (record->kind) {
+        case Kind::replaced:
+        case Kind::created:
+          file(*record);
+          break;
+        case Kind::directory:
+          directory(*record);
+          break;
+        case Kind::command:
+          command(*record);
+          break;
+      }
+    }
+    return done_;
+  }
+
+ private:
+  void say(const std::string& line) {
+    if (show_) {
+      show_->text += line;
+      show_->text += '\n';
+    } else {
+      std::cout << line << '\n';
+    }
+  }
+
+  void file(const JournalRecord& record) {
+    const std::string name = scriptName(record.path);
+    const Step step = stepFor(record, force_);
+    if (step == Step::changed) {
+      say(name + " changed since the run: left as it is");
+      ++done_.left;
+      return;
+    }
+    if (step == Step::nothing)
+      return;
+    const bool restore = record.kind == Kind::replaced;
+    if (show_) {
+      showFile(record, name, restore);
+      return;
+    }
+    const Outcome outcome = restore ? putBack(keptFile(run_, record), record.path, record.copied)
+                                    : removeCreated(record.path);
+    if (!outcome) {
+      std::cout.flush();
+      std::cerr << "tamblo: " << (restore ? "restore " : "remove ") << name
+                << " failed: " << std::strerror(outcome.error) << '\n';
+      ++done_.failed;
+      return;
+    }
+    ++(restore ? done_.restored : done_.removed);
+    if (tellEach_)
+      say((restore ? "restored " : "removed ") + name);
+  }
+
+  void showFile(const JournalRecord& record, const std::string& name, bool restore) {
+    std::string err;
+    const bool shown = restore ? diffFiles(record.path, keptFile(run_, record), name, *show_, &err)
+                               : diffRemovedFile(record.path, name, *show_, &err);
+    if (!err.empty() && err != kDiffStopped) {
+      show_->spill(show_->text);
+      std::fflush(stdout);
+      std::cerr << "tamblo: diff of " << name << ": " << err << '\n';
+      ++done_.failed;
+      return;
+    }
+    // A file alike byte for byte is restored all the same, with nothing to show.
+    (void)shown;
+    ++(restore ? done_.restored : done_.removed);
+  }
+
+  void directory(const JournalRecord& record) {
+    FileIdentity found;
+    if (!identityOf(record.path, &found))
+      return;
+    const std::string name = scriptName(record.path);
+    if (show_) {
+      ++done_.removed;
+      return;
+    }
+    const Outcome removed = removeEmptyDirectory(record.path);
+    if (!removed && (removed.error == ENOTEMPTY || removed.error == EEXIST)) {
+      say(name + " is not empty: left as it is");
+      ++done_.left;
+    } else if (!removed) {
+      std::cout.flush();
+      std::cerr << "tamblo: remove " << name << " failed: " << std::strerror(removed.error) << '\n';
+      ++done_.failed;
+    } else {
+      ++done_.removed;
+      if (tellEach_)
+        say("removed " + name);
+    }
+  }
+
+  void command(const JournalRecord& record) {
+    say("not undone: line " + std::to_string(record.line) + " ran " + shown(record.path));
+    ++done_.commands;
+  }
+
+  const JournalRun& run_;
+  bool force_;
+  bool tellEach_;
+  DiffOutput* show_;
+  TakenBack done_;
+};
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+bool changedAnything(const JournalRun& run) {
+  return !run.records.empty();
+}
+
+// When a run started, in local time, as `--runs` lists it.
+std::string startTime(std::int64_t started) {
+  const auto seconds = static_cast<std::time_t>(started);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
+  localtime_r(&seconds, &local);
+#endif
+  char text[32];
+  return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
+}
+
+// The run to take back: the latest (of `script`) that changed anything and was not taken
+// back by itself; null when there is none.
+const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::string& script) {
+  for (const JournalRun& run : runs) {
+    if (!run.readable || (!script.empty() && run.script != script))
+      continue;
+    if (run.undone == "taken back" || !changedAnything(run))
+      continue;
+    return &run;
+  }
+  return nullptr;
+}
+
+int showUndo(const JournalRun& run, const UndoRequest& request) {
+  std::cout.flush();
+  DiffOutput out;
+  out.colour = isatty(1) != 0;
+  out.spill = [&out](std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+      out.halted = true;
+    text.clear();
+  };
+  const TakenBack done = TakingBack(run, request.force, false, &out).all();
+  out.text += plural(done.restored, "file", "files") + " would be restored, " +
+              std::to_string(done.removed) + " removed, " + std::to_string(done.left) +
+              " left as " + (done.left == 1 ? "it is" : "they are") + ".\n";
+  out.spill(out.text);
+  std::fflush(stdout);
+  return done.failed || done.left || out.halted ? kExitFailure : kExitComplete;
+}
+
+}  // namespace
+
+std::string fullScriptPath(const std::string& scriptPath) {
+  HostFiles host;
+  std::string path = hostPath(host, scriptPath);
+#ifndef _WIN32
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+    return path;
+  }
+  if (path.empty() || path[0] != '/') {
+    const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    if (cwd)
+      path = std::string(cwd.get()) + '/' + path;
+  }
+#endif
+  return path;
+}
+
+TakenBack takeBack(const JournalRun& run, bool force, bool tellEach) {
+  return TakingBack(run, force, tellEach, nullptr).all();
+}
+
+std::string takenBackCounts(const TakenBack& done) {
+  std::string text = plural(done.restored, "file", "files") + " restored, " +
+                     std::to_string(done.removed) + " removed";
+  if (done.left)
+    text += ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
+  if (done.failed)
+    text += ", " + std::to_string(done.failed) + " failed";
+  return text;
+}
+
+int undoLatestRun(const UndoRequest& request) {
+  const std::string root = journalRoot();
+  const std::string script = request.script.empty() ? std::string() : fullScriptPath(request.script);
+  const std::vector<JournalRun> runs = readRuns(root);
+  const JournalRun* run = latestRun(runs, script);
+  if (!run) {
+    std::cerr << "tamblo: no run " << (script.empty() ? "" : "of " + shown(script) + ' ')
+              << "to undo in " << shown(root) << '\n';
+    return kExitFailure;
+  }
+  const std::string which = "the last run" + (script.empty() ? "" : " of " + shown(script)) +
+                            ", started " + startTime(run->started) + ",";
+  if (run->undone == "undone") {
+    std::cerr << "tamblo: " << which << " is undone already\n";
+    return kExitFailure;
+  }
+  RunLock lock;
+  if (!lock.take(*run)) {
+    std::cerr << "tamblo: " << which << " is still going, or being undone\n";
+    return kExitFailure;
+  }
+  if (request.diff)
+    return showUndo(*run, request);
+  const TakenBack done = takeBack(*run, request.force, true);
+  const bool whole = !done.left && !done.failed;
+  // A run undone in part may be undone again, with --force for what was left.
+  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone"));
+      !marked) {
+    std::cerr << "tamblo: mark " << shown(run->directory) << " undone failed: "
+              << std::strerror(marked.error) << '\n';
+  }
+  std::cout << (whole ? "Undone: " : "Undone in part: ") << takenBackCounts(done) << ".\n";
+  return whole ? kExitComplete : kExitFailure;
+}
+
+int listRuns() {
+  const std::string root = journalRoot();
+  const std::vector<JournalRun> runs = readRuns(root);
+  if (runs.empty()) {
+    std::cout << "No runs are kept in " << shown(root) << ".\n";
+    return kExitComplete;
+  }
+  for (const JournalRun& run : runs) {
+    if (!run.readable) {
+      std::cout << run.id << "  (its journal cannot be read)\n";
+      continue;
+    }
+    std::size_t replaced = 0, created = 0, commands = 0;
+    for (const JournalRecord& record : run.records) {
+      replaced += record.kind == Kind::replaced;
+      created += record.kind == Kind::created;
+      commands += record.kind == Kind::command;
+    }
+    RunLock lock;
+    std::string ending = run.ending;
+    if (ending.empty())
+      ending = lock.take(run) ? "killed" : "still going";
+    if (!run.undone.empty())
+      ending += ", " + run.undone;
+    std::cout << startTime(run.started) << "  " << run.script << "  " << replaced << " replaced, "
+              << created << " created, " << plural(commands, "command", "commands") << " run  "
+              << ending << '\n';
+  }
+  return kExitComplete;
+}
+
+}  // namespace tamblo

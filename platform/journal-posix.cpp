@@ -1,0 +1,260 @@
+#include "journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "atomic_file.h"
+#include "journal_host.h"
+
+namespace tamblo {
+
+namespace {
+
+FileIdentity identityFrom(const struct stat& st) {
+  FileIdentity id;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.mode = static_cast<std::uint32_t>(st.st_mode);
+  return id;
+}
+
+// Every byte of `in` to `out`: a clone where the file system shares data, else the
+// kernel's copy, else read and written. Not stopped by a signal: taking a run back after
+// one must finish.
+bool copyWhole(int in, int out) {
+#ifdef FICLONE
+  if (::ioctl(out, FICLONE, in) == 0)
+    return true;
+#endif
+#ifdef __linux__
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (n == 0)
+      return true;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      break;
+    if (n < 0)
+      return false;
+  }
+#endif
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n == 0)
+      return true;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return false;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno != EINTR)
+        return false;
+      done += w > 0 ? w : 0;
+    }
+  }
+}
+
+// The data, permission bits, owner and times of the open file `in` (status `st`) given to
+// the open file `out`.
+bool copyFile(int in, const struct stat& st, int out) {
+  if (!copyWhole(in, out))
+    return false;
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+    [[maybe_unused]] const int given = ::fchown(out, st.st_uid, st.st_gid);  // if we may
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  return ::fchmod(out, st.st_mode & 07777) == 0 && ::futimens(out, times) == 0;
+}
+
+// What a second name cannot be had for, while a copy can.
+bool copyInstead(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+         error == EOPNOTSUPP || error == EACCES;
+}
+
+bool makeOwnDirectory(const std::string& path) {
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string journalRoot() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  // A relative value is to be left alone, as the convention asks.
+  if (state && state[0] == '/')
+    return std::string(state) + "/tamblo/runs";
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* user = ::getpwuid(::geteuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  return home && home[0] == '/' ? std::string(home) + "/.local/state/tamblo/runs" : std::string();
+}
+
+bool isAbsolutePath(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+std::string workingDirectory() {
+  const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string();
+}
+
+Outcome makeRunDirectory(const std::string& root, const std::string& name, std::string* made) {
+  for (std::size_t slash = root.find('/', 1); slash != std::string::npos;
+       slash = root.find('/', slash + 1)) {
+    (void)makeOwnDirectory(root.substr(0, slash));
+  }
+  if (!makeOwnDirectory(root))
+    return outcomeOf(-1);
+  std::string path = root + '/' + name;
+  for (int attempt = 2; ::mkdir(path.c_str(), 0700) != 0; ++attempt) {
+    if (errno != EEXIST || attempt > 100)
+      return outcomeOf(-1);
+    path = root + '/' + name + '.' + std::to_string(attempt);
+  }
+  *made = std::move(path);
+  return {};
+}
+
+Descriptor createIndex(const std::string& path, Outcome* why) {
+  Descriptor index(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+  if (!index.isOpen() || ::flock(index.get(), LOCK_EX | LOCK_NB) != 0) {
+    *why = outcomeOf(-1);
+    return Descriptor();
+  }
+  return index;
+}
+
+bool syncIndex(int fd) {
+#ifdef __linux__
+  return ::fdatasync(fd) == 0;
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
+bool identityOfOpen(int fd, FileIdentity* id) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0)
+    return false;
+  *id = identityFrom(st);
+  return true;
+}
+
+bool identityOf(const std::string& path, FileIdentity* id) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0)
+    return false;
+  *id = identityFrom(st);
+  return true;
+}
+
+Outcome keepOldFile(const std::string& target, const std::string& kept, bool* copied,
+                    FileIdentity* old) {
+  *copied = false;
+  if (::link(target.c_str(), kept.c_str()) == 0)
+    return identityOf(kept, old) ? Outcome{} : outcomeOf(-1);
+  if (!copyInstead(errno))
+    return outcomeOf(-1);
+  *copied = true;
+  const Descriptor in(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st;
+  if (!in.isOpen() || ::fstat(in.get(), &st) != 0)
+    return outcomeOf(-1);
+  Descriptor out(::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out.isOpen())
+    return outcomeOf(-1);
+  if (!copyFile(in.get(), st, out.get()) || !out.close()) {
+    const Outcome failed = outcomeOf(-1);
+    ::unlink(kept.c_str());
+    return failed;
+  }
+  *old = identityFrom(st);
+  return {};
+}
+
+std::vector<std::string> runDirectories(const std::string& root) {
+  std::vector<std::string> names;
+  struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  const std::unique_ptr<DIR, DirCloser> d(::opendir(root.c_str()));
+  if (!d)
+    return names;
+  while (const dirent* entry = ::readdir(d.get())) {
+    if (entry->d_name[0] == '.')
+      continue;
+    struct stat st;
+    const std::string path = root + '/' + entry->d_name;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  return names;
+}
+
+std::string readIndex(const std::string& path) {
+  const Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  std::string content;
+  char buffer[64 * 1024];
+  for (ssize_t n; in.isOpen() && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+bool RunLock::take(const JournalRun& run) {
+  index_.reset(::open((run.directory + "/index").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (index_.isOpen() && ::flock(index_.get(), LOCK_EX | LOCK_NB) == 0)
+    return true;
+  index_.reset();
+  return false;
+}
+
+Outcome putBack(const std::string& kept, const std::string& target, bool copied) {
+  if (!copied)
+    return outcomeOf(::rename(kept.c_str(), target.c_str()));
+  const Descriptor in(::open(kept.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st;
+  if (!in.isOpen() || ::fstat(in.get(), &st) != 0)
+    return outcomeOf(-1);
+  HostFiles host;
+  AtomicFile out(host, target);
+  if (!out.open())
+    return {out.error()};
+  if (!copyFile(in.get(), st, out.descriptor()))
+    return outcomeOf(-1);
+  return out.commit() ? Outcome{} : Outcome{out.error()};
+}
+
+Outcome removeCreated(const std::string& path) {
+  return outcomeOf(::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1);
+}
+
+Outcome removeEmptyDirectory(const std::string& path) {
+  return outcomeOf(::rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1);
+}
+
+}  // namespace tamblo

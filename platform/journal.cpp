@@ -1,0 +1,212 @@
+#include "journal.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "descriptor.h"
+#include "directory.h"
+#include "durability.h"
+#include "journal_host.h"
+#include "leftovers.h"
+
+namespace tamblo {
+
+namespace {
+
+// The start of a run, in UTC, so that the names of runs sort as the runs started:
+// 20270102-173012.345678-PID.
+std::string runName(std::chrono::system_clock::time_point now) {
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &seconds);
+#else
+  gmtime_r(&seconds, &utc);
+#endif
+  char text[64];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  std::string micro = std::to_string(micros % 1000000);
+  micro.insert(0, 6 - micro.size(), '0');
+  return std::string(text, n) + '.' + micro + '-' + std::to_string(thisProcess());
+}
+
+// Removes the oldest runs under `root` until fewer than `keep` are left, leaving any that
+// is still going.
+void dropOldRuns(const std::string& root, std::size_t keep) {
+  std::vector<JournalRun> runs = readRuns(root);
+  std::size_t left = runs.size();
+  for (auto run = runs.rbegin(); run != runs.rend() && left >= keep; ++run) {
+    RunLock lock;
+    if (run->readable && !lock.take(*run))
+      continue;
+    if (removeTree(run->directory.c_str()))
+      --left;
+  }
+}
+
+std::string joined(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  path += kHostSeparator;
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+bool Journal::begin(const std::string& root, const std::string& script, std::size_t keep,
+                    std::string* err) {
+  if (root.empty()) {
+    *err = "no home directory to keep the journal in (set XDG_STATE_HOME, or use --no-journal)";
+    return false;
+  }
+  dropOldRuns(root, keep);
+  const auto now = std::chrono::system_clock::now();
+  std::string made;
+  Outcome outcome = makeRunDirectory(root, runName(now), &made);
+  Descriptor index;
+  if (outcome)
+    index = createIndex(joined(made, kIndexName), &outcome);
+  const std::int64_t started =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const std::string header = indexHeader(script, started, thisProcess());
+  if (outcome && !writeAll(index.get(), header.data(), header.size()))
+    outcome = outcomeOf(-1);
+  if (!outcome) {
+    *err = "cannot keep the journal in " + (made.empty() ? root : made) + ": " +
+           std::strerror(outcome.error) + " (--no-journal runs without one)";
+    if (!made.empty())
+      (void)removeTree(made.c_str());
+    return false;
+  }
+  directory_ = std::move(made);
+  index_ = std::move(index);
+  workingDirectory_ = workingDirectory();
+  return true;
+}
+
+std::string Journal::absolute(const std::string& path) const {
+  return isAbsolutePath(path) || workingDirectory_.empty() ? path
+                                                           : joined(workingDirectory_, path);
+}
+
+// What lies under the directory left out, and the directories on the way to it.
+bool Journal::leftOut(const std::string& path) const {
+  if (leftOut_.empty())
+    return false;
+  const std::string_view inner = path.size() > leftOut_.size() ? path : leftOut_;
+  const std::string_view outer = path.size() > leftOut_.size() ? leftOut_ : path;
+  return inner.starts_with(outer) &&
+         (inner.size() == outer.size() || isHostSeparator(inner[outer.size()]));
+}
+
+Outcome Journal::append(const std::string& line) {
+  if (!writeAll(index_.get(), line.data(), line.size()) || (syncEach_ && !syncIndex(index_.get()))) {
+    const int error = errno ? errno : EIO;
+    failure_ = "write " + joined(directory_, kIndexName) + " failed: " + std::strerror(error);
+    return {error};
+  }
+  return {};
+}
+
+Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
+  if (!active())
+    return {};
+  JournalRecord record;
+  record.path = absolute(target);
+  if (leftOut(record.path))
+    return {};
+  if (!identityOfOpen(fd, &record.now))
+    return outcomeOf(-1);
+  if (!replacing) {
+    record.kind = JournalRecord::Kind::created;
+    return append(indexLine(record));
+  }
+  record.kind = JournalRecord::Kind::replaced;
+  record.number = ++kept_;
+  const std::string kept = joined(directory_, std::to_string(record.number));
+  if (const Outcome done = keepOldFile(record.path, kept, &record.copied, &record.old); !done) {
+    failure_ = "keep the old " + record.path + " in " + directory_ + " failed: " +
+               std::strerror(done.error);
+    return done;
+  }
+  const Outcome noted = append(indexLine(record));
+  if (!noted)
+    (void)removeCreated(kept);
+  return noted;
+}
+
+Outcome Journal::makingDirectory(const std::string& path) {
+  if (!active())
+    return {};
+  JournalRecord record;
+  record.kind = JournalRecord::Kind::directory;
+  record.path = absolute(path);
+  if (leftOut(record.path))
+    return {};
+  return append(indexLine(record));
+}
+
+Outcome Journal::runningCommand(std::size_t line, std::string_view text) {
+  if (!active())
+    return {};
+  JournalRecord record;
+  record.kind = JournalRecord::Kind::command;
+  record.line = line;
+  record.path = std::string(text);
+  return append(indexLine(record));
+}
+
+Outcome Journal::end(std::string_view ending, Durability* durability) {
+  if (!active())
+    return {};
+  if (const Outcome written = append(endingLine(ending)); !written)
+    return written;
+  return durability ? durability->placing(index_.get(), directory_) : Outcome{};
+}
+
+Outcome Journal::markTakenBack() {
+  return active() ? append(undoneLine("taken back")) : Outcome{};
+}
+
+JournalRun Journal::readBack() const {
+  JournalRun run;
+  run.directory = directory_;
+  parseIndex(readIndex(joined(directory_, kIndexName)), run);
+  return run;
+}
+
+Outcome JournaledFiles::makeDirectory(const std::string& path) {
+  struct stat st;
+  if (!host_.status(path, &st, false)) {
+    if (const Outcome noted = journal_.makingDirectory(path); !noted)
+      return noted;
+  }
+  return host_.makeDirectory(path);
+}
+
+Outcome RunLock::append(const std::string& line) {
+  return writeAll(index_.get(), line.data(), line.size()) ? Outcome{} : outcomeOf(-1);
+}
+
+std::vector<JournalRun> readRuns(const std::string& root) {
+  std::vector<JournalRun> runs;
+  for (std::string& name : runDirectories(root)) {
+    JournalRun run;
+    run.directory = joined(root, name);
+    run.id = std::move(name);
+    parseIndex(readIndex(joined(run.directory, kIndexName)), run);
+    runs.push_back(std::move(run));
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const JournalRun& a, const JournalRun& b) { return a.id > b.id; });
+  return runs;
+}
+
+}  // namespace tamblo

@@ -1,0 +1,50 @@
+// What the journal asks of the host, apart from the calls a run's undo makes (journal.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "descriptor.h"
+#include "file_system.h"
+#include "journal_index.h"
+
+namespace tamblo {
+
+inline constexpr std::string_view kIndexName = "index";
+#ifdef _WIN32
+inline constexpr char kHostSeparator = '\\';
+inline bool isHostSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+#else
+inline constexpr char kHostSeparator = '/';
+inline bool isHostSeparator(char c) {
+  return c == '/';
+}
+#endif
+
+// Whether a host path is absolute.
+bool isAbsolutePath(const std::string& path);
+// The working directory; empty when it cannot be told.
+std::string workingDirectory();
+// Makes `root` (and what is missing above it) and in it the new directory `name`, both
+// for this user alone; `made` is its path.
+Outcome makeRunDirectory(const std::string& root, const std::string& name, std::string* made);
+// A new index, opened for appending and locked for as long as it stays open.
+Descriptor createIndex(const std::string& path, Outcome* why);
+// The index's data on disk.
+bool syncIndex(int fd);
+// The identity of an open file.
+bool identityOfOpen(int fd, FileIdentity* id);
+// `target` kept as `kept`: a second name of its data, else a copy with its permission
+// bits, owner and times (`copied` then). `old` is the kept file's identity as the
+// target had it.
+Outcome keepOldFile(const std::string& target, const std::string& kept, bool* copied,
+                    FileIdentity* old);
+// The names of the directories under `root`.
+std::vector<std::string> runDirectories(const std::string& root);
+// The whole content of an index; empty when it cannot be read.
+std::string readIndex(const std::string& path);
+
+}  // namespace tamblo

@@ -176,6 +176,11 @@ class Checker {
                            "known to it"});
       commandsSeen_ = true;
     }
+    if (state_.allOrNothing) {
+      problems_.push_back({line, Severity::warning,
+                           "what this command line changes cannot be taken back: a run that "
+                           "fails after it keeps it"});
+    }
     warn(line, commandWarning(state_.scriptLine));
   }
 

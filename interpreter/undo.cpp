@@ -162,7 +162,8 @@ class TakingBack {
   }
 
   void command(const JournalRecord& record) {
-    say("not undone: line " + std::to_string(record.line) + " ran " + shown(record.path));
+    say((tellEach_ ? "not undone: line " : "not taken back: line ") + std::to_string(record.line) +
+        " ran " + shown(record.path));
     ++done_.commands;
   }
 

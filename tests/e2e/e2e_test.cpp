@@ -11,7 +11,8 @@
 // standard error is passed on to ours. A file `skip-wine` holds the reason why the case cannot pass
 // under Wine, whose cmd.exe is not the real one; the case is skipped there. The run happens in a
 // fresh work directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on
-// Windows, with the `drives/` trees on test drives: host_drives.h). The tree after the run must be
+// Windows, with the `drives/` trees on test drives: host_drives.h) and its journal in a directory
+// of its own (XDG_STATE_HOME). The tree after the run must be
 // before/ + after/ + the script, nothing more; the interpreter's scratch directory drives/c/temp is
 // ignored unless after/ has files there; its lock file always is.
 //
@@ -206,7 +207,10 @@ void runCase(const fs::path& dir, const std::string& script) {
   std::vector<std::string> args = {"script.tmb"};
   if (fs::exists(dir / "args"))
     args = lines(readFile(dir / "args"));
-  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()}};
+  // Each run keeps its journal apart from the tree it is checked on, and from the user's.
+  const TempDir state;
+  Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()},
+                             {"XDG_STATE_HOME", state.str()}};
   if (!kKeepComspec)
     environment.emplace_back("COMSPEC", "");
   if (fs::exists(hostFile(dir, "env"))) {

@@ -14,6 +14,8 @@ constexpr std::size_t kWidth = 76;
 constexpr std::string_view kIndent = "      ";
 
 constexpr std::string_view kHead = R"(Usage: tamblo [OPTION]... SCRIPT
+       tamblo --undo [--diff] [--force] [SCRIPT]
+       tamblo --runs
 
 Carries out a script of sections, one after another; each section line is
 followed by its parameter lines, then by its entry lines:
@@ -33,6 +35,15 @@ Options:
                      place: a power loss during the run leaves each target
                      old or new, never empty (a completed run is always on
                      disk before it ends)
+  --all-or-nothing   when an entry fails or a signal stops the run, take back
+                     what it changed before it ends (command lines excepted)
+  --no-journal       keep no journal of the run; it cannot be undone
+  --undo             take back the latest run (of SCRIPT) that changed
+                     anything: each file it replaced put back, each it made
+                     removed; a file changed since is left and named; with
+                     --diff, show what that would change and write nothing
+  --force            with --undo: take back files changed since the run too
+  --runs             list the runs the journal keeps, newest first
   -h, --help         print this help
   --version          print the version
 
@@ -41,6 +52,12 @@ Environment:
                      $TAMBLO_DRIVES/x); default ~/.local/share/tamblo/drives
   TAMBLO_LINE_ENDS   "keep" does what --keep-line-ends does
   TAMBLO_FSYNC       "1" does what --fsync does
+  TAMBLO_JOURNAL     "off" does what --no-journal does
+  TAMBLO_ALL_OR_NOTHING
+                     "1" does what --all-or-nothing does
+  TAMBLO_KEEP_RUNS   how many runs the journal keeps (default 10)
+  XDG_STATE_HOME     the journal is in $XDG_STATE_HOME/tamblo/runs (default
+                     ~/.local/state/tamblo/runs)
   TMPDIR             where --check and --diff keep their staging area
                      (default /tmp), removed when they end
   COMSPEC            the command interpreter of [system_command] lines
@@ -49,7 +66,8 @@ Environment:
 Exit status:
   0      complete (--check: no error, warnings at most)
   1      an entry failed, or what was written could not be put on disk
-         (--check: errors found)
+         (--check: errors found; --undo: nothing to undo, or a file left
+         as it is or not restored)
   2      a wrong command line
   128+N  stopped by signal N
 )";

@@ -195,9 +195,14 @@ std::string startTime(std::int64_t started) {
   return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
 }
 
-// The run to take back: the latest (of `script`) that changed anything and was not taken
-// back by itself; null when there is none.
-const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::string& script) {
+// The run to take back: the one named by its id, else the latest (of `script`) that
+// changed anything and was not taken back by itself; null when there is none.
+const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::string& named,
+                            const std::string& script) {
+  for (const JournalRun& run : runs) {
+    if (!named.empty() && run.id == named)
+      return &run;
+  }
   for (const JournalRun& run : runs) {
     if (!run.readable || (!script.empty() && run.script != script))
       continue;
@@ -264,13 +269,15 @@ int undoLatestRun(const UndoRequest& request) {
   const std::string root = journalRoot();
   const std::string script = request.script.empty() ? std::string() : fullScriptPath(request.script);
   const std::vector<JournalRun> runs = readRuns(root);
-  const JournalRun* run = latestRun(runs, script);
+  const JournalRun* run = latestRun(runs, request.script, script);
   if (!run) {
     std::cerr << "tamblo: no run " << (script.empty() ? "" : "of " + shown(script) + ' ')
               << "to undo in " << shown(root) << '\n';
     return kExitFailure;
   }
-  const std::string which = "the last run" + (script.empty() ? "" : " of " + shown(script)) +
+  const std::string which = (run->id == request.script ? "the run"
+                             : script.empty()         ? "the last run"
+                                                      : "the last run of " + shown(script)) +
                             ", started " + startTime(run->started) + ",";
   if (run->undone == "undone") {
     std::cerr << "tamblo: " << which << " is undone already\n";
@@ -319,7 +326,8 @@ int listRuns() {
       ending = lock.take(run) ? "killed" : "still going";
     if (!run.undone.empty())
       ending += ", " + run.undone;
-    std::cout << startTime(run.started) << "  " << run.script << "  " << replaced << " replaced, "
+    std::cout << startTime(run.started) << "  " << run.id << "  " << run.script << "  "
+              << replaced << " replaced, "
               << created << " created, " << plural(commands, "command", "commands") << " run  "
               << ending << '\n';
   }

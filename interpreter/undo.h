@@ -28,13 +28,15 @@ TakenBack takeBack(const JournalRun& run, bool force, bool tellEach);
 std::string takenBackCounts(const TakenBack& done);
 
 struct UndoRequest {
-  std::string script;  // as the command line names it; empty: the latest run of any
+  // As the command line names it, or the id of a run that --runs lists; empty: the
+  // latest run of any script.
+  std::string script;
   bool force = false;
   bool diff = false;  // show what would change, change nothing
 };
 
-// tamblo --undo [SCRIPT]: takes back the latest run (of SCRIPT) that changed anything;
-// the exit status.
+// tamblo --undo [SCRIPT|RUN]: takes back the latest run (of SCRIPT) that changed
+// anything, or the run named; the exit status.
 int undoLatestRun(const UndoRequest& request);
 
 // tamblo --runs: the runs kept, newest first; the exit status.

@@ -14,7 +14,7 @@ constexpr std::size_t kWidth = 76;
 constexpr std::string_view kIndent = "      ";
 
 constexpr std::string_view kHead = R"(Usage: tamblo [OPTION]... SCRIPT
-       tamblo --undo [--diff] [--force] [SCRIPT]
+       tamblo --undo [--diff] [--force] [SCRIPT|RUN]
        tamblo --runs
 
 Carries out a script of sections, one after another; each section line is
@@ -39,11 +39,13 @@ Options:
                      what it changed before it ends (command lines excepted)
   --no-journal       keep no journal of the run; it cannot be undone
   --undo             take back the latest run (of SCRIPT) that changed
-                     anything: each file it replaced put back, each it made
-                     removed; a file changed since is left and named; with
-                     --diff, show what that would change and write nothing
+                     anything, or the RUN that --runs names: each file it
+                     replaced put back, each it made removed; a file changed
+                     since is left and named; with --diff, show what that
+                     would change and write nothing
   --force            with --undo: take back files changed since the run too
-  --runs             list the runs the journal keeps, newest first
+  --runs             list the runs the journal keeps (RUN: their names),
+                     newest first
   -h, --help         print this help
   --version          print the version
 

@@ -37,25 +37,38 @@ std::string runName(std::chrono::system_clock::time_point now) {
   return std::string(text, n) + '.' + micro + '-' + std::to_string(thisProcess());
 }
 
-// Removes the oldest runs under `root` until fewer than `keep` are left, leaving any that
-// is still going.
-void dropOldRuns(const std::string& root, std::size_t keep) {
-  std::vector<JournalRun> runs = readRuns(root);
-  std::size_t left = runs.size();
-  for (auto run = runs.rbegin(); run != runs.rend() && left >= keep; ++run) {
-    RunLock lock;
-    if (run->readable && !lock.take(*run))
-      continue;
-    if (removeTree(run->directory.c_str()))
-      --left;
-  }
-}
-
 std::string joined(const std::string& directory, std::string_view name) {
   std::string path = directory;
   path += kHostSeparator;
   path += name;
   return path;
+}
+
+// The process id a run's name ends in.
+long processOf(std::string_view name) {
+  long pid = 0;
+  for (const char c : name.substr(name.rfind('-') + 1))
+    pid = c >= '0' && c <= '9' ? pid * 10 + (c - '0') : pid;
+  return pid;
+}
+
+// Removes the oldest runs under `root` until fewer than `keep` are left. A run still going
+// holds its index locked; one without an index yet is left while its process lives.
+void dropOldRuns(const std::string& root, std::size_t keep) {
+  std::vector<std::string> names = runDirectories(root);
+  std::sort(names.begin(), names.end());
+  std::size_t left = names.size();
+  for (auto name = names.begin(); name != names.end() && left >= keep; ++name) {
+    JournalRun run;
+    run.directory = joined(root, *name);
+    RunLock lock;
+    FileIdentity index;
+    const bool indexed = identityOf(joined(run.directory, kIndexName), &index);
+    if (indexed ? !lock.take(run) : !processIsGone(processOf(*name)))
+      continue;
+    if (removeTree(run.directory.c_str()))
+      --left;
+  }
 }
 
 }  // namespace

@@ -182,10 +182,14 @@ fi
 # 7. Two runs side by side, each with its tree: each undone by its script.
 make_tree t7a && make_tree t7b
 before_a=$(snapshot t7a) before_b=$(snapshot t7b)
-(cd t7a && "$tamblo" s.tmb < /dev/null > out.txt 2>&1) &
+(cd t7a && "$tamblo" s.tmb < /dev/null > out.txt 2> err.txt) &
 (cd t7b && "$tamblo" s.tmb < /dev/null > out.txt 2>&1) &
 wait
-run_in t7a --undo s.tmb; expect_status 0 "undo a"
+# The first by its name, as --runs lists it, though the other may have ended later.
+run_in . --runs
+id=$(grep "t7a/s.tmb" out.txt | head -n 1 | cut -d ' ' -f 4)
+[ -n "$id" ] || fail "--runs names no run of t7a"
+run_in . --undo "$id"; expect_status 0 "undo a by its name"
 run_in t7b --undo s.tmb; expect_status 0 "undo b"
 rm t7a/cmd.txt t7a/out.txt t7a/err.txt t7b/cmd.txt t7b/out.txt t7b/err.txt
 [ "$(snapshot t7a)" = "$before_a" ] && [ "$(snapshot t7b)" = "$before_b" ] ||
@@ -196,6 +200,12 @@ echo "two runs side by side: each undone"
 with=TAMBLO_KEEP_RUNS=3
 for i in 1 2 3 4; do run_in t7a s.tmb; done
 [ "$(ls "$XDG_STATE_HOME/tamblo/runs" | wc -l)" = 3 ] || fail "TAMBLO_KEEP_RUNS=3 kept $(ls "$XDG_STATE_HOME/tamblo/runs" | wc -l)"
+with=
+# The oldest of them, by its name: what the later runs wrote again is left and named.
+run_in . --runs
+id=$(grep "t7a/s.tmb" out.txt | tail -n 1 | cut -d ' ' -f 4)
+run_in . --undo "$id"; expect_status 1 "undo of an older run"
+grep -q '^t7a.out.a.txt changed since the run: left as it is$' out.txt || fail "older run: no file left"
 with=TAMBLO_KEEP_RUNS=x; run_in t7a s.tmb; with=; expect_status 2 "a wrong TAMBLO_KEEP_RUNS"
 echo "old runs dropped"
 

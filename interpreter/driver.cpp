@@ -441,9 +441,8 @@ int runOptions(const Options& options) {
   if (options.action == Action::runs)
     return listRuns();
   if (options.action == Action::undo) {
-    return undoLatestRun(UndoRequest{.script = options.script,
-                                     .force = options.force,
-                                     .diff = options.kind == RunKind::diff});
+    return undoLatestRun(UndoRequest{
+        .script = options.script, .force = options.force, .diff = options.kind == RunKind::diff});
   }
   HostFiles host;
   Staging staging;

@@ -365,8 +365,8 @@ bool showWholeFile(const std::string& newFile, bool removed, DiffOutput& out, st
   }
   std::string body, partial;
   std::size_t first = 1, count = 0;
-  const std::string_view lead = removed ? (out.colour ? "\x1b[31m-" : "-")
-                                        : (out.colour ? "\x1b[32m+" : "+");
+  const std::string_view lead =
+      removed ? (out.colour ? "\x1b[31m-" : "-") : (out.colour ? "\x1b[32m+" : "+");
   const std::string_view end = out.colour ? "\x1b[m\n" : "\n";
   auto addLine = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r')
@@ -520,7 +520,6 @@ bool diffFiles(const std::string& oldFile, const std::string& newFile, const std
   writeHeader(name, &alike, out);
   return diffLines(oldFile, newFile, alike, out, err);
 }
-
 
 bool diffRemovedFile(const std::string& oldFile, const std::string& name, DiffOutput& out,
                      std::string* err) {

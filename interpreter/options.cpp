@@ -86,8 +86,9 @@ bool optionsAgree(const Options& options, std::string* err) {
     *err = "tamblo: --force goes with --undo only (see tamblo --help)";
   } else if (options.allOrNothing && !options.journal && options.action == Action::script &&
              options.kind == RunKind::run) {
-    *err = "tamblo: --all-or-nothing needs the journal, which --no-journal or "
-           "TAMBLO_JOURNAL=off turns off";
+    *err =
+        "tamblo: --all-or-nothing needs the journal, which --no-journal or "
+        "TAMBLO_JOURNAL=off turns off";
   } else {
     return true;
   }

@@ -259,7 +259,8 @@ std::string takenBackCounts(const TakenBack& done) {
   std::string text = plural(done.restored, "file", "files") + " restored, " +
                      std::to_string(done.removed) + " removed";
   if (done.left)
-    text += ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
+    text +=
+        ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
   if (done.failed)
     text += ", " + std::to_string(done.failed) + " failed";
   return text;
@@ -267,7 +268,8 @@ std::string takenBackCounts(const TakenBack& done) {
 
 int undoLatestRun(const UndoRequest& request) {
   const std::string root = journalRoot();
-  const std::string script = request.script.empty() ? std::string() : fullScriptPath(request.script);
+  const std::string script =
+      request.script.empty() ? std::string() : fullScriptPath(request.script);
   const std::vector<JournalRun> runs = readRuns(root);
   const JournalRun* run = latestRun(runs, request.script, script);
   if (!run) {
@@ -276,8 +278,8 @@ int undoLatestRun(const UndoRequest& request) {
     return kExitFailure;
   }
   const std::string which = (run->id == request.script ? "the run"
-                             : script.empty()         ? "the last run"
-                                                      : "the last run of " + shown(script)) +
+                             : script.empty()          ? "the last run"
+                                                       : "the last run of " + shown(script)) +
                             ", started " + startTime(run->started) + ",";
   if (run->undone == "undone") {
     std::cerr << "tamblo: " << which << " is undone already\n";
@@ -293,10 +295,9 @@ int undoLatestRun(const UndoRequest& request) {
   const TakenBack done = takeBack(*run, request.force, true);
   const bool whole = !done.left && !done.failed;
   // A run undone in part may be undone again, with --force for what was left.
-  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone"));
-      !marked) {
-    std::cerr << "tamblo: mark " << shown(run->directory) << " undone failed: "
-              << std::strerror(marked.error) << '\n';
+  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone")); !marked) {
+    std::cerr << "tamblo: mark " << shown(run->directory)
+              << " undone failed: " << std::strerror(marked.error) << '\n';
   }
   std::cout << (whole ? "Undone: " : "Undone in part: ") << takenBackCounts(done) << ".\n";
   return whole ? kExitComplete : kExitFailure;
@@ -326,10 +327,9 @@ int listRuns() {
       ending = lock.take(run) ? "killed" : "still going";
     if (!run.undone.empty())
       ending += ", " + run.undone;
-    std::cout << startTime(run.started) << "  " << run.id << "  " << run.script << "  "
-              << replaced << " replaced, "
-              << created << " created, " << plural(commands, "command", "commands") << " run  "
-              << ending << '\n';
+    std::cout << startTime(run.started) << "  " << run.id << "  " << run.script << "  " << replaced
+              << " replaced, " << created << " created, " << plural(commands, "command", "commands")
+              << " run  " << ending << '\n';
   }
   return kExitComplete;
 }

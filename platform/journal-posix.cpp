@@ -135,8 +135,7 @@ Outcome makeRunDirectory(const std::string& root, const std::string& name, std::
 }
 
 Descriptor createIndex(const std::string& path, Outcome* why) {
-  Descriptor index(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+  Descriptor index(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
   if (!index.isOpen() || ::flock(index.get(), LOCK_EX | LOCK_NB) != 0) {
     *why = outcomeOf(-1);
     return Descriptor();

@@ -105,8 +105,7 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
 }
 
 std::string Journal::absolute(const std::string& path) const {
-  return isAbsolutePath(path) || workingDirectory_.empty() ? path
-                                                           : joined(workingDirectory_, path);
+  return isAbsolutePath(path) || workingDirectory_.empty() ? path : joined(workingDirectory_, path);
 }
 
 // What lies under the directory left out, and the directories on the way to it.
@@ -120,7 +119,8 @@ bool Journal::leftOut(const std::string& path) const {
 }
 
 Outcome Journal::append(const std::string& line) {
-  if (!writeAll(index_.get(), line.data(), line.size()) || (syncEach_ && !syncIndex(index_.get()))) {
+  if (!writeAll(index_.get(), line.data(), line.size()) ||
+      (syncEach_ && !syncIndex(index_.get()))) {
     const int error = errno ? errno : EIO;
     failure_ = "write " + joined(directory_, kIndexName) + " failed: " + std::strerror(error);
     return {error};
@@ -145,8 +145,8 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
   record.number = ++kept_;
   const std::string kept = joined(directory_, std::to_string(record.number));
   if (const Outcome done = keepOldFile(record.path, kept, &record.copied, &record.old); !done) {
-    failure_ = "keep the old " + record.path + " in " + directory_ + " failed: " +
-               std::strerror(done.error);
+    failure_ = "keep the old " + record.path + " in " + directory_ +
+               " failed: " + std::strerror(done.error);
     return done;
   }
   const Outcome noted = append(indexLine(record));

@@ -51,8 +51,8 @@ bool parseRecord(const std::vector<std::string_view>& f, JournalRecord& record) 
     record.copied = f[2] == "copy";
     record.path = decodeField(f[5]);
     std::string_view number = f[1];
-    return parseNumber(number, record.number) &&
-           parseIdentity(f[3], record.old) && parseIdentity(f[4], record.now);
+    return parseNumber(number, record.number) && parseIdentity(f[3], record.old) &&
+           parseIdentity(f[4], record.now);
   }
   if (f[0] == "created" && f.size() == 3) {
     record.kind = Kind::created;

@@ -38,14 +38,14 @@ struct JournalRecord {
 
 // A run's journal as read back.
 struct JournalRun {
-  std::string id;         // the name of its directory
-  std::string directory;  // host path
-  std::string script;     // the script's full host path
+  std::string id;            // the name of its directory
+  std::string directory;     // host path
+  std::string script;        // the script's full host path
   std::int64_t started = 0;  // seconds since the epoch
   long pid = 0;
   std::vector<JournalRecord> records;
-  std::string ending;  // "complete", "failed at line N", "stopped by SIGINT"; empty: none
-  std::string undone;  // "undone", "partly undone", "taken back"; empty: not undone
+  std::string ending;     // "complete", "failed at line N", "stopped by SIGINT"; empty: none
+  std::string undone;     // "undone", "partly undone", "taken back"; empty: not undone
   bool readable = false;  // the index has its header
 };
 

@@ -128,7 +128,10 @@ Outcome makeRunDirectory(const std::string& root, const std::string& name, std::
   for (int attempt = 2; ::mkdir(path.c_str(), 0700) != 0; ++attempt) {
     if (errno != EEXIST || attempt > 100)
       return outcomeOf(-1);
-    path = root + '/' + name + '.' + std::to_string(attempt);
+    path = root;
+    path += '/';
+    path += name;
+    path += '.' + std::to_string(attempt);
   }
   *made = std::move(path);
   return {};

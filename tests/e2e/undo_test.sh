@@ -230,3 +230,21 @@ if unshare -m true 2>/dev/null; then
 else
   echo "full disk under the journal: skipped (no private mount namespace)"
 fi
+
+# 10. A run still going is not undone, and --runs says it goes.
+make_tree t10
+printf '[txt_content_replace]\nhello\nbye\nsrc\nout\na.txt\n[system_command]\nsleep 3\n' > t10/slow.tmb
+(cd t10 && exec "$tamblo" slow.tmb < /dev/null > out.txt 2> err.txt) &
+going=$!
+i=0
+until grep -q '^command.*sleep 3$' "$XDG_STATE_HOME"/tamblo/runs/*/index 2>/dev/null || [ $i -ge 100 ]; do
+  sleep 0.05
+  i=$((i + 1))
+done
+run_in . --runs
+grep -q "t10/slow.tmb .* still going\$" out.txt || fail "--runs: the run is not said to go"
+run_in . --undo "$work/t10/slow.tmb"; expect_status 1 "undo of a run still going"
+grep -q 'is still going' err.txt || fail "undo of a run still going: not refused"
+wait $going
+run_in . --undo "$work/t10/slow.tmb"; expect_status 0 "undo once it ended"
+echo "a run still going is not undone"

@@ -210,7 +210,9 @@ namespace {
 void takeItBack(State& state) {
   std::cout.flush();
   const TakenBack done = takeBack(state.journal->readBack(), false, false);
-  std::cout << "Nothing kept: " << takenBackCounts(done) << ".\n";
+  const bool whole = !done.left && !done.failed;
+  std::cout << (whole ? "Nothing kept: " : "Not all taken back: ") << takenBackCounts(done)
+            << ".\n";
   if (const Outcome marked = state.journal->markTakenBack(); !marked)
     std::cerr << "tamblo: " << state.journal->failure() << '\n';
   std::cout.flush();

@@ -227,6 +227,33 @@ if unshare -m true 2>/dev/null; then
   rm t9/out.txt t9/err.txt
   [ "$(snapshot t9)" = "$before" ] || fail "a run with a full journal changed the tree"
   echo "full disk under the journal: nothing changed"
+
+  # A journal that fills halfway through the run (old files copied onto a small file
+  # system) fails the entry it cannot keep; --undo takes back every one before it.
+  rm -rf t9b && mkdir -p t9b/src t9b/out
+  i=0
+  while [ $i -lt 40 ]; do
+    head -c 3000 /dev/urandom | od -An -x > t9b/src/f$i.txt
+    cp t9b/src/f$i.txt t9b/out/f$i.txt
+    i=$((i + 1))
+  done
+  { printf '[txt_content_replace]\n0\n1\nsrc\nout\n'; ls t9b/src; } > t9b/s.tmb
+  before=$(snapshot t9b)
+  unshare -m sh -eu -c '
+    mkdir -p "$2/full"
+    mount -t tmpfs -o size=48k tmpfs "$2/full"
+    cd "$2/t9b"
+    status=0
+    XDG_STATE_HOME="$2/full" "$1" s.tmb < /dev/null > out.txt 2> err.txt || status=$?
+    [ "$status" = 1 ] || { echo "FAIL: journal filled: exit status $status"; cat out.txt; exit 1; }
+    grep -q "^tamblo: keep the old .* failed: No space left on device" err.txt ||
+      { echo "FAIL: journal filled: unclear"; cat err.txt; exit 1; }
+    XDG_STATE_HOME="$2/full" "$1" --undo > out.txt 2> err.txt ||
+      { echo "FAIL: undo of a run whose journal filled"; cat out.txt err.txt; exit 1; }
+  ' sh "$tamblo" "$work"
+  rm t9b/out.txt t9b/err.txt
+  [ "$(snapshot t9b)" = "$before" ] || fail "a run whose journal filled was not undone"
+  echo "journal filled halfway: the entry failed, the rest undone"
 else
   echo "full disk under the journal: skipped (no private mount namespace)"
 fi

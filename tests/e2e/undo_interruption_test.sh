@@ -206,4 +206,4 @@ echo "undo interruption test: $trials trials per job (${jobs[*]}), $runs runs st
   "or SIGINT ($finished had finished first): $restored restored exactly by --undo, $nothing" \
   "with nothing to undo and left as they were; $taken_back of ${#jobs[@]} runs with" \
   "--all-or-nothing left as they were; $failures failures"
-[ "$failures" = 0 ] && [ $((restored + nothing)) = "$runs" ] && [ "$taken_back" = ${#jobs[@]} ]
+[ "$failures" = 0 ] && [ $((restored + nothing)) = "$runs" ] && [ "$taken_back" = ${#jobs[@]} ] || exit 1

@@ -21,6 +21,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'echo "undo interruption test: a step failed at line $LINENO"' ERR
 cd "$work"
+# The snapshot reads times to the nanosecond, and the pristine tree sets them.
+find . -maxdepth 0 -printf '' 2> /dev/null && touch -d @1.5 probe 2> /dev/null &&
+  [ "$(date +%N)" != N ] || { echo "skipped: find, touch or date cannot work in nanoseconds"; exit 77; }
 export TAMBLO_DRIVES="$work/drives" XDG_STATE_HOME="$work/state"
 
 # The tree every trial starts from, made once and copied with its modes and times: 800

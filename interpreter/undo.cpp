@@ -285,8 +285,7 @@ std::string takenBackCounts(const TakenBack& done) {
   std::string text = plural(done.restored, "file", "files") + " restored, " +
                      std::to_string(done.removed) + " removed";
   if (done.left)
-    text +=
-        ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
+    text += ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
   if (done.failed)
     text += ", " + std::to_string(done.failed) + " failed";
   return text;
@@ -294,8 +293,7 @@ std::string takenBackCounts(const TakenBack& done) {
 
 int undoLatestRun(const UndoRequest& request) {
   const std::string root = journalRoot();
-  const std::string script =
-      request.script.empty() ? std::string() : fullScriptPath(request.script);
+  const std::string script = request.script.empty() ? std::string() : fullScriptPath(request.script);
   const std::vector<JournalRun> runs = readRuns(root);
   const JournalRun* run = latestRun(runs, script);
   if (!run) {
@@ -319,9 +317,10 @@ int undoLatestRun(const UndoRequest& request) {
   const TakenBack done = takeBack(*run, request.force, true);
   const bool whole = !done.left && !done.failed;
   // A run undone in part may be undone again, with --force for what was left.
-  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone")); !marked) {
-    std::cerr << "tamblo: mark " << shown(run->directory)
-              << " undone failed: " << std::strerror(marked.error) << '\n';
+  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone"));
+      !marked) {
+    std::cerr << "tamblo: mark " << shown(run->directory) << " undone failed: "
+              << std::strerror(marked.error) << '\n';
   }
   std::cout << (whole ? "Undone: " : "Undone in part: ") << takenBackCounts(done) << ".\n";
   return whole ? kExitComplete : kExitFailure;

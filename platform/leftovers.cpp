@@ -14,6 +14,19 @@ bool isSuffixByte(char c) {
   return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The names of the hidden copies in `directory` whose run's process id `left` accepts.
+template <typename Left>
+std::vector<std::string> hiddenCopiesWhere(FileSystem& files, const std::string& directory,
+                                           Left left) {
+  std::vector<std::string> names;
+  (void)forEachEntry(files, directory, [&](std::string_view name) {
+    const long pid = name.size() > 1 && name[0] == '.' ? runOfName(name, kHiddenCopyMarker) : 0;
+    if (pid > 0 && left(pid))
+      names.emplace_back(name);
+  });
+  return names;
+}
+
 }  // namespace
 
 std::string nameOfThisRun(std::string_view prefix) {
@@ -45,23 +58,6 @@ bool leftByGoneRun(std::string_view name, std::string_view marker, bool atStart)
   const long pid = runOfName(name, marker, atStart);
   return pid > 0 && processIsGone(pid);
 }
-
-namespace {
-
-// The hidden copies in `directory` whose run, told by its process id, `left` holds.
-template <typename Left>
-std::vector<std::string> hiddenCopiesWhere(FileSystem& files, const std::string& directory,
-                                           Left left) {
-  std::vector<std::string> names;
-  (void)forEachEntry(files, directory, [&](std::string_view name) {
-    const long pid = name.size() > 1 && name[0] == '.' ? runOfName(name, kHiddenCopyMarker) : 0;
-    if (pid > 0 && left(pid))
-      names.emplace_back(name);
-  });
-  return names;
-}
-
-}  // namespace
 
 std::vector<std::string> hiddenCopiesOfGoneRuns(FileSystem& files, const std::string& directory) {
   return hiddenCopiesWhere(files, directory, processIsGone);

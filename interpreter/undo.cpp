@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <set>
 
 #include "driver.h"
 #include "dry_run.h"
@@ -16,6 +17,7 @@
 #include "file_system.h"
 #include "host_path.h"
 #include "journal.h"
+#include "leftovers.h"
 #include "shown.h"
 
 namespace tamblo {
@@ -24,12 +26,16 @@ namespace {
 
 using Kind = JournalRecord::Kind;
 
-std::string keptFile(const JournalRun& run, const JournalRecord& record) {
+std::string inDirectory(const std::string& directory, const std::string& name) {
 #ifdef _WIN32
-  return run.directory + '\\' + std::to_string(record.number);
+  return directory + '\\' + name;
 #else
-  return run.directory + '/' + std::to_string(record.number);
+  return directory + '/' + name;
 #endif
+}
+
+std::string keptFile(const JournalRun& run, const JournalRecord& record) {
+  return inDirectory(run.directory, std::to_string(record.number));
 }
 
 // Whether the file found is the old one again: put back by an undo before, or never
@@ -63,6 +69,8 @@ class TakingBack {
       : run_(run), force_(force), tellEach_(tellEach), show_(show) {}
 
   TakenBack all() {
+    if (!show_)
+      hiddenCopies();
     for (auto record = run_.records.rbegin(); record != run_.records.rend(); ++record) {
       if (show_ && show_->halted)
         break;
@@ -107,8 +115,13 @@ class TakingBack {
       showFile(record, name, restore);
       return;
     }
-    const Outcome outcome = restore ? putBack(keptFile(run_, record), record.path, record.copied)
-                                    : removeCreated(record.path);
+    told(name, restore,
+         restore ? putBack(keptFile(run_, record), record.path, record.copied)
+                 : removeCreated(record.path));
+  }
+
+  // A file put back (`restore`) or removed, counted; said when it failed, or `tellEach_`.
+  void told(const std::string& name, bool restore, Outcome outcome) {
     if (!outcome) {
       std::cout.flush();
       std::cerr << "tamblo: " << (restore ? "restore " : "remove ") << name
@@ -119,6 +132,24 @@ class TakingBack {
     ++(restore ? done_.restored : done_.removed);
     if (tellEach_)
       say((restore ? "restored " : "removed ") + name);
+  }
+
+  // A run killed between naming a complete copy and renaming it over its target left that
+  // copy beside it, which its journal cannot name: those the run's process left are
+  // removed from every directory it wrote a file in, before the directories it made.
+  void hiddenCopies() {
+    std::set<std::string> directories;
+    for (const JournalRecord& record : run_.records) {
+      if (record.kind == Kind::replaced || record.kind == Kind::created)
+        directories.emplace(splitHostPath(record.path).directory);
+    }
+    HostFiles host;
+    for (const std::string& directory : directories) {
+      for (const std::string& name : hiddenCopiesOfRun(host, directory, run_.pid)) {
+        const std::string path = inDirectory(directory, name);
+        told(scriptName(path), false, removeCreated(path));
+      }
+    }
   }
 
   void showFile(const JournalRecord& record, const std::string& name, bool restore) {

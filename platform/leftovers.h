@@ -15,9 +15,12 @@ class FileSystem;
 // `prefix`, this process's id and a dash: the start of a name that tells its run.
 std::string nameOfThisRun(std::string_view prefix);
 
-// Whether `name` holds `marker` followed by a process id, a dash and a suffix of letters
-// and digits up to its end, and that process is gone. `marker` must begin the name when
-// `atStart`.
+// The process id that `name` holds after `marker` and before a dash and a suffix of
+// letters and digits up to its end; 0 when it holds none. `marker` must begin the name
+// when `atStart`.
+long runOfName(std::string_view name, std::string_view marker, bool atStart = false);
+
+// Whether `name` holds the process id of a run (runOfName()) and that process is gone.
 bool leftByGoneRun(std::string_view name, std::string_view marker, bool atStart = false);
 
 // The marker of a hidden copy's name: `.NAME` then this, the run's id and a suffix.
@@ -25,6 +28,9 @@ inline constexpr std::string_view kHiddenCopyMarker = ".tamblo-";
 
 // The names of the hidden copies in the host directory `directory` whose run is gone.
 std::vector<std::string> hiddenCopiesOfGoneRuns(FileSystem& files, const std::string& directory);
+// Those of them left by the run of process `pid`, once it is gone.
+std::vector<std::string> hiddenCopiesOfRun(FileSystem& files, const std::string& directory,
+                                           long pid);
 
 // Whether no process of this id runs on this machine; one that cannot be told is not.
 bool processIsGone(long pid);

@@ -26,6 +26,10 @@ QString interpreterFileName() {
 #endif
 }
 
+QString interpreterIn(const QString& interpreterDirectory) {
+  return QDir(interpreterDirectory).filePath(interpreterFileName());
+}
+
 QString findTerminal(const QStringList& searchPath) {
   const QString chosen = qEnvironmentVariable("TERMINAL");
   if (!chosen.isEmpty()) {
@@ -73,7 +77,7 @@ QStringList terminalArguments(const QString& terminal, const QStringList& comman
 }
 
 bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath) {
-  const QString interpreter = QDir(interpreterDirectory).filePath(interpreterFileName());
+  const QString interpreter = interpreterIn(interpreterDirectory);
   if (!QFileInfo(interpreter).isExecutable())
     return false;
   const QStringList command{QDir::toNativeSeparators(interpreter),

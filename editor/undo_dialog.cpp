@@ -1,12 +1,12 @@
 #include "undo_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include "diff_view.h"
 
 namespace {
 
@@ -29,17 +29,24 @@ UndoDialog::UndoDialog(Kind kind, const QString& title, const QString& summary,
     : QDialog(parent),
       kind_(kind),
       summary_(new QLabel(summary, this)),
-      text_(new QPlainTextEdit(output, this)),
+      text_(new DiffView(this)),
+      counts_(new QLabel(this)),
       buttons_(new QDialogButtonBox(this)) {
   setWindowTitle(title);
   auto* icon = new QLabel(this);
   const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
   icon->setPixmap(style()->standardIcon(iconOf(kind), nullptr, this).pixmap(side, side));
   summary_->setWordWrap(true);
-  text_->setReadOnly(true);
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);  // diff lines keep their columns
-  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  text_->setMinimumSize(fontMetrics().averageCharWidth() * 72, fontMetrics().height() * 16);
+  QString shown = output;
+  if (shown.endsWith(QLatin1Char('\n')))
+    shown.chop(1);
+  const QStringList lines = shown.split(QLatin1Char('\n'));
+  // The interpreter's counts, under the text as a preview's are, seen without scrolling.
+  const qsizetype last = text_->showLines(lines).lastIndexOf(DiffLine::Summary);
+  counts_->setText(last < 0 ? QString() : lines[last]);
+  counts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  const QFontMetrics metrics = text_->fontMetrics();
+  text_->setMinimumSize(metrics.averageCharWidth() * 80, metrics.height() * 18);
 
   if (kind == Kind::Ask) {
     buttons_->setStandardButtons(QDialogButtonBox::Yes | QDialogButtonBox::No);
@@ -57,6 +64,7 @@ UndoDialog::UndoDialog(Kind kind, const QString& title, const QString& summary,
   layout->addWidget(icon, 0, 0, Qt::AlignTop);
   layout->addWidget(summary_, 0, 1);
   layout->addWidget(text_, 1, 0, 1, 2);
-  layout->addWidget(buttons_, 2, 0, 1, 2);
+  layout->addWidget(counts_, 2, 0, 1, 2);
+  layout->addWidget(buttons_, 3, 0, 1, 2);
   layout->setColumnStretch(1, 1);
 }

@@ -1,13 +1,13 @@
 // What undoing a script's last run will restore, asked about before it is done, or what
 // it restored once done: the interpreter's words in a monospaced, scrollable text under
-// a line that sums them up.
+// a line that sums them up, their counts below it.
 #pragma once
 
 #include <QDialog>
 
+class DiffView;
 class QDialogButtonBox;
 class QLabel;
-class QPlainTextEdit;
 
 class UndoDialog : public QDialog {
   Q_OBJECT
@@ -20,12 +20,14 @@ class UndoDialog : public QDialog {
 
   Kind kind() const { return kind_; }
   QLabel* summary() const { return summary_; }
-  QPlainTextEdit* text() const { return text_; }
+  DiffView* text() const { return text_; }
+  QLabel* counts() const { return counts_; }
   QDialogButtonBox* buttons() const { return buttons_; }
 
  private:
   Kind kind_;
   QLabel* summary_;
-  QPlainTextEdit* text_;
+  DiffView* text_;
+  QLabel* counts_;
   QDialogButtonBox* buttons_;
 };

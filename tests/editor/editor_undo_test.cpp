@@ -13,6 +13,7 @@
 #include "app.h"
 #include "commands.h"
 #include "dialog_answers.h"
+#include "diff_view.h"
 #include "document.h"
 #include "editor_directory.h"
 #include "editor_test_support.h"
@@ -33,6 +34,7 @@ struct Shown {
   UndoDialog::Kind kind{};
   QString summary;
   QString text;
+  QString counts;
   bool noIsDefault = false;
   bool offersYes = false;
 };
@@ -58,6 +60,7 @@ DialogAnswers::Answer answerUndo(Shown* shown, const Press& press) {
     shown->kind = dialog->kind();
     shown->summary = dialog->summary()->text();
     shown->text = dialog->text()->toPlainText();
+    shown->counts = dialog->counts()->text();
     shown->noIsDefault = no && no->isDefault();
     shown->offersYes = dialog->buttons()->button(QDialogButtonBox::Yes);
     press(dialog);
@@ -110,13 +113,16 @@ class EditorUndoTest : public QObject {
     QVERIFY(ask.offersYes);
     QCOMPARE(ask.summary, QStringLiteral("撤消上次运行将对文件做如下改动。要撤消吗？"));
     QVERIFY2(ask.text.contains("\n-new text\n+old target\n"), qPrintable(ask.text));
-    QVERIFY2(ask.text.endsWith("1 file would be restored, 0 removed, 0 left as they are.\n"),
+    QVERIFY2(ask.text.endsWith("\n1 file would be restored, 0 removed, 0 left as they are."),
              qPrintable(ask.text));
+    QCOMPARE(ask.counts,
+             QStringLiteral("1 file would be restored, 0 removed, 0 left as they are."));
 
     QCOMPARE(told.kind, UndoDialog::Kind::Done);
     QCOMPARE(told.summary, QStringLiteral("已撤消上次运行。"));
     QCOMPARE(told.text, QStringLiteral("restored D:\\out dir\\a b's.txt\n"
-                                       "Undone: 1 file restored, 0 removed.\n"));
+                                       "Undone: 1 file restored, 0 removed."));
+    QCOMPARE(told.counts, QStringLiteral("Undone: 1 file restored, 0 removed."));
     QCOMPARE(readBytes(target()), QByteArray("old target\r\n"));
 
     // Once undone, there is nothing left to undo, and the user is told so, asked nothing.
@@ -181,7 +187,7 @@ class EditorUndoTest : public QObject {
              qPrintable(ask.text));
     QCOMPARE(told.kind, UndoDialog::Kind::Failed);
     QCOMPARE(told.summary, QStringLiteral("上次运行未能全部撤消（退出状态 1）。"));
-    QVERIFY2(told.text.endsWith("Undone in part: 0 files restored, 0 removed, 1 left as it is.\n"),
+    QVERIFY2(told.text.endsWith("\nUndone in part: 0 files restored, 0 removed, 1 left as it is."),
              qPrintable(told.text));
     QCOMPARE(readBytes(target()), QByteArray("edited by hand\r\n"));
   }
@@ -205,7 +211,7 @@ class EditorUndoTest : public QObject {
     QCOMPARE(besideStatus, 0);
     QCOMPARE(ask.kind, UndoDialog::Kind::Ask);
     QCOMPARE(told.kind, UndoDialog::Kind::Failed);
-    QVERIFY2(told.text.endsWith(" is undone already\n"), qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(" is undone already"), qPrintable(told.text));
     QCOMPARE(readBytes(target()), QByteArray("old target\r\n"));
   }
 
@@ -257,6 +263,28 @@ class EditorUndoTest : public QObject {
                qPrintable(answers.messages().join('\n')));
     else
       QCOMPARE(answers.messages().size(), 1);
+  }
+
+  // An undo's lines are coloured as a preview's are, its counts as a summary.
+  void undoLinesAreToldApart() {
+    const QStringList lines{
+        "D:\\out\\b.txt changed since the run: left as it is",
+        "--- a/D:\\out\\a.txt",
+        "+++ b/D:\\out\\a.txt",
+        "@@ -1 +1 @@",
+        "-new text",
+        "+old target",
+        "1 file would be restored, 0 removed, 1 left as it is.",
+        "2 files would be restored, 1 removed, 0 left as they are.",
+        "restored D:\\out\\a.txt",
+        "Undone: 1 file restored, 0 removed.",
+        "Undone in part: 0 files restored, 0 removed, 1 left as it is, 2 failed.",
+        "Undone: 1 file restored, 0 removed",
+    };
+    using L = DiffLine;
+    QCOMPARE(classifyDiff(lines),
+             (QList<DiffLine>{L::Plain, L::Header, L::Header, L::Hunk, L::Removed, L::Added,
+                              L::Summary, L::Summary, L::Plain, L::Summary, L::Summary, L::Plain}));
   }
 
  private:

@@ -33,7 +33,7 @@ QString interpreterIn(const QString& interpreterDirectory) {
 QString findTerminal(const QStringList& searchPath) {
   const QString chosen = qEnvironmentVariable("TERMINAL");
   if (!chosen.isEmpty()) {
-    const QString program = findProgram(chosen, searchPath);
+    QString program = findProgram(chosen, searchPath);
     if (!program.isEmpty())
       return program;
   }
@@ -43,7 +43,7 @@ QString findTerminal(const QStringList& searchPath) {
       "mate-terminal",       "terminator", "alacritty",      "urxvt",
   };
   for (const char* name : kTerminals) {
-    const QString program = findProgram(QLatin1String(name), searchPath);
+    QString program = findProgram(QLatin1String(name), searchPath);
     if (!program.isEmpty())
       return program;
   }

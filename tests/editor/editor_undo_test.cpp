@@ -102,9 +102,7 @@ class EditorUndoTest : public QObject {
       DialogAnswers answers{DialogAnswers::click(QMessageBox::Yes),
                             answerUndo(&ask, click(QDialogButtonBox::Yes)),
                             answerUndo(&told, click(QDialogButtonBox::Ok))};
-      frame_->commandAction(ID_UNDO_RUN)->trigger();
-      QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-      QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+      QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     }
     QCOMPARE(readBytes(path_), kScript + "[system_command]\r\n");
 
@@ -127,9 +125,7 @@ class EditorUndoTest : public QObject {
 
     // Once undone, there is nothing left to undo, and the user is told so, asked nothing.
     DialogAnswers again{DialogAnswers::click(QMessageBox::Ok)};
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(again.done() || !again.unexpected().isEmpty(), 20000);
-    QVERIFY2(again.done(), qPrintable(again.unexpected().join('\n')));
+    QVERIFY2(undoAnswered(again), qPrintable(again.unexpected().join('\n')));
     const QString message = again.messages().value(0);
     QVERIFY2(message.startsWith(QStringLiteral("无法撤消上次运行：\ntamblo: the last run of ")) &&
                  message.endsWith(" is undone already"),
@@ -149,9 +145,7 @@ class EditorUndoTest : public QObject {
     open();
     Shown ask;
     DialogAnswers answers{answerUndo(&ask, press)};
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(ask.kind, UndoDialog::Kind::Ask);
     QVERIFY(idle());
     QCOMPARE(readBytes(target()), QByteArray("new text\r\n"));
@@ -162,9 +156,7 @@ class EditorUndoTest : public QObject {
   void nothingToUndoIsSaid() {
     open();
     DialogAnswers answers{DialogAnswers::click(QMessageBox::Ok)};
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(answers.messages(),
              QStringList{QStringLiteral("无法撤消上次运行：\ntamblo: no run of %1 to undo in %2")
                              .arg(path_, state_ + QStringLiteral("/tamblo/runs"))});
@@ -180,9 +172,7 @@ class EditorUndoTest : public QObject {
     Shown told;
     DialogAnswers answers{answerUndo(&ask, click(QDialogButtonBox::Yes)),
                           answerUndo(&told, click(QDialogButtonBox::Ok))};
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     QVERIFY2(ask.text.startsWith("D:\\out dir\\a b's.txt changed since the run: left as it is\n"),
              qPrintable(ask.text));
     QCOMPARE(told.kind, UndoDialog::Kind::Failed);
@@ -205,9 +195,7 @@ class EditorUndoTest : public QObject {
                             return answerUndo(&ask, click(QDialogButtonBox::Yes))(dialog);
                           },
                           answerUndo(&told, click(QDialogButtonBox::Ok))};
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(besideStatus, 0);
     QCOMPARE(ask.kind, UndoDialog::Kind::Ask);
     QCOMPARE(told.kind, UndoDialog::Kind::Failed);
@@ -226,9 +214,8 @@ class EditorUndoTest : public QObject {
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QCOMPARE(frame_->statusBar()->currentMessage(), QStringLiteral("正在查看上次运行的改动……"));
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    // A second undo while the first one's interpreter runs: still one question only.
+    QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(ask.kind, UndoDialog::Kind::Ask);
     QVERIFY(idle());
     QCOMPARE(frame_->statusBar()->currentMessage(), QString());
@@ -252,9 +239,7 @@ class EditorUndoTest : public QObject {
       answers.add(DialogAnswers::chooseFile(named));
       answers.add(DialogAnswers::click(QMessageBox::Ok));  // nothing to undo yet
     }
-    frame_->commandAction(ID_UNDO_RUN)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.done() || !answers.unexpected().isEmpty(), 20000);
-    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QVERIFY2(undoAnswered(answers), qPrintable(answers.unexpected().join('\n')));
     QVERIFY(idle());
     QCOMPARE(answers.messages().value(0), QStringLiteral("将改动保存到 Tamb1？"));
     QCOMPARE(QFileInfo::exists(named), save);
@@ -292,6 +277,15 @@ class EditorUndoTest : public QObject {
   // started that is still to be seen.
   static bool idle() {
     return !QGuiApplication::overrideCursor() && !QApplication::activeModalWidget();
+  }
+
+  // Triggers 撤消上次运行 and waits until `answers` have answered all they were to, or
+  // met a dialog they were not to answer; whether all went as they expected.
+  bool undoAnswered(const DialogAnswers& answers) const {
+    frame_->commandAction(ID_UNDO_RUN)->trigger();
+    return QTest::qWaitFor([&answers] { return answers.done() || !answers.unexpected().isEmpty(); },
+                           20000) &&
+           answers.done();
   }
 
   QString target() const { return drives_ + QLatin1Char('/') + kTarget; }

@@ -21,6 +21,13 @@ UndoJob::UndoJob(Step step, QObject* parent) : QObject(parent), step_(step) {
   });
 }
 
+UndoJob::~UndoJob() {
+  // Whoever would be told of the end is going too.
+  blockSignals(true);
+  if (step_ == Step::Undo)
+    process_.waitForFinished(-1);
+}
+
 bool UndoJob::start(const QString& interpreterDirectory, const QString& scriptPath, QString* err) {
   const QString interpreter = interpreterIn(interpreterDirectory);
   if (!QFileInfo(interpreter).isExecutable()) {

@@ -14,6 +14,9 @@ class UndoJob : public QObject {
   enum class Step { Diff, Undo };
 
   explicit UndoJob(Step step, QObject* parent = nullptr);
+  // Waits for an undo still running (the editor closed meanwhile): stopped halfway, it
+  // would leave the run half taken back. A diff is stopped.
+  ~UndoJob() override;
 
   // Starts the interpreter found in `interpreterDirectory` on `scriptPath`; false with
   // the interpreter's path in `err` when it is missing.

@@ -20,6 +20,7 @@
 #include "main_frame.h"
 #include "script_files.h"
 #include "undo_dialog.h"
+#include "undo_job.h"
 #include "view.h"
 
 namespace {
@@ -248,6 +249,19 @@ class EditorUndoTest : public QObject {
                qPrintable(answers.messages().join('\n')));
     else
       QCOMPARE(answers.messages().size(), 1);
+  }
+
+  // An undo is not stopped when the editor closes while it runs: it is finished, not
+  // left half done.
+  void undoOutlivesItsJob() {
+    QVERIFY(runScript());
+    {
+      UndoJob job(UndoJob::Step::Undo);
+      QString err;
+      QVERIFY2(job.start(EditorDirectory(), path_, &err), qPrintable(err));
+    }
+    QCOMPARE(readBytes(target()), QByteArray("old target\r\n"));
+    QCOMPARE(interpreter({"--undo", "--diff", path_}), 1);  // undone already
   }
 
   // An undo's lines are coloured as a preview's are, its counts as a summary.

@@ -66,7 +66,7 @@ void CMainFrame::onUndoRun() {
     startUndoJob(UndoJob::Step::Undo, path, [this, title](const UndoJob& undo) {
       const bool whole = undo.status() == 0;
       UndoDialog told(whole ? UndoDialog::Kind::Done : UndoDialog::Kind::Failed, title,
-                      whole ? undo_text::undone() : undo_text::undoneInPart().arg(undo.status()),
+                      whole ? undo_text::undone() : undo_text::notAllUndone().arg(undo.status()),
                       shownOutput(undo), this);
       told.exec();
     });

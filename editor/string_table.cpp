@@ -334,7 +334,7 @@ QString cannotUndo() {
 QString undone() {
   return QStringLiteral("已撤消上次运行。");
 }
-QString undoneInPart() {
+QString notAllUndone() {
   return QStringLiteral("上次运行未能全部撤消（退出状态 %1）。");
 }
 QString cutShort() {

@@ -123,6 +123,6 @@ QString askToUndo();
 QString cannotUndo();
 QString undone();
 // %1 is the exit status.
-QString undoneInPart();
+QString notAllUndone();
 QString cutShort();
 }  // namespace undo_text

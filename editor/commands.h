@@ -9,6 +9,7 @@ inline constexpr int ID_RUN_SCRIPT = 32771;
 inline constexpr int ID_SYNTAX_TABLE = 32773;
 inline constexpr int ID_CHECK_SCRIPT = 32780;
 inline constexpr int ID_PREVIEW_SCRIPT = 32781;
+inline constexpr int ID_UNDO_RUN = 32782;
 
 // Status-bar panes of the active script window: its text is the widest the pane shows.
 inline constexpr int ID_INDICATOR_POSITION = 32774;

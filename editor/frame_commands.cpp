@@ -73,6 +73,7 @@ void CMainFrame::createActions() {
   connect(viewCommand(ID_RUN_SCRIPT), &QAction::triggered, this, &CMainFrame::onRunScript);
   connect(viewCommand(ID_CHECK_SCRIPT), &QAction::triggered, this, &CMainFrame::onCheckScript);
   connect(viewCommand(ID_PREVIEW_SCRIPT), &QAction::triggered, this, &CMainFrame::onPreviewScript);
+  connect(viewCommand(ID_UNDO_RUN), &QAction::triggered, this, &CMainFrame::onUndoRun);
 
   connect(viewCommand(ID_WINDOW_NEW), &QAction::triggered, this, &CMainFrame::onWindowNew);
   connect(viewCommand(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "script_check.h"
+#include "undo_job.h"
 
 class CChildFrame;
 class CheckPanel;
@@ -73,6 +74,7 @@ class CMainFrame : public QMainWindow {
   void onRunScript();
   void onCheckScript();
   void onPreviewScript();
+  void onUndoRun();
   void onWindowNew();
   void onWindowArrange();
   void onViewToolBar(bool shown);
@@ -91,6 +93,12 @@ class CMainFrame : public QMainWindow {
   bool checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
                    const std::function<void(const QList<ScriptProblem>&)>& then, QString* err);
   void showProblemLine(CTambloGUIDoc* doc, int line);
+
+  // frame_undo.cpp
+  // Runs `step` of an undo on the script at `scriptPath` with a busy cursor and the
+  // step in the status bar, then hands the finished job to `then`.
+  void startUndoJob(UndoJob::Step step, const QString& scriptPath,
+                    const std::function<void(const UndoJob&)>& then);
 
   // frame_menus.cpp
   void createMenus();
@@ -132,5 +140,6 @@ class CMainFrame : public QMainWindow {
   QList<QAction*> windowList_;
 
   int untitledCount_ = 0;
+  bool undoing_ = false;  // an undo's interpreter is running: a second waits for it
   std::unique_ptr<CHelpWindow> help_;
 };

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
+#include "diff_view.h"
+
 class QLabel;
-class QPlainTextEdit;
-class DiffHighlighter;
 
 class PreviewWindow : public QWidget {
   Q_OBJECT
@@ -16,16 +16,10 @@ class PreviewWindow : public QWidget {
   // Shows the preview of the script `title`: what the interpreter printed and the
   // exit status it ended with.
   void showPreview(const QString& title, const QString& output, int status);
-  QPlainTextEdit* text() const { return text_; }
+  DiffView* text() const { return text_; }
   QLabel* summary() const { return summary_; }
 
  private:
-  QPlainTextEdit* text_;
+  DiffView* text_;
   QLabel* summary_;
-  DiffHighlighter* highlighter_;
 };
-
-// How each line of a preview is shown. A hunk's lines are counted off its "@@" line,
-// so that a removed line that itself starts with "-- " is not taken for a header.
-enum class DiffLine { Plain, Header, Hunk, Added, Removed, Summary };
-QList<DiffLine> classifyDiff(const QStringList& lines);

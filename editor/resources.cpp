@@ -53,9 +53,9 @@ constexpr MenuItem kEdit[] = {
 };
 
 constexpr MenuItem kRun[] = {
-    {u"运行", ID_RUN_SCRIPT},
-    {u"检查(&K)", ID_CHECK_SCRIPT},
-    {u"预览(&P)", ID_PREVIEW_SCRIPT},
+    {u"运行", ID_RUN_SCRIPT},           {u"检查(&K)", ID_CHECK_SCRIPT},
+    {u"预览(&P)", ID_PREVIEW_SCRIPT},   kSeparator,
+    {u"撤消上次运行(&U)", ID_UNDO_RUN},
 };
 
 constexpr MenuItem kWindow[] = {

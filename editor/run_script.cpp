@@ -26,10 +26,14 @@ QString interpreterFileName() {
 #endif
 }
 
+QString interpreterIn(const QString& interpreterDirectory) {
+  return QDir(interpreterDirectory).filePath(interpreterFileName());
+}
+
 QString findTerminal(const QStringList& searchPath) {
   const QString chosen = qEnvironmentVariable("TERMINAL");
   if (!chosen.isEmpty()) {
-    const QString program = findProgram(chosen, searchPath);
+    QString program = findProgram(chosen, searchPath);
     if (!program.isEmpty())
       return program;
   }
@@ -39,7 +43,7 @@ QString findTerminal(const QStringList& searchPath) {
       "mate-terminal",       "terminator", "alacritty",      "urxvt",
   };
   for (const char* name : kTerminals) {
-    const QString program = findProgram(QLatin1String(name), searchPath);
+    QString program = findProgram(QLatin1String(name), searchPath);
     if (!program.isEmpty())
       return program;
   }
@@ -73,7 +77,7 @@ QStringList terminalArguments(const QString& terminal, const QStringList& comman
 }
 
 bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath) {
-  const QString interpreter = QDir(interpreterDirectory).filePath(interpreterFileName());
+  const QString interpreter = interpreterIn(interpreterDirectory);
   if (!QFileInfo(interpreter).isExecutable())
     return false;
   const QStringList command{QDir::toNativeSeparators(interpreter),

@@ -6,6 +6,9 @@
 // The interpreter's file name beside the editor.
 QString interpreterFileName();
 
+// Where the interpreter is in `interpreterDirectory`, whether or not it is there.
+QString interpreterIn(const QString& interpreterDirectory);
+
 // The terminal that console programs are started in: $TERMINAL when it names a
 // program, else x-terminal-emulator, else the first common terminal found. Programs
 // are looked for in `searchPath`, or along PATH when it is empty. Empty when there is

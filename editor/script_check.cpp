@@ -66,7 +66,7 @@ InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
 
 bool InterpreterJob::start(const QString& interpreterDirectory, const QByteArray& scriptBytes,
                            QString* err) {
-  const QString interpreter = QDir(interpreterDirectory).filePath(interpreterFileName());
+  const QString interpreter = interpreterIn(interpreterDirectory);
   if (!QFileInfo(interpreter).isExecutable()) {
     *err = QDir::toNativeSeparators(interpreter);
     return false;

@@ -22,6 +22,7 @@ constexpr Entry kStrings[] = {
     {ID_INDICATOR_LINE_END, u"CR LF"},
     {ID_CHECK_SCRIPT, u"检查脚本中的问题，不改动任何文件\n检查"},
     {ID_PREVIEW_SCRIPT, u"显示运行将做的改动，不写入任何文件\n预览"},
+    {ID_UNDO_RUN, u"将上次运行改动的文件恢复原样\n撤消上次运行"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -312,3 +313,32 @@ QString cutShort() {
 }
 
 }  // namespace preview_text
+
+namespace undo_text {
+
+QString title() {
+  return QStringLiteral("撤消上次运行 - %1");
+}
+QString looking() {
+  return QStringLiteral("正在查看上次运行的改动……");
+}
+QString undoing() {
+  return QStringLiteral("正在撤消上次运行……");
+}
+QString askToUndo() {
+  return QStringLiteral("撤消上次运行将对文件做如下改动。要撤消吗？");
+}
+QString cannotUndo() {
+  return QStringLiteral("无法撤消上次运行：\n%1");
+}
+QString undone() {
+  return QStringLiteral("已撤消上次运行。");
+}
+QString notAllUndone() {
+  return QStringLiteral("上次运行未能全部撤消（退出状态 %1）。");
+}
+QString cutShort() {
+  return QStringLiteral("……输出过长，后面的部分未显示。");
+}
+
+}  // namespace undo_text

@@ -110,3 +110,19 @@ QString windowTitle();
 QString runWouldFail();
 QString cutShort();
 }  // namespace preview_text
+
+// The texts of 运行 > 撤消上次运行.
+namespace undo_text {
+// %1 is the script's title.
+QString title();
+// The status bar's while the interpreter works.
+QString looking();
+QString undoing();
+QString askToUndo();
+// %1 is what the interpreter said.
+QString cannotUndo();
+QString undone();
+// %1 is the exit status.
+QString notAllUndone();
+QString cutShort();
+}  // namespace undo_text

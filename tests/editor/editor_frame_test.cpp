@@ -42,7 +42,7 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
      {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR)}},
     {"运行",
      {MenuEntry("运行", ID_RUN_SCRIPT), MenuEntry("检查(&K)", ID_CHECK_SCRIPT),
-      MenuEntry("预览(&P)", ID_PREVIEW_SCRIPT)}},
+      MenuEntry("预览(&P)", ID_PREVIEW_SCRIPT), "-", MenuEntry("撤消上次运行(&U)", ID_UNDO_RUN)}},
     {"窗口(&W)",
      {MenuEntry("新建窗口(&N)", ID_WINDOW_NEW), MenuEntry("层叠(&C)", ID_WINDOW_CASCADE),
       MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE)}},

@@ -42,9 +42,10 @@ bool copyBytes(int in, int out) {
   }
 }
 
-// A copy into a staging area, which cmd.exe would make outside it: made here, as the
-// command makes it. The message of its failure, or nothing.
-std::string copyStaged(FileSystem& files, const Copy& copy) {
+// A copy made here as the command makes it: in a staging area, which cmd.exe would write
+// outside, or in a run with a journal, which notes only what passes through AtomicFile.
+// The message of its failure, or nothing.
+std::string copyInProcess(FileSystem& files, const Copy& copy, Durability* durability) {
   struct stat from;
   if (!files.status(copy.source, &from, true))
     return isDirectory(files, std::string(splitHostPath(copy.source).directory)) ? kFileNotFound
@@ -61,7 +62,7 @@ std::string copyStaged(FileSystem& files, const Copy& copy) {
   Descriptor in = openForReading(files, copy.source, FileKind::regular, &opened);
   if (!in.isOpen())
     return messageFor(opened.error);
-  AtomicFile out(files, target);
+  AtomicFile out(files, target, LineEnds::crlf, durability);
   if (!out.open())
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor()))
@@ -71,9 +72,9 @@ std::string copyStaged(FileSystem& files, const Copy& copy) {
   return {};
 }
 
-bool runStaged(FileSystem& files, const Copy& copy, std::string* err) {
+bool runInProcess(FileSystem& files, const Copy& copy, std::string* err, Durability* durability) {
   flushOutput();
-  const std::string error = copyStaged(files, copy);
+  const std::string error = copyInProcess(files, copy, durability);
   if (!error.empty()) {
     std::fflush(stdout);  // the count lines before the message, as the command has them
     std::fputs((error + '\n').c_str(), stderr);
@@ -87,10 +88,13 @@ bool runStaged(FileSystem& files, const Copy& copy, std::string* err) {
 
 }  // namespace
 
-bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* /*durability*/) {
+// cmd.exe's copies are its own, so they reach the durability given only when made here.
+bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* durability) {
   if (interrupted())
     return false;
-  return files.writesInPlace() ? runCommand(copy, err) : runStaged(files, copy, err);
+  if (files.writesInPlace() && !files.journals())
+    return runCommand(copy, err);
+  return runInProcess(files, copy, err, durability);
 }
 
 // One command line per copy, as the interpreter always handed them over.

@@ -20,12 +20,16 @@ namespace tamblo::cmd {
 
 namespace {
 
+std::string failedCopy(const Copy& copy) {
+  return "copy " + copy.source + " to " + madeDestination(copy) + " failed";
+}
+
 // cmd.exe's own copy, with its wildcard destinations and its messages; its exit status
 // tells a copy that failed.
 bool runCommand(const Copy& copy, std::string* err) {
   flushOutput();
   if (std::system(render(copy).c_str()) != 0) {
-    *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed.";
+    *err = failedCopy(copy) + '.';
     return false;
   }
   return true;
@@ -79,7 +83,8 @@ bool runInProcess(FileSystem& files, const Copy& copy, std::string* err, Durabil
     std::fflush(stdout);  // the count lines before the message, as the command has them
     std::fputs((error + '\n').c_str(), stderr);
     std::fputs("        0 file(s) copied.\n", stdout);
-    *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed: " + error;
+    // A real run says what it says when the command copies; the message is said above.
+    *err = failedCopy(copy) + (files.writesInPlace() ? "." : ": " + error);
     return false;
   }
   std::fputs("        1 file(s) copied.\n", stdout);

@@ -92,6 +92,15 @@ std::string besideTarget(const std::string& target) {
          "back";
 }
 
+// A removal that the system did, or that found nothing to remove.
+Outcome removedOrMissing(BOOL removed) {
+  if (removed)
+    return {};
+  const DWORD error = ::GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Outcome{}
+                                                                        : Outcome{lastError()};
+}
+
 }  // namespace
 
 std::string journalRoot() {
@@ -223,19 +232,11 @@ Outcome putBack(const std::string& kept, const std::string& target, bool copied)
 }
 
 Outcome removeCreated(const std::string& path) {
-  if (::DeleteFileA(path.c_str()))
-    return {};
-  const DWORD error = ::GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Outcome{}
-                                                                        : Outcome{lastError()};
+  return removedOrMissing(::DeleteFileA(path.c_str()));
 }
 
 Outcome removeEmptyDirectory(const std::string& path) {
-  if (::RemoveDirectoryA(path.c_str()))
-    return {};
-  const DWORD error = ::GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Outcome{}
-                                                                        : Outcome{lastError()};
+  return removedOrMissing(::RemoveDirectoryA(path.c_str()));
 }
 
 }  // namespace tamblo

@@ -56,7 +56,7 @@ bool settle(int fd, const std::string& target) {
 
 }  // namespace
 
-// Copies here are the command interpreter's, which never share data.
+// Copies here never share data: the command interpreter's, and ours, each a new file.
 bool ownData(FileSystem&, const std::string&, Durability*) {
   return true;
 }

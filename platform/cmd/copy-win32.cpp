@@ -1,4 +1,6 @@
+#include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -46,6 +48,14 @@ bool copyBytes(int in, int out) {
   }
 }
 
+// The copy's last write time is its source's, as the command gives it.
+void keepWriteTime(int in, int out) {
+  FILETIME written;
+  const auto from = reinterpret_cast<HANDLE>(::_get_osfhandle(in));
+  if (::GetFileTime(from, nullptr, nullptr, &written))
+    ::SetFileTime(reinterpret_cast<HANDLE>(::_get_osfhandle(out)), nullptr, nullptr, &written);
+}
+
 // A copy made here as the command makes it: in a staging area, which cmd.exe would write
 // outside, or in a run with a journal, which notes only what passes through AtomicFile.
 // The message of its failure, or nothing.
@@ -71,6 +81,7 @@ std::string copyInProcess(FileSystem& files, const Copy& copy, Durability* durab
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor()))
     return messageFor(errno);
+  keepWriteTime(in.get(), out.descriptor());
   if (!out.commit())
     return messageFor(out.error());
   return {};

@@ -181,6 +181,12 @@ class UndoTest : public ::testing::Test {
         {"src/one.bak", "one\r\n"}};
     for (const auto& [name, bytes] : written)
       ASSERT_EQ(readFile(work_.path() / name), bytes) << name;
+    // Copies keep their sources' times, as the command interpreter's do.
+    for (const char* copy : {"a", "one"}) {
+      EXPECT_EQ(modifiedTime(work_.path() / "src" / (std::string(copy) + ".bak")),
+                modifiedTime(work_.path() / "src" / (std::string(copy) + ".txt")))
+          << copy;
+    }
   }
 
   std::string treeChanges() {

@@ -1,6 +1,9 @@
 #include "undo.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "ascii_case.h"
 #include "driver.h"
 #include "dry_run.h"
 #include "file_diff.h"
@@ -226,6 +230,16 @@ std::string startTime(std::int64_t started) {
   return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
 }
 
+// Whether two full script paths name one script: regardless of case where names are
+// found so.
+bool sameScript(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  return windowsPathKey(a) == windowsPathKey(b);
+#else
+  return a == b;
+#endif
+}
+
 // The run to take back: the one named by its id, else the latest (of `script`) that
 // changed anything and was not taken back by itself; null when there is none.
 const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::string& named,
@@ -235,7 +249,7 @@ const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::stri
       return &run;
   }
   for (const JournalRun& run : runs) {
-    if (!run.readable || (!script.empty() && run.script != script))
+    if (!run.readable || (!script.empty() && !sameScript(run.script, script)))
       continue;
     if (run.undone == "taken back" || !changedAnything(run))
       continue;
@@ -267,7 +281,13 @@ int showUndo(const JournalRun& run, const UndoRequest& request) {
 std::string fullScriptPath(const std::string& scriptPath) {
   HostFiles host;
   std::string path = hostPath(host, scriptPath);
-#ifndef _WIN32
+#ifdef _WIN32
+  const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  std::string full(size, '\0');
+  const DWORD got = size ? ::GetFullPathNameA(path.c_str(), size, full.data(), nullptr) : 0;
+  if (got > 0 && got < size)
+    path = full.substr(0, got);
+#else
   if (char* real = ::realpath(path.c_str(), nullptr)) {
     path = real;
     std::free(real);

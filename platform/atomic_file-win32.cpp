@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "leftovers.h"
+#include "win32_calls.h"
 
 namespace tamblo {
 
@@ -19,9 +20,11 @@ constexpr DWORD kKeptAttributes =
 
 // A new file opened for writing, shared with other processes as every file of ours is; a
 // C runtime descriptor, or -1.
+// Its attributes may be read, for the journal, and set.
 int createNew(const std::string& path) {
-  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return -1;
   int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
@@ -32,26 +35,28 @@ int createNew(const std::string& path) {
   return fd;
 }
 
-// The errno value nearest to the system's last error, for error().
-int lastError() {
-  switch (::GetLastError()) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-      return EACCES;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
-    default:
-      return EIO;
-  }
+// The complete temporary `fd` made what it will be in the place of `target`: the
+// attributes the target keeps, and the time of its last write fixed, as closing the file
+// would set it again. What the journal notes of it then holds after the move.
+bool settle(int fd, const std::string& target) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  FILE_BASIC_INFO info;
+  if (handle == INVALID_HANDLE_VALUE ||
+      !::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info))
+    return false;
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+  // Zero leaves a field as it is.
+  info.FileAttributes = kept;
+  info.CreationTime.QuadPart = 0;
+  info.LastAccessTime.QuadPart = 0;
+  info.ChangeTime.QuadPart = 0;
+  return ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
 }
 
 }  // namespace
 
-// Copies here are the command interpreter's, which never share data.
+// Copies here never share data: the command interpreter's, and ours, each a new file.
 bool ownData(FileSystem&, const std::string&, Durability*) {
   return true;
 }
@@ -115,13 +120,12 @@ Outcome AtomicFile::replaceTarget() {
     if (const Outcome placed = durability_->placing(fd, {}); !placed)
       return placed;
   }
+  if (!settle(fd, target_))
+    return {lastError()};
   if (const Outcome noted = files_.placing(target_, fd, exists_); !noted)
     return noted;
   if (!closeTemporary())
     return {writer_.error() ? writer_.error() : EIO};
-  DWORD attributes = ::GetFileAttributesA(target_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes))
-    ::SetFileAttributesA(temporary_.c_str(), attributes & kKeptAttributes);
   if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return {lastError()};

@@ -62,6 +62,9 @@ class FileSystem {
   virtual Outcome placing(const std::string& /*target*/, int /*fd*/, bool /*replacing*/) {
     return {};
   }
+  // Whether every change is noted in a run's journal first; what the command interpreter
+  // would write itself is then written here instead.
+  virtual bool journals() const { return false; }
   // The targets placed since the last call that a link leads out of their drive
   // directory, each once; only a staging area looks.
   virtual std::vector<OutsideLink> takeOutsideLinks() { return {}; }

@@ -66,6 +66,8 @@ void dropOldRuns(const std::string& root, std::size_t keep) {
     const bool indexed = identityOf(joined(run.directory, kIndexName), &index);
     if (indexed ? !lock.take(run) : !processIsGone(processOf(*name)))
       continue;
+    if (kOpenFilesHoldDirectories)
+      lock.release();
     if (removeTree(run.directory.c_str()))
       --left;
   }
@@ -94,6 +96,7 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
   if (!outcome) {
     *err = "cannot keep the journal in " + (made.empty() ? root : made) + ": " +
            std::strerror(outcome.error) + " (--no-journal runs without one)";
+    index.reset();
     if (!made.empty())
       (void)removeTree(made.c_str());
     return false;

@@ -104,6 +104,7 @@ class JournaledFiles final : public FileSystem {
   }
   Outcome removeFile(const std::string& path) override { return host_.removeFile(path); }
   bool writesInPlace() const override { return true; }
+  bool journals() const override { return true; }
   Outcome placing(const std::string& target, int fd, bool replacing) override {
     return journal_.placing(target, fd, replacing);
   }
@@ -121,6 +122,7 @@ class RunLock {
   bool take(const JournalRun& run);
   // Appends a line to the locked index.
   Outcome append(const std::string& line);
+  void release() { index_.reset(); }
 
  private:
   Descriptor index_;

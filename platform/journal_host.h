@@ -14,11 +14,14 @@ namespace tamblo {
 inline constexpr std::string_view kIndexName = "index";
 #ifdef _WIN32
 inline constexpr char kHostSeparator = '\\';
+// A directory with an open file in it cannot be removed.
+inline constexpr bool kOpenFilesHoldDirectories = true;
 inline bool isHostSeparator(char c) {
   return c == '\\' || c == '/';
 }
 #else
 inline constexpr char kHostSeparator = '/';
+inline constexpr bool kOpenFilesHoldDirectories = false;
 inline bool isHostSeparator(char c) {
   return c == '/';
 }

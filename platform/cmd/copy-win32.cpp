@@ -1,4 +1,6 @@
+#include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,12 +22,16 @@ namespace tamblo::cmd {
 
 namespace {
 
+std::string failedCopy(const Copy& copy) {
+  return "copy " + copy.source + " to " + madeDestination(copy) + " failed";
+}
+
 // cmd.exe's own copy, with its wildcard destinations and its messages; its exit status
 // tells a copy that failed.
 bool runCommand(const Copy& copy, std::string* err) {
   flushOutput();
   if (std::system(render(copy).c_str()) != 0) {
-    *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed.";
+    *err = failedCopy(copy) + '.';
     return false;
   }
   return true;
@@ -42,9 +48,18 @@ bool copyBytes(int in, int out) {
   }
 }
 
-// A copy into a staging area, which cmd.exe would make outside it: made here, as the
-// command makes it. The message of its failure, or nothing.
-std::string copyStaged(FileSystem& files, const Copy& copy) {
+// The copy's last write time is its source's, as the command gives it.
+void keepWriteTime(int in, int out) {
+  FILETIME written;
+  const auto from = reinterpret_cast<HANDLE>(::_get_osfhandle(in));
+  if (::GetFileTime(from, nullptr, nullptr, &written))
+    ::SetFileTime(reinterpret_cast<HANDLE>(::_get_osfhandle(out)), nullptr, nullptr, &written);
+}
+
+// A copy made here as the command makes it: in a staging area, which cmd.exe would write
+// outside, or in a run with a journal, which notes only what passes through AtomicFile.
+// The message of its failure, or nothing.
+std::string copyInProcess(FileSystem& files, const Copy& copy, Durability* durability) {
   struct stat from;
   if (!files.status(copy.source, &from, true))
     return isDirectory(files, std::string(splitHostPath(copy.source).directory)) ? kFileNotFound
@@ -61,24 +76,26 @@ std::string copyStaged(FileSystem& files, const Copy& copy) {
   Descriptor in = openForReading(files, copy.source, FileKind::regular, &opened);
   if (!in.isOpen())
     return messageFor(opened.error);
-  AtomicFile out(files, target);
+  AtomicFile out(files, target, LineEnds::crlf, durability);
   if (!out.open())
     return messageFor(out.error());
   if (!copyBytes(in.get(), out.descriptor()))
     return messageFor(errno);
+  keepWriteTime(in.get(), out.descriptor());
   if (!out.commit())
     return messageFor(out.error());
   return {};
 }
 
-bool runStaged(FileSystem& files, const Copy& copy, std::string* err) {
+bool runInProcess(FileSystem& files, const Copy& copy, std::string* err, Durability* durability) {
   flushOutput();
-  const std::string error = copyStaged(files, copy);
+  const std::string error = copyInProcess(files, copy, durability);
   if (!error.empty()) {
     std::fflush(stdout);  // the count lines before the message, as the command has them
     std::fputs((error + '\n').c_str(), stderr);
     std::fputs("        0 file(s) copied.\n", stdout);
-    *err = "copy " + copy.source + " to " + madeDestination(copy) + " failed: " + error;
+    // A real run says what it says when the command copies; the message is said above.
+    *err = failedCopy(copy) + (files.writesInPlace() ? "." : ": " + error);
     return false;
   }
   std::fputs("        1 file(s) copied.\n", stdout);
@@ -87,10 +104,13 @@ bool runStaged(FileSystem& files, const Copy& copy, std::string* err) {
 
 }  // namespace
 
-bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* /*durability*/) {
+// cmd.exe's copies are its own, so they reach the durability given only when made here.
+bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* durability) {
   if (interrupted())
     return false;
-  return files.writesInPlace() ? runCommand(copy, err) : runStaged(files, copy, err);
+  if (files.writesInPlace() && !files.journals())
+    return runCommand(copy, err);
+  return runInProcess(files, copy, err, durability);
 }
 
 // One command line per copy, as the interpreter always handed them over.

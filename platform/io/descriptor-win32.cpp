@@ -13,6 +13,7 @@
 
 #include "file_system.h"
 #include "interruption.h"
+#include "win32_calls.h"
 
 namespace tamblo {
 
@@ -93,12 +94,7 @@ std::optional<FileStamp> fileStamp(int fd) {
       !::GetFileTime(handle, nullptr, nullptr, &written)) {
     return std::nullopt;
   }
-  // FILETIME counts 100 ns steps since 1601; counted from 1970, as on POSIX, they fit in
-  // nanoseconds.
-  constexpr std::int64_t kTicksTo1970 = 116444736000000000;
-  std::int64_t ticks = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
-  return FileStamp{static_cast<std::uint64_t>(size.QuadPart), (ticks - kTicksTo1970) * 100};
+  return FileStamp{static_cast<std::uint64_t>(size.QuadPart), unixNanoseconds(written)};
 }
 
 }  // namespace tamblo

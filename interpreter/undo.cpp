@@ -1,5 +1,6 @@
 #include "undo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,8 +45,8 @@ bool isOldAgain(const JournalRecord& record, const FileIdentity& found) {
 // What is to be done with one record's file.
 enum class Step : std::uint8_t { nothing, undo, changed };
 
-Step stepFor(const JournalRecord& record, bool force) {
-  FileIdentity found;
+// `found`: the file at the record's path, if any.
+Step stepFor(const JournalRecord& record, bool force, FileIdentity& found) {
   const bool exists = identityOf(record.path, &found);
   if (record.kind == Kind::replaced && exists && isOldAgain(record, found))
     return Step::nothing;
@@ -56,6 +57,18 @@ Step stepFor(const JournalRecord& record, bool force) {
   return force ? Step::undo : Step::changed;
 }
 
+// Where a removed file of the run is put aside, by its record's place in the index: only
+// a regular file, never what --force finds in its place.
+std::string asideFile(const JournalRun& run, std::size_t position, const FileIdentity& found) {
+  if ((found.mode & S_IFMT) != S_IFREG)
+    return {};
+#ifdef _WIN32
+  return run.directory + "\\removed-" + std::to_string(position);
+#else
+  return run.directory + "/removed-" + std::to_string(position);
+#endif
+}
+
 // Takes back the records one by one, or with `show`, only says what that would change.
 class TakingBack {
  public:
@@ -63,13 +76,14 @@ class TakingBack {
       : run_(run), force_(force), tellEach_(tellEach), show_(show) {}
 
   TakenBack all() {
-    for (auto record = run_.records.rbegin(); record != run_.records.rend(); ++record) {
+    for (std::size_t at = run_.records.size(); at > 0; --at) {
+      const JournalRecord* record = &run_.records[at - 1];
       if (show_ && show_->halted)
         break;
       switch (record->kind) {
         case Kind::replaced:
         case Kind::created:
-          file(*record);
+          file(*record, at);
           break;
         case Kind::directory:
           directory(*record);
@@ -92,23 +106,24 @@ class TakingBack {
     }
   }
 
-  void file(const JournalRecord& record) {
-    const std::string name = scriptName(record.path);
-    const Step step = stepFor(record, force_);
+  void file(const JournalRecord& record, std::size_t position) {
+    FileIdentity found;
+    const Step step = stepFor(record, force_, found);
     if (step == Step::changed) {
-      say(name + " changed since the run: left as it is");
+      say(names_(record.path) + " changed since the run: left as it is");
       ++done_.left;
       return;
     }
     if (step == Step::nothing)
       return;
     const bool restore = record.kind == Kind::replaced;
+    const std::string name = names_(record.path);
     if (show_) {
       showFile(record, name, restore);
       return;
     }
     const Outcome outcome = restore ? putBack(keptFile(run_, record), record.path, record.copied)
-                                    : removeCreated(record.path);
+                                    : removeCreated(record.path, asideFile(run_, position, found));
     if (!outcome) {
       std::cout.flush();
       std::cerr << "tamblo: " << (restore ? "restore " : "remove ") << name
@@ -141,7 +156,7 @@ class TakingBack {
     FileIdentity found;
     if (!identityOf(record.path, &found))
       return;
-    const std::string name = scriptName(record.path);
+    const std::string name = names_(record.path);
     if (show_) {
       ++done_.removed;
       return;
@@ -171,6 +186,7 @@ class TakingBack {
   bool force_;
   bool tellEach_;
   DiffOutput* show_;
+  const ScriptNames names_;
   TakenBack done_;
 };
 
@@ -196,16 +212,18 @@ std::string startTime(std::int64_t started) {
 }
 
 // The run to take back: the latest (of `script`) that changed anything and was not taken
-// back by itself; null when there is none.
-const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::string& script) {
-  for (const JournalRun& run : runs) {
+// back by itself; false when there is none. The runs are read newest first, up to it.
+bool latestRun(const std::string& root, const std::string& script, JournalRun& found) {
+  for (std::string& id : runIds(root)) {
+    JournalRun run = readRun(root, std::move(id));
     if (!run.readable || (!script.empty() && run.script != script))
       continue;
     if (run.undone == "taken back" || !changedAnything(run))
       continue;
-    return &run;
+    found = std::move(run);
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 int showUndo(const JournalRun& run, const UndoRequest& request) {
@@ -254,7 +272,8 @@ std::string takenBackCounts(const TakenBack& done) {
   std::string text = plural(done.restored, "file", "files") + " restored, " +
                      std::to_string(done.removed) + " removed";
   if (done.left)
-    text += ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
+    text +=
+        ", " + std::to_string(done.left) + " left as " + (done.left == 1 ? "it is" : "they are");
   if (done.failed)
     text += ", " + std::to_string(done.failed) + " failed";
   return text;
@@ -262,14 +281,15 @@ std::string takenBackCounts(const TakenBack& done) {
 
 int undoLatestRun(const UndoRequest& request) {
   const std::string root = journalRoot();
-  const std::string script = request.script.empty() ? std::string() : fullScriptPath(request.script);
-  const std::vector<JournalRun> runs = readRuns(root);
-  const JournalRun* run = latestRun(runs, script);
-  if (!run) {
+  const std::string script =
+      request.script.empty() ? std::string() : fullScriptPath(request.script);
+  JournalRun latest;
+  if (!latestRun(root, script, latest)) {
     std::cerr << "tamblo: no run " << (script.empty() ? "" : "of " + shown(script) + ' ')
               << "to undo in " << shown(root) << '\n';
     return kExitFailure;
   }
+  const JournalRun* run = &latest;
   const std::string which = "the last run" + (script.empty() ? "" : " of " + shown(script)) +
                             ", started " + startTime(run->started) + ",";
   if (run->undone == "undone") {
@@ -286,10 +306,9 @@ int undoLatestRun(const UndoRequest& request) {
   const TakenBack done = takeBack(*run, request.force, true);
   const bool whole = !done.left && !done.failed;
   // A run undone in part may be undone again, with --force for what was left.
-  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone"));
-      !marked) {
-    std::cerr << "tamblo: mark " << shown(run->directory) << " undone failed: "
-              << std::strerror(marked.error) << '\n';
+  if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone")); !marked) {
+    std::cerr << "tamblo: mark " << shown(run->directory)
+              << " undone failed: " << std::strerror(marked.error) << '\n';
   }
   std::cout << (whole ? "Undone: " : "Undone in part: ") << takenBackCounts(done) << ".\n";
   return whole ? kExitComplete : kExitFailure;

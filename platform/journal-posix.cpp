@@ -135,8 +135,7 @@ Outcome makeRunDirectory(const std::string& root, const std::string& name, std::
 }
 
 Descriptor createIndex(const std::string& path, Outcome* why) {
-  Descriptor index(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+  Descriptor index(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
   if (!index.isOpen() || ::flock(index.get(), LOCK_EX | LOCK_NB) != 0) {
     *why = outcomeOf(-1);
     return Descriptor();
@@ -225,10 +224,12 @@ std::string readIndex(const std::string& path) {
   return content;
 }
 
-bool RunLock::take(const JournalRun& run) {
-  index_.reset(::open((run.directory + "/index").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+bool RunLock::take(const std::string& directory) {
+  index_.reset(::open((directory + "/index").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  busy_ = false;
   if (index_.isOpen() && ::flock(index_.get(), LOCK_EX | LOCK_NB) == 0)
     return true;
+  busy_ = index_.isOpen() && errno == EWOULDBLOCK;
   index_.reset();
   return false;
 }
@@ -249,7 +250,9 @@ Outcome putBack(const std::string& kept, const std::string& target, bool copied)
   return out.commit() ? Outcome{} : Outcome{out.error()};
 }
 
-Outcome removeCreated(const std::string& path) {
+Outcome removeCreated(const std::string& path, const std::string& aside) {
+  if (!aside.empty() && (::rename(path.c_str(), aside.c_str()) == 0 || errno == ENOENT))
+    return {};
   return outcomeOf(::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1);
 }
 

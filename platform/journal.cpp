@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "descriptor.h"
 #include "directory.h"
@@ -37,25 +38,26 @@ std::string runName(std::chrono::system_clock::time_point now) {
   return std::string(text, n) + '.' + micro + '-' + std::to_string(thisProcess());
 }
 
-// Removes the oldest runs under `root` until fewer than `keep` are left, leaving any that
-// is still going.
-void dropOldRuns(const std::string& root, std::size_t keep) {
-  std::vector<JournalRun> runs = readRuns(root);
-  std::size_t left = runs.size();
-  for (auto run = runs.rbegin(); run != runs.rend() && left >= keep; ++run) {
-    RunLock lock;
-    if (run->readable && !lock.take(*run))
-      continue;
-    if (removeTree(run->directory.c_str()))
-      --left;
-  }
-}
-
 std::string joined(const std::string& directory, std::string_view name) {
   std::string path = directory;
   path += kHostSeparator;
   path += name;
   return path;
+}
+
+// Removes the oldest runs under `root` until fewer than `keep` are left, leaving any that
+// is still going. Only the lock on its index tells that: no index is read.
+void dropOldRuns(const std::string& root, std::size_t keep) {
+  const std::vector<std::string> ids = runIds(root);
+  std::size_t left = ids.size();
+  for (auto id = ids.rbegin(); id != ids.rend() && left >= keep; ++id) {
+    const std::string directory = joined(root, *id);
+    RunLock lock;
+    if (!lock.take(directory) && lock.busy())
+      continue;
+    if (removeTree(directory.c_str()))
+      --left;
+  }
 }
 
 }  // namespace
@@ -92,8 +94,7 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
 }
 
 std::string Journal::absolute(const std::string& path) const {
-  return isAbsolutePath(path) || workingDirectory_.empty() ? path
-                                                           : joined(workingDirectory_, path);
+  return isAbsolutePath(path) || workingDirectory_.empty() ? path : joined(workingDirectory_, path);
 }
 
 // What lies under the directory left out, and the directories on the way to it.
@@ -107,7 +108,8 @@ bool Journal::leftOut(const std::string& path) const {
 }
 
 Outcome Journal::append(const std::string& line) {
-  if (!writeAll(index_.get(), line.data(), line.size()) || (syncEach_ && !syncIndex(index_.get()))) {
+  if (!writeAll(index_.get(), line.data(), line.size()) ||
+      (syncEach_ && !syncIndex(index_.get()))) {
     const int error = errno ? errno : EIO;
     failure_ = "write " + joined(directory_, kIndexName) + " failed: " + std::strerror(error);
     return {error};
@@ -132,8 +134,8 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
   record.number = ++kept_;
   const std::string kept = joined(directory_, std::to_string(record.number));
   if (const Outcome done = keepOldFile(record.path, kept, &record.copied, &record.old); !done) {
-    failure_ = "keep the old " + record.path + " in " + directory_ + " failed: " +
-               std::strerror(done.error);
+    failure_ = "keep the old " + record.path + " in " + directory_ +
+               " failed: " + std::strerror(done.error);
     return done;
   }
   const Outcome noted = append(indexLine(record));
@@ -195,17 +197,24 @@ Outcome RunLock::append(const std::string& line) {
   return writeAll(index_.get(), line.data(), line.size()) ? Outcome{} : outcomeOf(-1);
 }
 
+std::vector<std::string> runIds(const std::string& root) {
+  std::vector<std::string> ids = runDirectories(root);
+  std::sort(ids.begin(), ids.end(), std::greater<>());
+  return ids;
+}
+
+JournalRun readRun(const std::string& root, std::string id) {
+  JournalRun run;
+  run.directory = joined(root, id);
+  run.id = std::move(id);
+  parseIndex(readIndex(joined(run.directory, kIndexName)), run);
+  return run;
+}
+
 std::vector<JournalRun> readRuns(const std::string& root) {
   std::vector<JournalRun> runs;
-  for (std::string& name : runDirectories(root)) {
-    JournalRun run;
-    run.directory = joined(root, name);
-    run.id = std::move(name);
-    parseIndex(readIndex(joined(run.directory, kIndexName)), run);
-    runs.push_back(std::move(run));
-  }
-  std::sort(runs.begin(), runs.end(),
-            [](const JournalRun& a, const JournalRun& b) { return a.id > b.id; });
+  for (std::string& id : runIds(root))
+    runs.push_back(readRun(root, std::move(id)));
   return runs;
 }
 

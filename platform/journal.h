@@ -29,6 +29,10 @@ std::string journalRoot();
 // The runs kept under `root`, newest first; those whose index cannot be read are there too
 // (`readable` false), so that they can be named.
 std::vector<JournalRun> readRuns(const std::string& root);
+// The names of the runs kept under `root`, newest first, none of them read.
+std::vector<std::string> runIds(const std::string& root);
+// The run `id` under `root`, its index read back.
+JournalRun readRun(const std::string& root, std::string id);
 
 class Journal {
  public:
@@ -117,13 +121,17 @@ class JournaledFiles final : public FileSystem {
 // nor removed while it is undone.
 class RunLock {
  public:
-  // False when another process holds it.
-  bool take(const JournalRun& run);
+  // False when another process holds it, or there is no index to lock (busy() tells).
+  bool take(const std::string& directory);
+  bool take(const JournalRun& run) { return take(run.directory); }
+  // The last take() found the index locked by another process.
+  bool busy() const { return busy_; }
   // Appends a line to the locked index.
   Outcome append(const std::string& line);
 
  private:
   Descriptor index_;
+  bool busy_ = false;
 };
 
 // What taking a run back does on the host.
@@ -133,8 +141,12 @@ bool identityOf(const std::string& path, FileIdentity* id);
 // The old file kept as `kept` put back in the place of `target`: renamed over it, or,
 // kept as a copy, copied beside it and renamed over it.
 Outcome putBack(const std::string& kept, const std::string& target, bool copied);
-// unlink() and rmdir(); a missing entry counts as removed.
-Outcome removeCreated(const std::string& path);
+// A file a run made, moved into that run's directory as `aside`, so that its data is freed
+// when the run is pruned, not now: freeing is what removing costs, above all on a file
+// system that discards what it frees. Unlinked where it cannot be moved (another file
+// system), or where `aside` is empty. A missing file counts as removed.
+Outcome removeCreated(const std::string& path, const std::string& aside = {});
+// rmdir(); a missing directory counts as removed.
 Outcome removeEmptyDirectory(const std::string& path);
 
 }  // namespace tamblo

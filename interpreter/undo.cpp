@@ -57,15 +57,15 @@ Step stepFor(const JournalRecord& record, bool force, FileIdentity& found) {
   return force ? Step::undo : Step::changed;
 }
 
-// Where a removed file of the run is put aside, by its record's place in the index: only
-// a regular file, never what --force finds in its place.
+// Where the file a run left is put aside as it is taken back, named by its record's place
+// in the index: only a regular file, never what --force finds in its place.
 std::string asideFile(const JournalRun& run, std::size_t position, const FileIdentity& found) {
   if ((found.mode & S_IFMT) != S_IFREG)
     return {};
 #ifdef _WIN32
-  return run.directory + "\\removed-" + std::to_string(position);
+  return run.directory + "\\undone-" + std::to_string(position);
 #else
-  return run.directory + "/removed-" + std::to_string(position);
+  return run.directory + "/undone-" + std::to_string(position);
 #endif
 }
 
@@ -122,8 +122,10 @@ class TakingBack {
       showFile(record, name, restore);
       return;
     }
-    const Outcome outcome = restore ? putBack(keptFile(run_, record), record.path, record.copied)
-                                    : removeCreated(record.path, asideFile(run_, position, found));
+    const std::string aside = asideFile(run_, position, found);
+    const Outcome outcome = restore
+                                ? putBack(keptFile(run_, record), record.path, record.copied, aside)
+                                : removeCreated(record.path, aside);
     if (!outcome) {
       std::cout.flush();
       std::cerr << "tamblo: " << (restore ? "restore " : "remove ") << name

@@ -234,9 +234,14 @@ bool RunLock::take(const std::string& directory) {
   return false;
 }
 
-Outcome putBack(const std::string& kept, const std::string& target, bool copied) {
-  if (!copied)
+Outcome putBack(const std::string& kept, const std::string& target, bool copied,
+                const std::string& aside) {
+  if (!copied) {
+    // Without the second name the rename frees the data, which is all it would cost.
+    if (!aside.empty())
+      (void)::link(target.c_str(), aside.c_str());
     return outcomeOf(::rename(kept.c_str(), target.c_str()));
+  }
   const Descriptor in(::open(kept.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st;
   if (!in.isOpen() || ::fstat(in.get(), &st) != 0)

@@ -139,8 +139,11 @@ class RunLock {
 // is none.
 bool identityOf(const std::string& path, FileIdentity* id);
 // The old file kept as `kept` put back in the place of `target`: renamed over it, or,
-// kept as a copy, copied beside it and renamed over it.
-Outcome putBack(const std::string& kept, const std::string& target, bool copied);
+// kept as a copy, copied beside it and renamed over it. The file the run left there is
+// given the name `aside` first, when not empty, so that the rename frees nothing now
+// (see removeCreated()).
+Outcome putBack(const std::string& kept, const std::string& target, bool copied,
+                const std::string& aside = {});
 // A file a run made, moved into that run's directory as `aside`, so that its data is freed
 // when the run is pruned, not now: freeing is what removing costs, above all on a file
 // system that discards what it frees. Unlinked where it cannot be moved (another file

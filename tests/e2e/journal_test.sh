@@ -1,7 +1,8 @@
 #!/bin/sh
 # The journal of real runs and --undo: a run into new files and one over them are taken
-# back in turn; the files a run made are moved into its journal, their data freed with it,
-# and what --force finds in their place is never moved there. A run prunes the oldest
+# back in turn; the files a run left are moved (or, restored over, linked) into its
+# journal, their data freed with it, and what --force finds in their place is never moved
+# there. A run prunes the oldest
 # runs beyond TAMBLO_KEEP_RUNS, leaving one whose index another process holds locked.
 set -eu
 tamblo=$(realpath "$1")
@@ -25,17 +26,20 @@ made=$(ls "$runs")
 inode=$(stat -c %i drives/d/out/deep/a.txt)
 "$tamblo" over.tmb < /dev/null > /dev/null || fail "the run over them failed"
 [ "$(text drives/d/out/deep/a.txt)" = "baz one" ] || fail "the run over a.txt wrote no baz"
+over=$(ls "$runs" | grep -v "^$made\$")
+baz=$(stat -c %i drives/d/out/deep/a.txt)
 
 "$tamblo" --undo > undo.out || fail "--undo of the run over a.txt failed"
 [ "$(text drives/d/out/deep/a.txt)" = "bar one" ] || fail "a.txt not restored: $(text drives/d/out/deep/a.txt)"
 grep -q 'Undone: 1 file restored, 0 removed' undo.out || fail "restore counted wrong: $(cat undo.out)"
+[ "$(stat -c %i "$runs/$over"/undone-*)" = "$baz" ] || fail "the restored-over file is not in the journal"
 
 "$tamblo" --undo new.tmb > undo.out || fail "--undo of the run into new files failed"
 [ ! -e drives/d/out ] || fail "what the run made is still there: $(find drives/d/out)"
 grep -q 'Undone: 0 files restored, 4 removed' undo.out || fail "removal counted wrong: $(cat undo.out)"
-aside=$(find "$runs/$made" -name 'removed-*' | wc -l)
+aside=$(find "$runs/$made" -name 'undone-*' | wc -l)
 [ "$aside" = 2 ] || fail "the removed files are not in the run's journal: $(ls "$runs/$made")"
-[ "$(stat -c %i "$runs/$made"/removed-* | grep -c "^$inode\$")" = 1 ] ||
+[ "$(stat -c %i "$runs/$made"/undone-* | grep -c "^$inode\$")" = 1 ] ||
   fail "a.txt was copied, not moved, into the journal"
 
 # What stands in a made file's place with --force is removed as ever, not moved.
@@ -43,7 +47,7 @@ aside=$(find "$runs/$made" -name 'removed-*' | wc -l)
 rm drives/d/out/deep/b.txt && mkdir drives/d/out/deep/b.txt
 "$tamblo" --undo --force > undo.out 2>&1 && fail "--undo --force removed a directory"
 [ -d drives/d/out/deep/b.txt ] || fail "the directory in b.txt's place is gone"
-[ -z "$(find "$runs" -name 'removed-*' -type d)" ] || fail "a directory was moved into the journal"
+[ -z "$(find "$runs" -name 'undone-*' -type d)" ] || fail "a directory was moved into the journal"
 rmdir drives/d/out/deep/b.txt
 
 # Pruning: of three runs kept, the oldest goes, unless its index is held by another process.

@@ -12,6 +12,7 @@
 #include "descriptor.h"
 #include "directory.h"
 #include "durability.h"
+#include "interruption.h"
 #include "journal_host.h"
 #include "leftovers.h"
 
@@ -45,10 +46,9 @@ std::string joined(const std::string& directory, std::string_view name) {
   return path;
 }
 
-// Removes the oldest runs under `root` until fewer than `keep` are left, leaving any that
-// is still going. Only the lock on its index tells that: no index is read.
-void dropOldRuns(const std::string& root, std::size_t keep) {
-  const std::vector<std::string> ids = runIds(root);
+// Removes the oldest of the runs `ids` under `root` until fewer than `keep` are left,
+// leaving any that is still going. Only the lock on its index tells that: no index is read.
+void dropOldRuns(const std::string& root, const std::vector<std::string>& ids, std::size_t keep) {
   std::size_t left = ids.size();
   for (auto id = ids.rbegin(); id != ids.rend() && left >= keep; ++id) {
     const std::string directory = joined(root, *id);
@@ -68,7 +68,33 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
     *err = "no home directory to keep the journal in (set XDG_STATE_HOME, or use --no-journal)";
     return false;
   }
-  dropOldRuns(root, keep);
+  startPruning(root, keep);
+  if (open(root, script, err))
+    return true;
+  if (!pruning_.joinable())
+    return false;
+  // What the pruning frees may be what was missing.
+  finishPruning();
+  return open(root, script, err);
+}
+
+void Journal::startPruning(const std::string& root, std::size_t keep) {
+  // The runs are listed before this one is made, which is never among them. Removing them
+  // is freeing their kept files, which a file system may make wait on the disk: it goes
+  // on beside the run, which waits for it only at its end.
+  std::vector<std::string> ids = runIds(root);
+  if (ids.size() < keep)
+    return;
+  const SignalsHeldBack held;  // signals are the run's to stop on
+  pruning_ = std::thread([root, ids = std::move(ids), keep] { dropOldRuns(root, ids, keep); });
+}
+
+void Journal::finishPruning() {
+  if (pruning_.joinable())
+    pruning_.join();
+}
+
+bool Journal::open(const std::string& root, const std::string& script, std::string* err) {
   const auto now = std::chrono::system_clock::now();
   std::string made;
   Outcome outcome = makeRunDirectory(root, runName(now), &made);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "descriptor.h"
@@ -39,11 +40,13 @@ class Journal {
   Journal() = default;
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
+  ~Journal() { finishPruning(); }
 
   // Starts the journal of a run of `script` (its full host path) in a new directory under
-  // `root`, after removing the oldest runs so that `keep` remain with this one; a run
-  // still going is never removed. False, with one line in `err` naming the directory and
-  // the cause, when the journal cannot be kept: the run must not start then.
+  // `root`, and the removal of the oldest runs so that `keep` remain with this one, done
+  // by the time the journal is destroyed; a run still going is never removed. False, with
+  // one line in `err` naming the directory and the cause, when the journal cannot be
+  // kept: the run must not start then.
   bool begin(const std::string& root, const std::string& script, std::size_t keep,
              std::string* err);
   bool active() const { return index_.isOpen(); }
@@ -75,6 +78,10 @@ class Journal {
   const std::string& failure() const { return failure_; }
 
  private:
+  void startPruning(const std::string& root, std::size_t keep);
+  void finishPruning();
+  // The run's directory and its index made.
+  bool open(const std::string& root, const std::string& script, std::string* err);
   Outcome append(const std::string& line);
   bool leftOut(const std::string& path) const;
   // A host path made absolute from the working directory the run started in.
@@ -87,6 +94,7 @@ class Journal {
   std::size_t kept_ = 0;
   bool syncEach_ = false;
   std::string failure_;
+  std::thread pruning_;
 };
 
 // The host's files with every change a run makes noted in a journal first.

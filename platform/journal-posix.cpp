@@ -6,12 +6,14 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -222,6 +224,26 @@ std::string readIndex(const std::string& path) {
     content.append(buffer, static_cast<std::size_t>(n));
   }
   return content;
+}
+
+long besideThisProcess(const std::function<void()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The run's handlers are the run's: stopped, this process just ends.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+      ::signal(signal, SIG_DFL);
+    work();
+    ::_exit(0);
+  }
+  if (pid < 0)
+    work();
+  return pid;
+}
+
+void waitFor(long pid) {
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 bool RunLock::take(const std::string& directory) {

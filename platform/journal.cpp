@@ -12,7 +12,6 @@
 #include "descriptor.h"
 #include "directory.h"
 #include "durability.h"
-#include "interruption.h"
 #include "journal_host.h"
 #include "leftovers.h"
 
@@ -71,7 +70,7 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
   startPruning(root, keep);
   if (open(root, script, err))
     return true;
-  if (!pruning_.joinable())
+  if (pruning_ <= 0)
     return false;
   // What the pruning frees may be what was missing.
   finishPruning();
@@ -81,17 +80,17 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
 void Journal::startPruning(const std::string& root, std::size_t keep) {
   // The runs are listed before this one is made, which is never among them. Removing them
   // is freeing their kept files, which a file system may make wait on the disk: it goes
-  // on beside the run, which waits for it only at its end.
-  std::vector<std::string> ids = runIds(root);
-  if (ids.size() < keep)
-    return;
-  const SignalsHeldBack held;  // signals are the run's to stop on
-  pruning_ = std::thread([root, ids = std::move(ids), keep] { dropOldRuns(root, ids, keep); });
+  // on beside the run, in a process of its own (no thread's stack or heap in the run's
+  // address space), which the run waits for only at its end.
+  const std::vector<std::string> ids = runIds(root);
+  if (ids.size() >= keep)
+    pruning_ = besideThisProcess([&] { dropOldRuns(root, ids, keep); });
 }
 
 void Journal::finishPruning() {
-  if (pruning_.joinable())
-    pruning_.join();
+  if (pruning_ > 0)
+    waitFor(pruning_);
+  pruning_ = -1;
 }
 
 bool Journal::open(const std::string& root, const std::string& script, std::string* err) {
@@ -143,18 +142,31 @@ Outcome Journal::append(const std::string& line) {
   return {};
 }
 
+Outcome Journal::note(const JournalRecord& record) {
+  line_.clear();
+  appendIndexLine(record, line_);
+  return append(line_);
+}
+
 Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
   if (!active())
     return {};
-  JournalRecord record;
-  record.path = absolute(target);
+  // One record for every file, its room kept from one to the next.
+  JournalRecord& record = placed_;
+  if (isAbsolutePath(target) || workingDirectory_.empty()) {
+    record.path = target;
+  } else {
+    record.path = workingDirectory_;
+    record.path += kHostSeparator;
+    record.path += target;
+  }
   if (leftOut(record.path))
     return {};
   if (!identityOfOpen(fd, &record.now))
     return outcomeOf(-1);
   if (!replacing) {
     record.kind = JournalRecord::Kind::created;
-    return append(indexLine(record));
+    return note(record);
   }
   record.kind = JournalRecord::Kind::replaced;
   record.number = ++kept_;
@@ -164,7 +176,7 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
                " failed: " + std::strerror(done.error);
     return done;
   }
-  const Outcome noted = append(indexLine(record));
+  const Outcome noted = note(record);
   if (!noted)
     (void)removeCreated(kept);
   return noted;
@@ -178,7 +190,7 @@ Outcome Journal::makingDirectory(const std::string& path) {
   record.path = absolute(path);
   if (leftOut(record.path))
     return {};
-  return append(indexLine(record));
+  return note(record);
 }
 
 Outcome Journal::runningCommand(std::size_t line, std::string_view text) {
@@ -188,7 +200,7 @@ Outcome Journal::runningCommand(std::size_t line, std::string_view text) {
   record.kind = JournalRecord::Kind::command;
   record.line = line;
   record.path = std::string(text);
-  return append(indexLine(record));
+  return note(record);
 }
 
 Outcome Journal::end(std::string_view ending, Durability* durability) {

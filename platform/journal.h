@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "descriptor.h"
@@ -83,6 +82,7 @@ class Journal {
   // The run's directory and its index made.
   bool open(const std::string& root, const std::string& script, std::string* err);
   Outcome append(const std::string& line);
+  Outcome note(const JournalRecord& record);
   bool leftOut(const std::string& path) const;
   // A host path made absolute from the working directory the run started in.
   std::string absolute(const std::string& path) const;
@@ -94,7 +94,9 @@ class Journal {
   std::size_t kept_ = 0;
   bool syncEach_ = false;
   std::string failure_;
-  std::thread pruning_;
+  long pruning_ = -1;     // the process removing the oldest runs
+  JournalRecord placed_;  // room kept for the record of each file placed
+  std::string line_;      // and for its line
 };
 
 // The host's files with every change a run makes noted in a journal first.
@@ -136,6 +138,7 @@ class RunLock {
   bool busy() const { return busy_; }
   // Appends a line to the locked index.
   Outcome append(const std::string& line);
+  Outcome note(const JournalRecord& record);
 
  private:
   Descriptor index_;

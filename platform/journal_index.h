@@ -38,20 +38,22 @@ struct JournalRecord {
 
 // A run's journal as read back.
 struct JournalRun {
-  std::string id;         // the name of its directory
-  std::string directory;  // host path
-  std::string script;     // the script's full host path
+  std::string id;            // the name of its directory
+  std::string directory;     // host path
+  std::string script;        // the script's full host path
   std::int64_t started = 0;  // seconds since the epoch
   long pid = 0;
   std::vector<JournalRecord> records;
-  std::string ending;  // "complete", "failed at line N", "stopped by SIGINT"; empty: none
-  std::string undone;  // "undone", "partly undone", "taken back"; empty: not undone
+  std::string ending;     // "complete", "failed at line N", "stopped by SIGINT"; empty: none
+  std::string undone;     // "undone", "partly undone", "taken back"; empty: not undone
   bool readable = false;  // the index has its header
 };
 
 // The lines of an index, each ending in '\n'.
 std::string indexHeader(std::string_view script, std::int64_t started, long pid);
 std::string indexLine(const JournalRecord& record);
+// The same appended to `out`, whose room a writer keeps from one record to the next.
+void appendIndexLine(const JournalRecord& record, std::string& out);
 // How the run ended, or that it was undone: one of the words read back into `ending` or
 // `undone`.
 std::string endingLine(std::string_view ending);

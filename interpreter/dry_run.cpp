@@ -36,7 +36,7 @@ bool isAbsolute(const std::string& path) {
   return !path.empty() && isSeparator(path[0]);
 }
 
-std::string absoluteIn(const std::string& here, std::string path) {
+std::string absoluteIn(const std::string& here, const std::string& path) {
   return isAbsolute(path) ? path : here + (path.empty() ? "" : kSeparators[0] + path);
 }
 
@@ -44,7 +44,7 @@ std::string absolute(std::string path) {
   if (isAbsolute(path))
     return path;
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  return absoluteIn(cwd ? cwd.get() : ".", std::move(path));
+  return absoluteIn(cwd ? cwd.get() : ".", path);
 }
 
 bool startsWithDirectory(const std::string& path, const std::string& directory) {
@@ -138,7 +138,7 @@ ScriptNames::ScriptNames() : drives_(absolute(drivesRoot())), here_(absolute("")
 #endif
 
 std::string ScriptNames::operator()(const std::string& path) const {
-  const std::string hostPath = absoluteIn(here_, path);
+  std::string hostPath = absoluteIn(here_, path);
   if (!drives_.empty() && startsWithDirectory(hostPath, drives_)) {
     const std::string rest = hostPath.substr(drives_.size() + 1);
     if (rest.size() == 1 || rest[1] == '/') {

@@ -22,8 +22,6 @@
 
 namespace tamblo {
 
-namespace {
-
 FileIdentity identityFrom(const struct stat& st) {
   FileIdentity id;
   id.device = static_cast<std::uint64_t>(st.st_dev);
@@ -33,6 +31,8 @@ FileIdentity identityFrom(const struct stat& st) {
   id.mode = static_cast<std::uint32_t>(st.st_mode);
   return id;
 }
+
+namespace {
 
 // Every byte of `in` to `out`: a clone where the file system shares data, else the
 // kernel's copy, else read and written. Not stopped by a signal: taking a run back after

@@ -148,7 +148,8 @@ Outcome Journal::note(const JournalRecord& record) {
   return append(line_);
 }
 
-Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
+Outcome Journal::placing(const std::string& target, int fd, bool replacing,
+                         const FileIdentity* identity) {
   if (!active())
     return {};
   // One record for every file, its room kept from one to the next.
@@ -162,7 +163,9 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
   }
   if (leftOut(record.path))
     return {};
-  if (!identityOfOpen(fd, &record.now))
+  if (identity)
+    record.now = *identity;
+  else if (!identityOfOpen(fd, &record.now))
     return outcomeOf(-1);
   if (!replacing) {
     record.kind = JournalRecord::Kind::created;
@@ -208,7 +211,7 @@ Outcome Journal::end(std::string_view ending, Durability* durability) {
     return {};
   if (const Outcome written = append(endingLine(ending)); !written)
     return written;
-  return durability ? durability->placing(index_.get(), directory_) : Outcome{};
+  return durability ? durability->placing(index_.get(), directory_, nullptr) : Outcome{};
 }
 
 Outcome Journal::markTakenBack() {

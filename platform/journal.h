@@ -57,8 +57,8 @@ class Journal {
 
   // The complete file `fd` is about to take the place of `target`, an existing file when
   // `replacing`: that file is kept first, and both are noted. A failure leaves the target
-  // to stay as it is.
-  Outcome placing(const std::string& target, int fd, bool replacing);
+  // to stay as it is. `identity`: the new file's, when the caller has it.
+  Outcome placing(const std::string& target, int fd, bool replacing, const FileIdentity* identity);
   // The directory `path` is about to be made.
   Outcome makingDirectory(const std::string& path);
   // A command line (script line `line`) is about to run.
@@ -118,8 +118,9 @@ class JournaledFiles final : public FileSystem {
   }
   Outcome removeFile(const std::string& path) override { return host_.removeFile(path); }
   bool writesInPlace() const override { return true; }
-  Outcome placing(const std::string& target, int fd, bool replacing) override {
-    return journal_.placing(target, fd, replacing);
+  Outcome placing(const std::string& target, int fd, bool replacing,
+                  const FileIdentity* identity) override {
+    return journal_.placing(target, fd, replacing, identity);
   }
 
  private:

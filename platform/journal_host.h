@@ -38,6 +38,10 @@ Descriptor createIndex(const std::string& path, Outcome* why);
 bool syncIndex(int fd);
 // The identity of an open file.
 bool identityOfOpen(int fd, FileIdentity* id);
+#ifndef _WIN32
+// The identity of a file by its status.
+FileIdentity identityFrom(const struct stat& st);
+#endif
 // `target` kept as `kept`: a second name of its data, else a copy with its permission
 // bits, owner and times (`copied` then). `old` is the kept file's identity as the
 // target had it.

@@ -14,12 +14,14 @@
 # the tenth. Row "+prune" starts from ten instead, and so also removes the oldest with
 # the old files it kept: the cost of pruning, which a real run pays when it starts.
 # Prints the number of cores the benchmark may use (run it under taskset to choose them),
-# each row's median, and the ratio of each row's time to the journaled run's.
+# each row's median of the medians of its rounds (every row once a round, so that a change
+# in the machine's load falls on all), and the ratio of each row's time to the journaled
+# run's.
 #
-#   taskset -c 8-14 bench/journal-bench.sh [path/to/tamblo]   (BENCH_DIR, BENCH_RUNS;
-#                                                              BENCH_JOBS="m u")
+#   taskset -c 8-14 bench/journal-bench.sh [path/to/tamblo]   (BENCH_DIR, BENCH_RUNS,
+#                                              BENCH_ROUNDS; BENCH_JOBS="m u")
 set -eu
-default_runs=5
+default_runs=3
 . "$(dirname "$0")/lib.sh"
 
 need perl:perl hyperfine:hyperfine /usr/bin/time:time
@@ -92,28 +94,33 @@ journal() {
 }
 
 run="$tamblo tree.tmb < /dev/null > /dev/null"
-bench m tamblo 10000 files/s "$run" "$tree_new; $(journal m)"
-bench m --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
-  "$tree_new; $(journal m)"
-bench m +prune 10000 files/s "$run" "$tree_new; $(journal m prune)"
-bench k tamblo 10000 files/s "$run" "$tree_old; $(journal k)"
-bench k --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
-  "$tree_old; $(journal k)"
-bench k +prune 10000 files/s "$run" "$tree_old; $(journal k prune)"
-big="$tamblo big.tmb < /dev/null > /dev/null"
-bench a tamblo "$mib" MiB/s "$big" "$big_new; $(journal a)"
-bench a --no-journal "$mib" MiB/s "$tamblo --no-journal big.tmb < /dev/null > /dev/null" \
-  "$big_new; $(journal a)"
-bench a +prune "$mib" MiB/s "$big" "$big_new; $(journal a prune)"
-transplanted="$tamblo transplant.tmb < /dev/null > /dev/null"
-bench t tamblo 100 MiB/s "$transplanted" "$transplant; $(journal t)"
-bench t --no-journal 100 MiB/s "$tamblo --no-journal transplant.tmb < /dev/null > /dev/null" \
-  "$transplant; $(journal t)"
-bench t +prune 100 MiB/s "$transplanted" "$transplant; $(journal t prune)"
-bench u tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_new; $(journal m) && $run"
-bench u run 10000 files/s "$run" "$tree_new; $(journal m)"
-bench r tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_old; $(journal k) && $run"
-bench r run 10000 files/s "$run" "$tree_old; $(journal k)"
+rounds=${BENCH_ROUNDS:-3}
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds"
+  bench m tamblo 10000 files/s "$run" "$tree_new; $(journal m)"
+  bench m --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
+    "$tree_new; $(journal m)"
+  bench m +prune 10000 files/s "$run" "$tree_new; $(journal m prune)"
+  bench k tamblo 10000 files/s "$run" "$tree_old; $(journal k)"
+  bench k --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
+    "$tree_old; $(journal k)"
+  bench k +prune 10000 files/s "$run" "$tree_old; $(journal k prune)"
+  big="$tamblo big.tmb < /dev/null > /dev/null"
+  bench a tamblo "$mib" MiB/s "$big" "$big_new; $(journal a)"
+  bench a --no-journal "$mib" MiB/s "$tamblo --no-journal big.tmb < /dev/null > /dev/null" \
+    "$big_new; $(journal a)"
+  bench a +prune "$mib" MiB/s "$big" "$big_new; $(journal a prune)"
+  transplanted="$tamblo transplant.tmb < /dev/null > /dev/null"
+  bench t tamblo 100 MiB/s "$transplanted" "$transplant; $(journal t)"
+  bench t --no-journal 100 MiB/s "$tamblo --no-journal transplant.tmb < /dev/null > /dev/null" \
+    "$transplant; $(journal t)"
+  bench t +prune 100 MiB/s "$transplanted" "$transplant; $(journal t prune)"
+  bench u tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_new; $(journal m) && $run"
+  bench u run 10000 files/s "$run" "$tree_new; $(journal m)"
+  bench r tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_old; $(journal k) && $run"
+  bench r run 10000 files/s "$run" "$tree_old; $(journal k)"
+done
+merge_rounds
 
 goal m --no-journal 0.952 "(m) the journal costs at most 5 % on the mirror tree"
 goal k --no-journal 0.952 "(k) the journal costs at most 5 % on the mirror tree into its old files"

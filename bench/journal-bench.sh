@@ -93,30 +93,44 @@ journal() {
     "${2:+&& cp -r fixtures/$1/oldest '$runs_dir/19990101-000000.000000-1'}"
 }
 
+# settle JOB COMMAND START: job JOB run once, unmeasured, before its rows, so that the
+# first row does not meet what the last job left the disk doing.
+settle() {
+  wanted "$1" || return 0
+  sh -c "$3" && sh -c "$2" > /dev/null 2>&1
+  sync
+}
+
 run="$tamblo tree.tmb < /dev/null > /dev/null"
 rounds=${BENCH_ROUNDS:-3}
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds"
+  settle m "$run" "$tree_new; $(journal m)"
   bench m tamblo 10000 files/s "$run" "$tree_new; $(journal m)"
   bench m --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
     "$tree_new; $(journal m)"
   bench m +prune 10000 files/s "$run" "$tree_new; $(journal m prune)"
+  settle k "$run" "$tree_old; $(journal k)"
   bench k tamblo 10000 files/s "$run" "$tree_old; $(journal k)"
   bench k --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
     "$tree_old; $(journal k)"
   bench k +prune 10000 files/s "$run" "$tree_old; $(journal k prune)"
   big="$tamblo big.tmb < /dev/null > /dev/null"
+  settle a "$big" "$big_new; $(journal a)"
   bench a tamblo "$mib" MiB/s "$big" "$big_new; $(journal a)"
   bench a --no-journal "$mib" MiB/s "$tamblo --no-journal big.tmb < /dev/null > /dev/null" \
     "$big_new; $(journal a)"
   bench a +prune "$mib" MiB/s "$big" "$big_new; $(journal a prune)"
   transplanted="$tamblo transplant.tmb < /dev/null > /dev/null"
+  settle t "$transplanted" "$transplant; $(journal t)"
   bench t tamblo 100 MiB/s "$transplanted" "$transplant; $(journal t)"
   bench t --no-journal 100 MiB/s "$tamblo --no-journal transplant.tmb < /dev/null > /dev/null" \
     "$transplant; $(journal t)"
   bench t +prune 100 MiB/s "$transplanted" "$transplant; $(journal t prune)"
+  settle u "$run" "$tree_new; $(journal m)"
   bench u tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_new; $(journal m) && $run"
   bench u run 10000 files/s "$run" "$tree_new; $(journal m)"
+  settle r "$run" "$tree_old; $(journal k)"
   bench r tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_old; $(journal k) && $run"
   bench r run 10000 files/s "$run" "$tree_old; $(journal k)"
 done

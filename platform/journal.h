@@ -139,7 +139,6 @@ class RunLock {
   bool busy() const { return busy_; }
   // Appends a line to the locked index.
   Outcome append(const std::string& line);
-  Outcome note(const JournalRecord& record);
 
  private:
   Descriptor index_;

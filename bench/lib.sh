@@ -79,6 +79,29 @@ bench() {
   printf '%s %-10s %8.3f s\n' "$job" "$name" "$median"
 }
 
+# Each row measured in several rounds, the rows of a job taking turns, so that a change in
+# the shared machine's load falls on them all: a row's time is the median of its rounds'
+# medians, its peak RSS the highest. Call once every round has run.
+merge_rounds() {
+  perl -e '
+    my (@order, %s, %kb, %rest);
+    open my $in, "<", $ARGV[0] or die;
+    while (<$in>) {
+      my ($job, $name, $s, $kb, @rest) = split;
+      my $key = "$job $name";
+      push @order, $key unless $s{$key};
+      push @{$s{$key}}, $s; $kb{$key} = $kb > ($kb{$key} // 0) ? $kb : $kb{$key};
+      $rest{$key} = "@rest";
+    }
+    open my $out, ">", $ARGV[0] or die;
+    for my $key (@order) {
+      my @sorted = sort { $a <=> $b } @{$s{$key}};
+      my $median = @sorted % 2 ? $sorted[$#sorted / 2]
+                               : ($sorted[@sorted / 2 - 1] + $sorted[@sorted / 2]) / 2;
+      print $out "$key $median $kb{$key} $rest{$key}\n";
+    }' "$results"
+}
+
 goal() {
   wanted "$1" || return 0
   echo "$1 $2 $3 $4" >> "$goals"

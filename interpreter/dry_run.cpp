@@ -28,15 +28,23 @@ bool isSeparator(char c) {
   return kSeparators.find(c) != std::string_view::npos;
 }
 
-std::string absolute(std::string path) {
-  if (!path.empty() && isSeparator(path[0]))
-    return path;
+bool isAbsolute(const std::string& path) {
 #ifdef _WIN32
   if (path.size() >= 2 && path[1] == ':')
-    return path;
+    return true;
 #endif
+  return !path.empty() && isSeparator(path[0]);
+}
+
+std::string absoluteIn(const std::string& here, const std::string& path) {
+  return isAbsolute(path) ? path : here + (path.empty() ? "" : kSeparators[0] + path);
+}
+
+std::string absolute(std::string path) {
+  if (isAbsolute(path))
+    return path;
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  return std::string(cwd ? cwd.get() : ".") + (path.empty() ? "" : kSeparators[0] + path);
+  return absoluteIn(cwd ? cwd.get() : ".", path);
 }
 
 bool startsWithDirectory(const std::string& path, const std::string& directory) {
@@ -54,35 +62,6 @@ std::string backslashed(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
-
-// Host paths as a script would name them: `D:\site\a.html` on a drive, a relative path
-// under the working directory, else the host path itself.
-class ScriptNames {
- public:
-#ifdef _WIN32
-  // Windows paths are the script's own.
-  ScriptNames() : here_(absolute("")) {}
-#else
-  ScriptNames() : drives_(absolute(drivesRoot())), here_(absolute("")) {}
-#endif
-
-  std::string operator()(const std::string& hostPath) const {
-    if (!drives_.empty() && startsWithDirectory(hostPath, drives_)) {
-      const std::string rest = hostPath.substr(drives_.size() + 1);
-      if (rest.size() == 1 || rest[1] == '/') {
-        const char letter = static_cast<char>(rest[0] & ~0x20);
-        return std::string(1, letter) + ":" +
-               (rest.size() > 1 ? backslashed(rest.substr(1)) : "\\");
-      }
-    }
-    if (startsWithDirectory(hostPath, here_))
-      return backslashed(hostPath.substr(here_.size() + 1));
-    return hostPath;
-  }
-
- private:
-  std::string drives_, here_;
-};
 
 // A script path with `.` and `..` taken as the host layer takes them (never above a
 // drive's root), its separators backslashes; the letters as the script wrote them.
@@ -151,8 +130,29 @@ std::string spelt(const std::unordered_map<std::string, std::string>& spellings,
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows paths are the script's own.
+ScriptNames::ScriptNames() : here_(absolute("")) {}
+#else
+ScriptNames::ScriptNames() : drives_(absolute(drivesRoot())), here_(absolute("")) {}
+#endif
+
+std::string ScriptNames::operator()(const std::string& path) const {
+  std::string hostPath = absoluteIn(here_, path);
+  if (!drives_.empty() && startsWithDirectory(hostPath, drives_)) {
+    const std::string rest = hostPath.substr(drives_.size() + 1);
+    if (rest.size() == 1 || rest[1] == '/') {
+      const char letter = static_cast<char>(rest[0] & ~0x20);
+      return std::string(1, letter) + ":" + (rest.size() > 1 ? backslashed(rest.substr(1)) : "\\");
+    }
+  }
+  if (startsWithDirectory(hostPath, here_))
+    return backslashed(hostPath.substr(here_.size() + 1));
+  return hostPath;
+}
+
 std::string scriptName(const std::string& hostPath) {
-  return ScriptNames()(absolute(hostPath));
+  return ScriptNames()(hostPath);
 }
 
 void rememberSpelling(State& state, const std::string& scriptPath) {

@@ -20,8 +20,19 @@ bool showChanges(Staging& staging, const State& state, bool colour);
 // Remembers how the script spells `scriptPath`, a file or directory an entry wrote.
 void rememberSpelling(State& state, const std::string& scriptPath);
 
-// A host path as a script would name it, as the diff's headers do: `D:\site\a.html` on a
-// drive, a relative path under the working directory, else the host path itself.
+// Host paths as a script would name them, as the diff's headers do: `D:\site\a.html` on a
+// drive, a relative path under the working directory, else the host path itself. The
+// drives' directory and the working directory are read once, when it is made.
+class ScriptNames {
+ public:
+  ScriptNames();
+  std::string operator()(const std::string& hostPath) const;
+
+ private:
+  std::string drives_, here_;
+};
+
+// One host path named so.
 std::string scriptName(const std::string& hostPath);
 
 }  // namespace tamblo

@@ -1,5 +1,6 @@
 #include "undo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -54,8 +55,8 @@ bool isOldAgain(const JournalRecord& record, const FileIdentity& found) {
 // What is to be done with one record's file.
 enum class Step : std::uint8_t { nothing, undo, changed };
 
-Step stepFor(const JournalRecord& record, bool force) {
-  FileIdentity found;
+// `found`: the file at the record's path, if any.
+Step stepFor(const JournalRecord& record, bool force, FileIdentity& found) {
   const bool exists = identityOf(record.path, &found);
   if (record.kind == Kind::replaced && exists && isOldAgain(record, found))
     return Step::nothing;
@@ -64,6 +65,18 @@ Step stepFor(const JournalRecord& record, bool force) {
   if (exists && found == record.now)
     return Step::undo;
   return force ? Step::undo : Step::changed;
+}
+
+// Where the file a run left is put aside as it is taken back, named by its record's place
+// in the index: only a regular file, never what --force finds in its place.
+std::string asideFile(const JournalRun& run, std::size_t position, const FileIdentity& found) {
+  if ((found.mode & S_IFMT) != S_IFREG)
+    return {};
+#ifdef _WIN32
+  return run.directory + "\\undone-" + std::to_string(position);
+#else
+  return run.directory + "/undone-" + std::to_string(position);
+#endif
 }
 
 // Takes back the records one by one, or with `show`, only says what that would change.
@@ -75,13 +88,14 @@ class TakingBack {
   TakenBack all() {
     if (!show_)
       hiddenCopies();
-    for (auto record = run_.records.rbegin(); record != run_.records.rend(); ++record) {
+    for (std::size_t at = run_.records.size(); at > 0; --at) {
+      const JournalRecord* record = &run_.records[at - 1];
       if (show_ && show_->halted)
         break;
       switch (record->kind) {
         case Kind::replaced:
         case Kind::created:
-          file(*record);
+          file(*record, at);
           break;
         case Kind::directory:
           directory(*record);
@@ -104,24 +118,26 @@ class TakingBack {
     }
   }
 
-  void file(const JournalRecord& record) {
-    const std::string name = scriptName(record.path);
-    const Step step = stepFor(record, force_);
+  void file(const JournalRecord& record, std::size_t position) {
+    FileIdentity found;
+    const Step step = stepFor(record, force_, found);
     if (step == Step::changed) {
-      say(name + " changed since the run: left as it is");
+      say(names_(record.path) + " changed since the run: left as it is");
       ++done_.left;
       return;
     }
     if (step == Step::nothing)
       return;
     const bool restore = record.kind == Kind::replaced;
+    const std::string name = names_(record.path);
     if (show_) {
       showFile(record, name, restore);
       return;
     }
+    const std::string aside = asideFile(run_, position, found);
     told(name, restore,
-         restore ? putBack(keptFile(run_, record), record.path, record.copied)
-                 : removeCreated(record.path));
+         restore ? putBack(keptFile(run_, record), record.path, record.copied, aside)
+                 : removeCreated(record.path, aside));
   }
 
   // A file put back (`restore`) or removed, counted; said when it failed, or `tellEach_`.
@@ -151,7 +167,7 @@ class TakingBack {
     for (const std::string& directory : directories) {
       for (const std::string& name : hiddenCopiesOfRun(host, directory, run_.pid)) {
         const std::string path = inDirectory(directory, name);
-        told(scriptName(path), false, removeCreated(path));
+        told(names_(path), false, removeCreated(path));
       }
     }
   }
@@ -176,7 +192,7 @@ class TakingBack {
     FileIdentity found;
     if (!identityOf(record.path, &found))
       return;
-    const std::string name = scriptName(record.path);
+    const std::string name = names_(record.path);
     if (show_) {
       ++done_.removed;
       return;
@@ -206,6 +222,7 @@ class TakingBack {
   bool force_;
   bool tellEach_;
   DiffOutput* show_;
+  const ScriptNames names_;
   TakenBack done_;
 };
 
@@ -241,21 +258,26 @@ bool sameScript(const std::string& a, const std::string& b) {
 }
 
 // The run to take back: the one named by its id, else the latest (of `script`) that
-// changed anything and was not taken back by itself; null when there is none.
-const JournalRun* latestRun(const std::vector<JournalRun>& runs, const std::string& named,
-                            const std::string& script) {
-  for (const JournalRun& run : runs) {
-    if (!named.empty() && run.id == named)
-      return &run;
+// changed anything and was not taken back by itself; false when there is none. The runs
+// are read newest first, up to it.
+bool latestRun(const std::string& root, const std::string& named, const std::string& script,
+               JournalRun& found) {
+  for (std::string& id : runIds(root)) {
+    if (!named.empty() && id == named) {
+      found = readRun(root, std::move(id));
+      return found.readable;
+    }
   }
-  for (const JournalRun& run : runs) {
+  for (std::string& id : runIds(root)) {
+    JournalRun run = readRun(root, std::move(id));
     if (!run.readable || (!script.empty() && !sameScript(run.script, script)))
       continue;
     if (run.undone == "taken back" || !changedAnything(run))
       continue;
-    return &run;
+    found = std::move(run);
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 int showUndo(const JournalRun& run, const UndoRequest& request) {
@@ -321,13 +343,13 @@ int undoLatestRun(const UndoRequest& request) {
   const std::string root = journalRoot();
   const std::string script =
       request.script.empty() ? std::string() : fullScriptPath(request.script);
-  const std::vector<JournalRun> runs = readRuns(root);
-  const JournalRun* run = latestRun(runs, request.script, script);
-  if (!run) {
+  JournalRun latest;
+  if (!latestRun(root, request.script, script, latest)) {
     std::cerr << "tamblo: no run " << (script.empty() ? "" : "of " + shown(script) + ' ')
               << "to undo in " << shown(root) << '\n';
     return kExitFailure;
   }
+  const JournalRun* run = &latest;
   const std::string which = (run->id == request.script ? "the run"
                              : script.empty()          ? "the last run"
                                                        : "the last run of " + shown(script)) +

@@ -148,12 +148,17 @@ Outcome AtomicFile::replaceTarget() {
     return {EBADF};
   if (!writer_.flush())
     return {writer_.error()};
-  // Where the file will be once in place, and with --fsync its data on disk before that.
+  // Where the file will be once in place, and with --fsync its data on disk before that;
+  // the file's identity learnt there serves the journal too.
+  FileIdentity identity;
+  const FileIdentity* known = nullptr;
   if (durability_) {
-    if (const Outcome placed = durability_->placing(fd, splitHostPath(target_).directory); !placed)
+    const std::string_view directory = splitHostPath(target_).directory;
+    if (const Outcome placed = durability_->placing(fd, directory, &identity); !placed)
       return placed;
+    known = &identity;
   }
-  if (const Outcome noted = files_.placing(target_, fd, exists_); !noted)
+  if (const Outcome noted = files_.placing(target_, fd, exists_, known); !noted)
     return noted;
   if (temporary_.empty()) {
     // A staged target is nobody else's, and a rename over it would have the file system
@@ -163,7 +168,7 @@ Outcome AtomicFile::replaceTarget() {
     Outcome linked = exists_ ? Outcome{EEXIST} : linkAnonymous(fd, target_);
     // A file that appeared meanwhile is replaced below, and so kept first.
     if (!exists_ && linked.error == EEXIST && files_.writesInPlace()) {
-      if (const Outcome noted = files_.placing(target_, fd, true); !noted)
+      if (const Outcome noted = files_.placing(target_, fd, true, known); !noted)
         return noted;
     }
     if (linked) {

@@ -117,12 +117,12 @@ Outcome AtomicFile::replaceTarget() {
     return {writer_.error()};
   // Flushed to disk before it is closed and moved, as nothing later syncs the volume.
   if (durability_) {
-    if (const Outcome placed = durability_->placing(fd, {}); !placed)
+    if (const Outcome placed = durability_->placing(fd, {}, nullptr); !placed)
       return placed;
   }
   if (!settle(fd, target_))
     return {lastError()};
-  if (const Outcome noted = files_.placing(target_, fd, exists_); !noted)
+  if (const Outcome noted = files_.placing(target_, fd, exists_, nullptr); !noted)
     return noted;
   if (!closeTemporary())
     return {writer_.error() ? writer_.error() : EIO};

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "journal_host.h"
+
 namespace tamblo {
 
 namespace {
@@ -32,10 +34,12 @@ bool syncFileSystem(int fd) {
 
 }  // namespace
 
-Outcome Durability::placing(int fd, std::string_view directory) {
+Outcome Durability::placing(int fd, std::string_view directory, FileIdentity* identity) {
   struct stat st;
   if (::fstat(fd, &st) != 0)
     return outcomeOf(-1);
+  if (identity)
+    *identity = identityFrom(st);
   const auto device = static_cast<unsigned long long>(st.st_dev);
   bool known = false;
   for (const FileSystem& written : written_)

@@ -7,7 +7,7 @@
 
 namespace tamblo {
 
-Outcome Durability::placing(int fd, std::string_view /*directory*/) {
+Outcome Durability::placing(int fd, std::string_view /*directory*/, FileIdentity* /*identity*/) {
   // No call here syncs a whole volume without privilege: each file is flushed before it
   // is closed, and MoveFileEx writes its new name through.
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));

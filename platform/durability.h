@@ -24,8 +24,9 @@ class Durability {
   // A complete file (`fd`) about to take its place in `directory` (a host path): notes
   // its file system and, when asked for each file, writes its data to disk first. On Windows, with
   // no way to sync a volume, every such file is flushed here. Why the data could not be
-  // written, when it could not.
-  Outcome placing(int fd, std::string_view directory);
+  // written, when it could not. `identity`, when not null, is given the file's where the
+  // host learns it here (not on Windows), so that the journal need not look again.
+  Outcome placing(int fd, std::string_view directory, FileIdentity* identity);
 
   // Writes every file system noted to disk, once each. False, with one line in `err`
   // naming the file system's directory and the cause, when one failed.

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "journal_index.h"
+
 namespace tamblo {
 
 // A target on a drive that a symbolic link on its way leads out of the drive directory.
@@ -58,8 +60,10 @@ class FileSystem {
   virtual bool writesInPlace() const = 0;
   // The complete file `fd` is about to take the place of `target`, an existing file when
   // `replacing`: a run's journal notes it first (journal.h), and a refusal leaves the
-  // target as it is.
-  virtual Outcome placing(const std::string& /*target*/, int /*fd*/, bool /*replacing*/) {
+  // target as it is. `identity` is the file's, when the caller has learnt it; null: it
+  // is looked up.
+  virtual Outcome placing(const std::string& /*target*/, int /*fd*/, bool /*replacing*/,
+                          const FileIdentity* /*identity*/) {
     return {};
   }
   // Whether every change is noted in a run's journal first; what the command interpreter

@@ -6,12 +6,14 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -19,8 +21,6 @@
 #include "journal_host.h"
 
 namespace tamblo {
-
-namespace {
 
 FileIdentity identityFrom(const struct stat& st) {
   FileIdentity id;
@@ -31,6 +31,8 @@ FileIdentity identityFrom(const struct stat& st) {
   id.mode = static_cast<std::uint32_t>(st.st_mode);
   return id;
 }
+
+namespace {
 
 // Every byte of `in` to `out`: a clone where the file system shares data, else the
 // kernel's copy, else read and written. Not stopped by a signal: taking a run back after
@@ -227,17 +229,44 @@ std::string readIndex(const std::string& path) {
   return content;
 }
 
-bool RunLock::take(const JournalRun& run) {
-  index_.reset(::open((run.directory + "/index").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+long besideThisProcess(const std::function<void()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The run's handlers are the run's: stopped, this process just ends.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+      ::signal(signal, SIG_DFL);
+    work();
+    ::_exit(0);
+  }
+  if (pid < 0)
+    work();
+  return pid;
+}
+
+void waitFor(long pid) {
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool RunLock::take(const std::string& directory) {
+  index_.reset(::open((directory + "/index").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  busy_ = false;
   if (index_.isOpen() && ::flock(index_.get(), LOCK_EX | LOCK_NB) == 0)
     return true;
+  busy_ = index_.isOpen() && errno == EWOULDBLOCK;
   index_.reset();
   return false;
 }
 
-Outcome putBack(const std::string& kept, const std::string& target, bool copied) {
-  if (!copied)
+Outcome putBack(const std::string& kept, const std::string& target, bool copied,
+                const std::string& aside) {
+  if (!copied) {
+    // Without the second name the rename frees the data, which is all it would cost.
+    if (!aside.empty())
+      (void)::link(target.c_str(), aside.c_str());
     return outcomeOf(::rename(kept.c_str(), target.c_str()));
+  }
   const Descriptor in(::open(kept.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st;
   if (!in.isOpen() || ::fstat(in.get(), &st) != 0)
@@ -251,7 +280,9 @@ Outcome putBack(const std::string& kept, const std::string& target, bool copied)
   return out.commit() ? Outcome{} : Outcome{out.error()};
 }
 
-Outcome removeCreated(const std::string& path) {
+Outcome removeCreated(const std::string& path, const std::string& aside) {
+  if (!aside.empty() && (::rename(path.c_str(), aside.c_str()) == 0 || errno == ENOENT))
+    return {};
   return outcomeOf(::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "directory.h"
@@ -210,12 +211,25 @@ std::string readIndex(const std::string& path) {
   return content;
 }
 
-bool RunLock::take(const JournalRun& run) {
-  index_ = openLockedIndex(run.directory + "\\index", OPEN_EXISTING, nullptr);
+bool RunLock::take(const std::string& directory) {
+  const std::string index = directory + "\\index";
+  index_ = openLockedIndex(index, OPEN_EXISTING, nullptr);
+  // An index there that will not open is another's.
+  busy_ = !index_.isOpen() && ::GetFileAttributesA(index.c_str()) != INVALID_FILE_ATTRIBUTES;
   return index_.isOpen();
 }
 
-Outcome putBack(const std::string& kept, const std::string& target, bool copied) {
+// Another process would hold handles of ours: the oldest runs are removed here, first.
+long besideThisProcess(const std::function<void()>& work) {
+  work();
+  return -1;
+}
+
+void waitFor(long /*pid*/) {}
+
+// A replaced file's data is freed as the kept one takes its place; nothing is set aside.
+Outcome putBack(const std::string& kept, const std::string& target, bool copied,
+                const std::string& /*aside*/) {
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (!copied)
     return ::MoveFileExA(kept.c_str(), target.c_str(), kReplace) ? Outcome{} : Outcome{lastError()};
@@ -231,7 +245,7 @@ Outcome putBack(const std::string& kept, const std::string& target, bool copied)
   return {};
 }
 
-Outcome removeCreated(const std::string& path) {
+Outcome removeCreated(const std::string& path, const std::string& /*aside*/) {
   return removedOrMissing(::DeleteFileA(path.c_str()));
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "descriptor.h"
 #include "directory.h"
@@ -52,23 +53,19 @@ long processOf(std::string_view name) {
   return pid;
 }
 
-// Removes the oldest runs under `root` until fewer than `keep` are left. A run still going
-// holds its index locked; one without an index yet is left while its process lives.
-void dropOldRuns(const std::string& root, std::size_t keep) {
-  std::vector<std::string> names = runDirectories(root);
-  std::sort(names.begin(), names.end());
-  std::size_t left = names.size();
-  for (auto name = names.begin(); name != names.end() && left >= keep; ++name) {
-    JournalRun run;
-    run.directory = joined(root, *name);
+// Removes the oldest of the runs `ids` under `root` until fewer than `keep` are left. A
+// run still going holds its index locked; one without an index yet is left while its
+// process lives. No index is read.
+void dropOldRuns(const std::string& root, const std::vector<std::string>& ids, std::size_t keep) {
+  std::size_t left = ids.size();
+  for (auto id = ids.rbegin(); id != ids.rend() && left >= keep; ++id) {
+    const std::string directory = joined(root, *id);
     RunLock lock;
-    FileIdentity index;
-    const bool indexed = identityOf(joined(run.directory, kIndexName), &index);
-    if (indexed ? !lock.take(run) : !processIsGone(processOf(*name)))
+    if (!lock.take(directory) && (lock.busy() || !processIsGone(processOf(*id))))
       continue;
     if (kOpenFilesHoldDirectories)
       lock.release();
-    if (removeTree(run.directory.c_str()))
+    if (removeTree(directory.c_str()))
       --left;
   }
 }
@@ -81,7 +78,33 @@ bool Journal::begin(const std::string& root, const std::string& script, std::siz
     *err = "no home directory to keep the journal in (set XDG_STATE_HOME, or use --no-journal)";
     return false;
   }
-  dropOldRuns(root, keep);
+  startPruning(root, keep);
+  if (open(root, script, err))
+    return true;
+  if (pruning_ <= 0)
+    return false;
+  // What the pruning frees may be what was missing.
+  finishPruning();
+  return open(root, script, err);
+}
+
+void Journal::startPruning(const std::string& root, std::size_t keep) {
+  // The runs are listed before this one is made, which is never among them. Removing them
+  // is freeing their kept files, which a file system may make wait on the disk: it goes
+  // on beside the run, in a process of its own (no thread's stack or heap in the run's
+  // address space), which the run waits for only at its end.
+  const std::vector<std::string> ids = runIds(root);
+  if (ids.size() >= keep)
+    pruning_ = besideThisProcess([&] { dropOldRuns(root, ids, keep); });
+}
+
+void Journal::finishPruning() {
+  if (pruning_ > 0)
+    waitFor(pruning_);
+  pruning_ = -1;
+}
+
+bool Journal::open(const std::string& root, const std::string& script, std::string* err) {
   const auto now = std::chrono::system_clock::now();
   std::string made;
   Outcome outcome = makeRunDirectory(root, runName(now), &made);
@@ -131,18 +154,34 @@ Outcome Journal::append(const std::string& line) {
   return {};
 }
 
-Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
+Outcome Journal::note(const JournalRecord& record) {
+  line_.clear();
+  appendIndexLine(record, line_);
+  return append(line_);
+}
+
+Outcome Journal::placing(const std::string& target, int fd, bool replacing,
+                         const FileIdentity* identity) {
   if (!active())
     return {};
-  JournalRecord record;
-  record.path = absolute(target);
+  // One record for every file, its room kept from one to the next.
+  JournalRecord& record = placed_;
+  if (isAbsolutePath(target) || workingDirectory_.empty()) {
+    record.path = target;
+  } else {
+    record.path = workingDirectory_;
+    record.path += kHostSeparator;
+    record.path += target;
+  }
   if (leftOut(record.path))
     return {};
-  if (!identityOfOpen(fd, &record.now))
+  if (identity)
+    record.now = *identity;
+  else if (!identityOfOpen(fd, &record.now))
     return outcomeOf(-1);
   if (!replacing) {
     record.kind = JournalRecord::Kind::created;
-    return append(indexLine(record));
+    return note(record);
   }
   record.kind = JournalRecord::Kind::replaced;
   record.number = ++kept_;
@@ -152,7 +191,7 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing) {
                " failed: " + std::strerror(done.error);
     return done;
   }
-  const Outcome noted = append(indexLine(record));
+  const Outcome noted = note(record);
   if (!noted)
     (void)removeCreated(kept);
   return noted;
@@ -166,7 +205,7 @@ Outcome Journal::makingDirectory(const std::string& path) {
   record.path = absolute(path);
   if (leftOut(record.path))
     return {};
-  return append(indexLine(record));
+  return note(record);
 }
 
 Outcome Journal::runningCommand(std::size_t line, std::string_view text) {
@@ -176,7 +215,7 @@ Outcome Journal::runningCommand(std::size_t line, std::string_view text) {
   record.kind = JournalRecord::Kind::command;
   record.line = line;
   record.path = std::string(text);
-  return append(indexLine(record));
+  return note(record);
 }
 
 Outcome Journal::end(std::string_view ending, Durability* durability) {
@@ -184,7 +223,7 @@ Outcome Journal::end(std::string_view ending, Durability* durability) {
     return {};
   if (const Outcome written = append(endingLine(ending)); !written)
     return written;
-  return durability ? durability->placing(index_.get(), directory_) : Outcome{};
+  return durability ? durability->placing(index_.get(), directory_, nullptr) : Outcome{};
 }
 
 Outcome Journal::markTakenBack() {
@@ -211,17 +250,24 @@ Outcome RunLock::append(const std::string& line) {
   return writeAll(index_.get(), line.data(), line.size()) ? Outcome{} : outcomeOf(-1);
 }
 
+std::vector<std::string> runIds(const std::string& root) {
+  std::vector<std::string> ids = runDirectories(root);
+  std::sort(ids.begin(), ids.end(), std::greater<>());
+  return ids;
+}
+
+JournalRun readRun(const std::string& root, std::string id) {
+  JournalRun run;
+  run.directory = joined(root, id);
+  run.id = std::move(id);
+  parseIndex(readIndex(joined(run.directory, kIndexName)), run);
+  return run;
+}
+
 std::vector<JournalRun> readRuns(const std::string& root) {
   std::vector<JournalRun> runs;
-  for (std::string& name : runDirectories(root)) {
-    JournalRun run;
-    run.directory = joined(root, name);
-    run.id = std::move(name);
-    parseIndex(readIndex(joined(run.directory, kIndexName)), run);
-    runs.push_back(std::move(run));
-  }
-  std::sort(runs.begin(), runs.end(),
-            [](const JournalRun& a, const JournalRun& b) { return a.id > b.id; });
+  for (std::string& id : runIds(root))
+    runs.push_back(readRun(root, std::move(id)));
   return runs;
 }
 

@@ -29,17 +29,23 @@ std::string journalRoot();
 // The runs kept under `root`, newest first; those whose index cannot be read are there too
 // (`readable` false), so that they can be named.
 std::vector<JournalRun> readRuns(const std::string& root);
+// The names of the runs kept under `root`, newest first, none of them read.
+std::vector<std::string> runIds(const std::string& root);
+// The run `id` under `root`, its index read back.
+JournalRun readRun(const std::string& root, std::string id);
 
 class Journal {
  public:
   Journal() = default;
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
+  ~Journal() { finishPruning(); }
 
   // Starts the journal of a run of `script` (its full host path) in a new directory under
-  // `root`, after removing the oldest runs so that `keep` remain with this one; a run
-  // still going is never removed. False, with one line in `err` naming the directory and
-  // the cause, when the journal cannot be kept: the run must not start then.
+  // `root`, and the removal of the oldest runs so that `keep` remain with this one, done
+  // by the time the journal is destroyed; a run still going is never removed. False, with
+  // one line in `err` naming the directory and the cause, when the journal cannot be
+  // kept: the run must not start then.
   bool begin(const std::string& root, const std::string& script, std::size_t keep,
              std::string* err);
   bool active() const { return index_.isOpen(); }
@@ -51,8 +57,8 @@ class Journal {
 
   // The complete file `fd` is about to take the place of `target`, an existing file when
   // `replacing`: that file is kept first, and both are noted. A failure leaves the target
-  // to stay as it is.
-  Outcome placing(const std::string& target, int fd, bool replacing);
+  // to stay as it is. `identity`: the new file's, when the caller has it.
+  Outcome placing(const std::string& target, int fd, bool replacing, const FileIdentity* identity);
   // The directory `path` is about to be made.
   Outcome makingDirectory(const std::string& path);
   // A command line (script line `line`) is about to run.
@@ -71,7 +77,12 @@ class Journal {
   const std::string& failure() const { return failure_; }
 
  private:
+  void startPruning(const std::string& root, std::size_t keep);
+  void finishPruning();
+  // The run's directory and its index made.
+  bool open(const std::string& root, const std::string& script, std::string* err);
   Outcome append(const std::string& line);
+  Outcome note(const JournalRecord& record);
   bool leftOut(const std::string& path) const;
   // A host path made absolute from the working directory the run started in.
   std::string absolute(const std::string& path) const;
@@ -83,6 +94,9 @@ class Journal {
   std::size_t kept_ = 0;
   bool syncEach_ = false;
   std::string failure_;
+  long pruning_ = -1;     // the process removing the oldest runs
+  JournalRecord placed_;  // room kept for the record of each file placed
+  std::string line_;      // and for its line
 };
 
 // The host's files with every change a run makes noted in a journal first.
@@ -105,8 +119,9 @@ class JournaledFiles final : public FileSystem {
   Outcome removeFile(const std::string& path) override { return host_.removeFile(path); }
   bool writesInPlace() const override { return true; }
   bool journals() const override { return true; }
-  Outcome placing(const std::string& target, int fd, bool replacing) override {
-    return journal_.placing(target, fd, replacing);
+  Outcome placing(const std::string& target, int fd, bool replacing,
+                  const FileIdentity* identity) override {
+    return journal_.placing(target, fd, replacing, identity);
   }
 
  private:
@@ -118,14 +133,18 @@ class JournaledFiles final : public FileSystem {
 // nor removed while it is undone.
 class RunLock {
  public:
-  // False when another process holds it.
-  bool take(const JournalRun& run);
+  // False when another process holds it, or there is no index to lock (busy() tells).
+  bool take(const std::string& directory);
+  bool take(const JournalRun& run) { return take(run.directory); }
+  // The last take() found the index locked by another process.
+  bool busy() const { return busy_; }
   // Appends a line to the locked index.
   Outcome append(const std::string& line);
   void release() { index_.reset(); }
 
  private:
   Descriptor index_;
+  bool busy_ = false;
 };
 
 // What taking a run back does on the host.
@@ -133,10 +152,17 @@ class RunLock {
 // is none.
 bool identityOf(const std::string& path, FileIdentity* id);
 // The old file kept as `kept` put back in the place of `target`: renamed over it, or,
-// kept as a copy, copied beside it and renamed over it.
-Outcome putBack(const std::string& kept, const std::string& target, bool copied);
-// unlink() and rmdir(); a missing entry counts as removed.
-Outcome removeCreated(const std::string& path);
+// kept as a copy, copied beside it and renamed over it. The file the run left there is
+// given the name `aside` first, when not empty, so that the rename frees nothing now
+// (see removeCreated()).
+Outcome putBack(const std::string& kept, const std::string& target, bool copied,
+                const std::string& aside = {});
+// A file a run made, moved into that run's directory as `aside`, so that its data is freed
+// when the run is pruned, not now: freeing is what removing costs, above all on a file
+// system that discards what it frees. Unlinked where it cannot be moved (another file
+// system), or where `aside` is empty. A missing file counts as removed.
+Outcome removeCreated(const std::string& path, const std::string& aside = {});
+// rmdir(); a missing directory counts as removed.
 Outcome removeEmptyDirectory(const std::string& path);
 
 }  // namespace tamblo

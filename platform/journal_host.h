@@ -1,6 +1,7 @@
 // What the journal asks of the host, apart from the calls a run's undo makes (journal.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ Descriptor createIndex(const std::string& path, Outcome* why);
 bool syncIndex(int fd);
 // The identity of an open file.
 bool identityOfOpen(int fd, FileIdentity* id);
+#ifndef _WIN32
+// The identity of a file by its status.
+FileIdentity identityFrom(const struct stat& st);
+#endif
 // `target` kept as `kept`: a second name of its data, else a copy with its permission
 // bits, owner and times (`copied` then). `old` is the kept file's identity as the
 // target had it.
@@ -49,5 +54,10 @@ Outcome keepOldFile(const std::string& target, const std::string& kept, bool* co
 std::vector<std::string> runDirectories(const std::string& root);
 // The whole content of an index; empty when it cannot be read.
 std::string readIndex(const std::string& path);
+// Runs `work` in a process of its own beside this one, which must have no other thread:
+// its process id, or -1 when none could be started and `work` has run here.
+long besideThisProcess(const std::function<void()>& work);
+// Waits for the process `pid` started so to end.
+void waitFor(long pid);
 
 }  // namespace tamblo

@@ -9,10 +9,36 @@ namespace {
 constexpr std::string_view kMagic = "tamblo journal 1";
 constexpr std::string_view kHex = "0123456789ABCDEF";
 
-std::string identityField(const FileIdentity& id) {
-  return std::to_string(id.device) + ' ' + std::to_string(id.inode) + ' ' +
-         std::to_string(id.size) + ' ' + std::to_string(id.modified) + ' ' +
-         std::to_string(id.mode);
+template <typename Number>
+void appendNumber(Number value, std::string& out) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void appendIdentity(const FileIdentity& id, std::string& out) {
+  appendNumber(id.device, out);
+  out += ' ';
+  appendNumber(id.inode, out);
+  out += ' ';
+  appendNumber(id.size, out);
+  out += ' ';
+  appendNumber(id.modified, out);
+  out += ' ';
+  appendNumber(id.mode, out);
+}
+
+void appendEncoded(std::string_view text, std::string& out) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == '%') {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
 }
 
 template <typename Number>
@@ -95,16 +121,7 @@ void parseLine(std::string_view line, JournalRun& run) {
 std::string encodeField(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f || c == '%') {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
+  appendEncoded(text, out);
   return out;
 }
 
@@ -130,20 +147,37 @@ std::string indexHeader(std::string_view script, std::int64_t started, long pid)
 }
 
 std::string indexLine(const JournalRecord& record) {
+  std::string line;
+  appendIndexLine(record, line);
+  return line;
+}
+
+void appendIndexLine(const JournalRecord& record, std::string& out) {
   using Kind = JournalRecord::Kind;
   switch (record.kind) {
     case Kind::replaced:
-      return "replaced\t" + std::to_string(record.number) + '\t' +
-             (record.copied ? "copy" : "link") + '\t' + identityField(record.old) + '\t' +
-             identityField(record.now) + '\t' + encodeField(record.path) + '\n';
+      out += "replaced\t";
+      appendNumber(record.number, out);
+      out += record.copied ? "\tcopy\t" : "\tlink\t";
+      appendIdentity(record.old, out);
+      out += '\t';
+      appendIdentity(record.now, out);
+      break;
     case Kind::created:
-      return "created\t" + identityField(record.now) + '\t' + encodeField(record.path) + '\n';
+      out += "created\t";
+      appendIdentity(record.now, out);
+      break;
     case Kind::directory:
-      return "directory\t" + encodeField(record.path) + '\n';
+      out += "directory";
+      break;
     case Kind::command:
-      return "command\t" + std::to_string(record.line) + '\t' + encodeField(record.path) + '\n';
+      out += "command\t";
+      appendNumber(record.line, out);
+      break;
   }
-  return {};
+  out += '\t';
+  appendEncoded(record.path, out);
+  out += '\n';
 }
 
 std::string endingLine(std::string_view ending) {

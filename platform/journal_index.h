@@ -52,6 +52,8 @@ struct JournalRun {
 // The lines of an index, each ending in '\n'.
 std::string indexHeader(std::string_view script, std::int64_t started, long pid);
 std::string indexLine(const JournalRecord& record);
+// The same appended to `out`, whose room a writer keeps from one record to the next.
+void appendIndexLine(const JournalRecord& record, std::string& out);
 // How the run ended, or that it was undone: one of the words read back into `ending` or
 // `undone`.
 std::string endingLine(std::string_view ending);

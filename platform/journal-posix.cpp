@@ -140,12 +140,31 @@ Outcome makeRunDirectory(const std::string& root, const std::string& name, std::
 }
 
 Descriptor createIndex(const std::string& path, Outcome* why) {
-  Descriptor index(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+  Descriptor index(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!index.isOpen() || ::flock(index.get(), LOCK_EX | LOCK_NB) != 0) {
     *why = outcomeOf(-1);
     return Descriptor();
   }
   return index;
+}
+
+bool writeIndex(int fd, std::string_view line, std::uint64_t at) {
+  while (!line.empty()) {
+    const ssize_t n = ::pwrite(fd, line.data(), line.size(), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      errno = n == 0 ? ENOSPC : errno;
+      return false;
+    }
+    line.remove_prefix(static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool sizeIndex(int fd, std::uint64_t size) {
+  return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
 bool syncIndex(int fd) {

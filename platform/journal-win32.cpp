@@ -149,6 +149,15 @@ Descriptor createIndex(const std::string& path, Outcome* why) {
   return openLockedIndex(path, CREATE_NEW, why);
 }
 
+// The index grows as it is written, record after record; `at` is where it ends.
+bool writeIndex(int fd, std::string_view line, std::uint64_t /*at*/) {
+  return writeAll(fd, line.data(), line.size());
+}
+
+bool sizeIndex(int /*fd*/, std::uint64_t /*size*/) {
+  return false;
+}
+
 bool syncIndex(int fd) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   return handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle);

@@ -114,7 +114,7 @@ bool Journal::open(const std::string& root, const std::string& script, std::stri
   const std::int64_t started =
       std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   const std::string header = indexHeader(script, started, thisProcess());
-  if (outcome && !writeAll(index.get(), header.data(), header.size()))
+  if (outcome && !writeIndex(index.get(), header, 0))
     outcome = outcomeOf(-1);
   if (!outcome) {
     *err = "cannot keep the journal in " + (made.empty() ? root : made) + ": " +
@@ -126,6 +126,8 @@ bool Journal::open(const std::string& root, const std::string& script, std::stri
   }
   directory_ = std::move(made);
   index_ = std::move(index);
+  written_ = header.size();
+  reserved_ = written_;
   workingDirectory_ = workingDirectory();
   return true;
 }
@@ -145,13 +147,25 @@ bool Journal::leftOut(const std::string& path) const {
 }
 
 Outcome Journal::append(const std::string& line) {
-  if (!writeAll(index_.get(), line.data(), line.size()) ||
-      (syncEach_ && !syncIndex(index_.get()))) {
+  // Room for the records ahead, a stretch at a time: a record that made the index longer
+  // would cost the file system an update of its size besides the write.
+  if (written_ + line.size() > reserved_) {
+    const std::uint64_t wanted = std::max(written_ + line.size() + kReserve, 2 * reserved_);
+    if (sizeIndex(index_.get(), wanted))
+      reserved_ = wanted;
+  }
+  if (!writeIndex(index_.get(), line, written_) || (syncEach_ && !syncIndex(index_.get()))) {
     const int error = errno ? errno : EIO;
     failure_ = "write " + joined(directory_, kIndexName) + " failed: " + std::strerror(error);
     return {error};
   }
+  written_ += line.size();
   return {};
+}
+
+void Journal::trim() {
+  if (active() && reserved_ > written_ && sizeIndex(index_.get(), written_))
+    reserved_ = written_;
 }
 
 Outcome Journal::note(const JournalRecord& record) {
@@ -221,13 +235,17 @@ Outcome Journal::runningCommand(std::size_t line, std::string_view text) {
 Outcome Journal::end(std::string_view ending, Durability* durability) {
   if (!active())
     return {};
-  if (const Outcome written = append(endingLine(ending)); !written)
+  const Outcome written = append(endingLine(ending));
+  trim();
+  if (!written)
     return written;
   return durability ? durability->placing(index_.get(), directory_, nullptr) : Outcome{};
 }
 
 Outcome Journal::markTakenBack() {
-  return active() ? append(undoneLine("taken back")) : Outcome{};
+  const Outcome marked = active() ? append(undoneLine("taken back")) : Outcome{};
+  trim();
+  return marked;
 }
 
 JournalRun Journal::readBack() const {

@@ -39,7 +39,10 @@ class Journal {
   Journal() = default;
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
-  ~Journal() { finishPruning(); }
+  ~Journal() {
+    trim();
+    finishPruning();
+  }
 
   // Starts the journal of a run of `script` (its full host path) in a new directory under
   // `root`, and the removal of the oldest runs so that `keep` remain with this one, done
@@ -82,6 +85,8 @@ class Journal {
   // The run's directory and its index made.
   bool open(const std::string& root, const std::string& script, std::string* err);
   Outcome append(const std::string& line);
+  // The index cut to its records: the room kept ahead of them given back.
+  void trim();
   Outcome note(const JournalRecord& record);
   bool leftOut(const std::string& path) const;
   // A host path made absolute from the working directory the run started in.
@@ -94,6 +99,10 @@ class Journal {
   std::size_t kept_ = 0;
   bool syncEach_ = false;
   std::string failure_;
+  // The index's records end at `written_`; its size, with zeros after them, `reserved_`.
+  static constexpr std::uint64_t kReserve = std::uint64_t{256} * 1024;
+  std::uint64_t written_ = 0;
+  std::uint64_t reserved_ = 0;
   long pruning_ = -1;     // the process removing the oldest runs
   JournalRecord placed_;  // room kept for the record of each file placed
   std::string line_;      // and for its line

@@ -39,6 +39,12 @@ Outcome makeRunDirectory(const std::string& root, const std::string& name, std::
 Descriptor createIndex(const std::string& path, Outcome* why);
 // The index's data on disk.
 bool syncIndex(int fd);
+// `line` written into the index at offset `at`, whole, or false (errno set).
+bool writeIndex(int fd, std::string_view line, std::uint64_t at);
+// The index made `size` bytes long, its end zeros that take no room: records written
+// within its size then change nothing else of the file, so each costs its write alone.
+// False where the host has no such files (Windows: the index grows as it is written).
+bool sizeIndex(int fd, std::uint64_t size);
 // The identity of an open file.
 bool identityOfOpen(int fd, FileIdentity* id);
 #ifndef _WIN32

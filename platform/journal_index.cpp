@@ -7,6 +7,9 @@ namespace tamblo {
 namespace {
 
 constexpr std::string_view kMagic = "tamblo journal 1";
+// Every line but the first ends in a field of its own, so that a line cut short is told
+// from a whole one even where a later line gave it an end.
+constexpr std::string_view kLineEnd = "\t.\n";
 constexpr std::string_view kHex = "0123456789ABCDEF";
 
 template <typename Number>
@@ -100,6 +103,10 @@ bool parseRecord(const std::vector<std::string_view>& f, JournalRecord& record) 
 }
 
 void parseLine(std::string_view line, JournalRun& run) {
+  // A line cut short and then ended by a later one lacks the mark.
+  if (!line.ends_with(kLineEnd.substr(0, 2)))
+    return;
+  line.remove_suffix(2);
   const std::vector<std::string_view> f = fieldsOf(line);
   if (f[0] == "script" && f.size() == 2) {
     run.script = decodeField(f[1]);
@@ -142,8 +149,8 @@ std::string decodeField(std::string_view text) {
 }
 
 std::string indexHeader(std::string_view script, std::int64_t started, long pid) {
-  return std::string(kMagic) + "\nscript\t" + encodeField(script) + "\nstarted\t" +
-         std::to_string(started) + '\t' + std::to_string(pid) + '\n';
+  return std::string(kMagic) + "\nscript\t" + encodeField(script) + std::string(kLineEnd) +
+         "started\t" + std::to_string(started) + '\t' + std::to_string(pid) + std::string(kLineEnd);
 }
 
 std::string indexLine(const JournalRecord& record) {
@@ -177,19 +184,19 @@ void appendIndexLine(const JournalRecord& record, std::string& out) {
   }
   out += '\t';
   appendEncoded(record.path, out);
-  out += '\n';
+  out += kLineEnd;
 }
 
 std::string endingLine(std::string_view ending) {
-  return "end\t" + encodeField(ending) + '\n';
+  return "end\t" + encodeField(ending) + std::string(kLineEnd);
 }
 
 std::string undoneLine(std::string_view undone) {
-  return "undone\t" + encodeField(undone) + '\n';
+  // On a line of its own also after a run killed halfway through a record.
+  return "\nundone\t" + encodeField(undone) + std::string(kLineEnd);
 }
 
 void parseIndex(std::string_view content, JournalRun& run) {
-  content = content.substr(0, content.find('\0'));
   // A last line without its end was cut short.
   content = content.substr(0, content.rfind('\n') + 1);
   run.readable = content.starts_with(std::string(kMagic) + '\n');
@@ -198,7 +205,12 @@ void parseIndex(std::string_view content, JournalRun& run) {
   content.remove_prefix(kMagic.size() + 1);
   while (!content.empty()) {
     const std::size_t end = content.find('\n');
-    parseLine(content.substr(0, end), run);
+    std::string_view line = content.substr(0, end);
+    // Zeros are room a run kept ahead of its records, or what a power loss left of a
+    // record: what follows the last of them was written after them.
+    if (const std::size_t zero = line.rfind('\0'); zero != std::string_view::npos)
+      line.remove_prefix(zero + 1);
+    parseLine(line, run);
     content.remove_prefix(end + 1);
   }
 }

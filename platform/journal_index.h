@@ -1,9 +1,9 @@
 // The index of a run's journal: a text file of one record a line, appended to as the run
 // goes, each record complete before what it tells of happens. A line cut short by a kill
-// or a full disk has no line end and is left out when the index is read, and so is
-// anything after a NUL byte (a power loss may leave zeros at the end); every complete line
-// before it counts. Fields are separated by tabs; in names, `%`, tabs, line ends and other
-// control characters are written as `%XX`.
+// or a full disk has no line end and is left out when the index is read; zeros (room
+// kept ahead of the records, or what a power loss left) are skipped, and the complete
+// lines before and after them count. Fields are separated by tabs; in names, `%`, tabs, line ends
+// and other control characters are written as `%XX`.
 #pragma once
 
 #include <cstddef>

@@ -264,7 +264,7 @@ printf '[txt_content_replace]\nhello\nbye\nsrc\nout\na.txt\n[system_command]\nsl
 (cd t10 && exec "$tamblo" slow.tmb < /dev/null > out.txt 2> err.txt) &
 going=$!
 i=0
-until grep -q '^command.*sleep 3$' "$XDG_STATE_HOME"/tamblo/runs/*/index 2>/dev/null || [ $i -ge 100 ]; do
+until grep -q '^command.*sleep 3' "$XDG_STATE_HOME"/tamblo/runs/*/index 2>/dev/null || [ $i -ge 100 ]; do
   sleep 0.05
   i=$((i + 1))
 done

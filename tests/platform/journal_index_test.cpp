@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tamblo {
 namespace {
@@ -52,27 +53,43 @@ TEST(JournalIndex, ReadsBackWhatItWrote) {
   EXPECT_EQ(run.undone, "taken back");
 }
 
-// A run killed while writing a record, or a power loss, leaves an index whose complete
-// lines still count.
+// A run killed while writing a record, a full disk or a power loss leave an index whose
+// complete lines still count, the room a run keeps ahead of its records included, and an
+// undo's mark after them.
 TEST(JournalIndex, LeavesOutWhatWasCutShort) {
   const std::string whole = indexHeader("/s.tmb", 1, 2) + indexLine(replaced("/t/a"));
   const std::string next = indexLine(replaced("/t/b"));
+  const std::string cut = next.substr(0, next.size() - 6);  // in the path
+  const std::string zeros(4096, '\0');
   const struct {
     const char* what;
     std::string content;
+    std::vector<std::string> paths;
+    std::string undone;
   } cases[] = {
-      {"a line without its end", whole + next.substr(0, next.size() - 1)},
-      {"a line cut in a number", whole + next.substr(0, 12)},
-      {"zeros after the last line", whole + std::string(4096, '\0')},
-      {"zeros inside a line", whole + next.substr(0, 20) + std::string(8, '\0') + next},
-      {"a line that is none", whole + "replaced\t1\tlink\tx y\n"},
+      {"a line without its end", whole + next.substr(0, next.size() - 1), {"/t/a"}, ""},
+      {"a line cut in a number", whole + next.substr(0, 12), {"/t/a"}, ""},
+      {"room kept after the last line", whole + zeros, {"/t/a"}, ""},
+      {"an undo's mark after the room", whole + zeros + undoneLine("undone"), {"/t/a"}, "undone"},
+      {"an undo's mark after a line cut short",
+       whole + cut + undoneLine("undone"),
+       {"/t/a"},
+       "undone"},
+      {"a whole line after zeros a power loss left",
+       whole + cut.substr(0, 20) + zeros + next,
+       {"/t/a", "/t/b"},
+       ""},
+      {"a line that is none", whole + "replaced\t1\tlink\tx y\t.\n", {"/t/a"}, ""},
   };
   for (const auto& c : cases) {
     JournalRun run;
     parseIndex(c.content, run);
     EXPECT_TRUE(run.readable) << c.what;
-    ASSERT_EQ(run.records.size(), 1u) << c.what;
-    EXPECT_EQ(run.records[0].path, "/t/a") << c.what;
+    std::vector<std::string> paths;
+    for (const JournalRecord& record : run.records)
+      paths.push_back(record.path);
+    EXPECT_EQ(paths, c.paths) << c.what;
+    EXPECT_EQ(run.undone, c.undone) << c.what;
     EXPECT_TRUE(run.ending.empty()) << c.what;
   }
 }

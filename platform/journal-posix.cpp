@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "atomic_file.h"
@@ -140,7 +142,8 @@ Outcome makeRunDirectory(const std::string& root, const std::string& name, std::
 }
 
 Descriptor createIndex(const std::string& path, Outcome* why) {
-  Descriptor index(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  // Read too: a window of it is mapped.
+  Descriptor index(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!index.isOpen() || ::flock(index.get(), LOCK_EX | LOCK_NB) != 0) {
     *why = outcomeOf(-1);
     return Descriptor();
@@ -165,6 +168,46 @@ bool writeIndex(int fd, std::string_view line, std::uint64_t at) {
 
 bool sizeIndex(int fd, std::uint64_t size) {
   return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+bool IndexWindow::move(int fd, std::uint64_t offset, std::uint64_t size) {
+  close();
+#ifdef __linux__
+  // Allocated, not a hole: a copy into a hole of a full file system would fault.
+  if (::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(size)) != 0)
+    return false;
+  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
+                      static_cast<off_t>(offset));
+  if (data == MAP_FAILED)
+    return false;
+  data_ = static_cast<char*>(data);
+  offset_ = offset;
+  size_ = size;
+  return true;
+#else
+  (void)fd;
+  (void)offset;
+  (void)size;
+  return false;
+#endif
+}
+
+bool IndexWindow::copy(std::string_view line, std::uint64_t at) {
+  if (!data_ || at < offset_ || at + line.size() > offset_ + size_)
+    return false;
+  std::memcpy(data_ + (at - offset_), line.data(), line.size());
+  return true;
+}
+
+void IndexWindow::close() {
+  if (data_)
+    ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+std::uint64_t IndexWindow::pageSize() {
+  return static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 bool syncIndex(int fd) {

@@ -155,7 +155,21 @@ bool writeIndex(int fd, std::string_view line, std::uint64_t /*at*/) {
 }
 
 bool sizeIndex(int /*fd*/, std::uint64_t /*size*/) {
+  return true;  // never made longer than its records
+}
+
+bool IndexWindow::move(int /*fd*/, std::uint64_t /*offset*/, std::uint64_t /*size*/) {
   return false;
+}
+
+bool IndexWindow::copy(std::string_view /*line*/, std::uint64_t /*at*/) {
+  return false;
+}
+
+void IndexWindow::close() {}
+
+std::uint64_t IndexWindow::pageSize() {
+  return 4096;
 }
 
 bool syncIndex(int fd) {

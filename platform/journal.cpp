@@ -147,12 +147,19 @@ bool Journal::leftOut(const std::string& path) const {
 }
 
 Outcome Journal::append(const std::string& line) {
-  // Room for the records ahead, a stretch at a time: a record that made the index longer
-  // would cost the file system an update of its size besides the write.
-  if (written_ + line.size() > reserved_) {
-    const std::uint64_t wanted = std::max(written_ + line.size() + kReserve, 2 * reserved_);
-    if (sizeIndex(index_.get(), wanted))
-      reserved_ = wanted;
+  // A record is copied into the window of the index ahead, where there is one: a write
+  // for each would cost the run as much again as it costs to note it. Records to be
+  // synced one by one are written.
+  if (!syncEach_ && !window_.copy(line, written_)) {
+    const std::uint64_t page = IndexWindow::pageSize();
+    const std::uint64_t from = written_ / page * page;
+    const std::uint64_t size = (written_ - from + line.size() + kWindow) / page * page;
+    if (window_.move(index_.get(), from, size))
+      reserved_ = std::max(reserved_, from + size);
+  }
+  if (!syncEach_ && window_.copy(line, written_)) {
+    written_ += line.size();
+    return {};
   }
   if (!writeIndex(index_.get(), line, written_) || (syncEach_ && !syncIndex(index_.get()))) {
     const int error = errno ? errno : EIO;
@@ -164,6 +171,7 @@ Outcome Journal::append(const std::string& line) {
 }
 
 void Journal::trim() {
+  window_.close();
   if (active() && reserved_ > written_ && sizeIndex(index_.get(), written_))
     reserved_ = written_;
 }

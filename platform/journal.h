@@ -15,6 +15,7 @@
 
 #include "descriptor.h"
 #include "file_system.h"
+#include "journal_host.h"
 #include "journal_index.h"
 
 namespace tamblo {
@@ -100,9 +101,10 @@ class Journal {
   bool syncEach_ = false;
   std::string failure_;
   // The index's records end at `written_`; its size, with zeros after them, `reserved_`.
-  static constexpr std::uint64_t kReserve = std::uint64_t{256} * 1024;
+  static constexpr std::uint64_t kWindow = std::uint64_t{1} << 20;
   std::uint64_t written_ = 0;
   std::uint64_t reserved_ = 0;
+  IndexWindow window_;  // the room ahead of the records, mapped
   long pruning_ = -1;     // the process removing the oldest runs
   JournalRecord placed_;  // room kept for the record of each file placed
   std::string line_;      // and for its line

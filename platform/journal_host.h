@@ -41,10 +41,35 @@ Descriptor createIndex(const std::string& path, Outcome* why);
 bool syncIndex(int fd);
 // `line` written into the index at offset `at`, whole, or false (errno set).
 bool writeIndex(int fd, std::string_view line, std::uint64_t at);
-// The index made `size` bytes long, its end zeros that take no room: records written
-// within its size then change nothing else of the file, so each costs its write alone.
-// False where the host has no such files (Windows: the index grows as it is written).
+// The index cut to `size` bytes.
 bool sizeIndex(int fd, std::uint64_t size);
+
+// A stretch of the index ahead of its records, allocated on its file system and mapped
+// into memory: a record copied there is the file's as soon as it is copied (a kill loses
+// none of it), with no system call for each, and no copy can meet a full disk, whose
+// room was taken beforehand. Where the host cannot (Windows, a file system that cannot
+// allocate ahead, a full disk), records are written one by one instead.
+class IndexWindow {
+ public:
+  IndexWindow() = default;
+  ~IndexWindow() { close(); }
+  IndexWindow(const IndexWindow&) = delete;
+  IndexWindow& operator=(const IndexWindow&) = delete;
+
+  // The window moved to the `size` bytes of the index `fd` from `offset` (a multiple of
+  // pageSize()), which makes the file as long as that; false when it cannot be.
+  bool move(int fd, std::uint64_t offset, std::uint64_t size);
+  // Copies `line` to the index at `at`, when the window holds it; false otherwise.
+  bool copy(std::string_view line, std::uint64_t at);
+  void close();
+
+  static std::uint64_t pageSize();
+
+ private:
+  char* data_ = nullptr;
+  std::uint64_t offset_ = 0;
+  std::uint64_t size_ = 0;
+};
 // The identity of an open file.
 bool identityOfOpen(int fd, FileIdentity* id);
 #ifndef _WIN32

@@ -14,9 +14,9 @@
 # the tenth. Row "+prune" starts from ten instead, and so also removes the oldest with
 # the old files it kept: the cost of pruning, which a real run pays when it starts.
 # Prints the number of cores the benchmark may use (run it under taskset to choose them),
-# each row's median of the medians of its rounds (every row once a round, so that a change
-# in the machine's load falls on all), and the ratio of each row's time to the journaled
-# run's.
+# each row's median of the medians of its rounds (every row once a round, each round from
+# the next row on, so that a change in the machine's load or what the job before left
+# the disk doing falls on all), and the ratio of each row's time to the journaled run's.
 #
 #   taskset -c 8-14 bench/journal-bench.sh [path/to/tamblo]   (BENCH_DIR, BENCH_RUNS,
 #                                              BENCH_ROUNDS; BENCH_JOBS="m u")
@@ -101,38 +101,59 @@ settle() {
   sync
 }
 
+# in_turn ROUND ROW...: the rows (commands) one after the other, from one further each
+# round, so that no row is always the one that meets what the job before left.
+in_turn() {
+  first=$((($1 - 1) % ($# - 1)))
+  shift
+  for pass in late early; do
+    i=0
+    for row in "$@"; do
+      if { [ $pass = late ] && [ $i -ge $first ]; } || { [ $pass = early ] && [ $i -lt $first ]; }; then
+        eval "$row"
+      fi
+      i=$((i + 1))
+    done
+  done
+}
+
 run="$tamblo tree.tmb < /dev/null > /dev/null"
+plain="$tamblo --no-journal tree.tmb < /dev/null > /dev/null"
+big="$tamblo big.tmb < /dev/null > /dev/null"
+transplanted="$tamblo transplant.tmb < /dev/null > /dev/null"
 rounds=${BENCH_ROUNDS:-3}
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds"
   settle m "$run" "$tree_new; $(journal m)"
-  bench m tamblo 10000 files/s "$run" "$tree_new; $(journal m)"
-  bench m --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
-    "$tree_new; $(journal m)"
-  bench m +prune 10000 files/s "$run" "$tree_new; $(journal m prune)"
+  in_turn "$round" \
+    'bench m tamblo 10000 files/s "$run" "$tree_new; $(journal m)"' \
+    'bench m --no-journal 10000 files/s "$plain" "$tree_new; $(journal m)"' \
+    'bench m +prune 10000 files/s "$run" "$tree_new; $(journal m prune)"'
   settle k "$run" "$tree_old; $(journal k)"
-  bench k tamblo 10000 files/s "$run" "$tree_old; $(journal k)"
-  bench k --no-journal 10000 files/s "$tamblo --no-journal tree.tmb < /dev/null > /dev/null" \
-    "$tree_old; $(journal k)"
-  bench k +prune 10000 files/s "$run" "$tree_old; $(journal k prune)"
-  big="$tamblo big.tmb < /dev/null > /dev/null"
+  in_turn "$round" \
+    'bench k tamblo 10000 files/s "$run" "$tree_old; $(journal k)"' \
+    'bench k --no-journal 10000 files/s "$plain" "$tree_old; $(journal k)"' \
+    'bench k +prune 10000 files/s "$run" "$tree_old; $(journal k prune)"'
   settle a "$big" "$big_new; $(journal a)"
-  bench a tamblo "$mib" MiB/s "$big" "$big_new; $(journal a)"
-  bench a --no-journal "$mib" MiB/s "$tamblo --no-journal big.tmb < /dev/null > /dev/null" \
-    "$big_new; $(journal a)"
-  bench a +prune "$mib" MiB/s "$big" "$big_new; $(journal a prune)"
-  transplanted="$tamblo transplant.tmb < /dev/null > /dev/null"
+  in_turn "$round" \
+    'bench a tamblo "$mib" MiB/s "$big" "$big_new; $(journal a)"' \
+    'bench a --no-journal "$mib" MiB/s "$tamblo --no-journal big.tmb < /dev/null > /dev/null" \
+       "$big_new; $(journal a)"' \
+    'bench a +prune "$mib" MiB/s "$big" "$big_new; $(journal a prune)"'
   settle t "$transplanted" "$transplant; $(journal t)"
-  bench t tamblo 100 MiB/s "$transplanted" "$transplant; $(journal t)"
-  bench t --no-journal 100 MiB/s "$tamblo --no-journal transplant.tmb < /dev/null > /dev/null" \
-    "$transplant; $(journal t)"
-  bench t +prune 100 MiB/s "$transplanted" "$transplant; $(journal t prune)"
+  in_turn "$round" \
+    'bench t tamblo 100 MiB/s "$transplanted" "$transplant; $(journal t)"' \
+    'bench t --no-journal 100 MiB/s "$tamblo --no-journal transplant.tmb < /dev/null > /dev/null" \
+       "$transplant; $(journal t)"' \
+    'bench t +prune 100 MiB/s "$transplanted" "$transplant; $(journal t prune)"'
   settle u "$run" "$tree_new; $(journal m)"
-  bench u tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_new; $(journal m) && $run"
-  bench u run 10000 files/s "$run" "$tree_new; $(journal m)"
+  in_turn "$round" \
+    'bench u tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_new; $(journal m) && $run"' \
+    'bench u run 10000 files/s "$run" "$tree_new; $(journal m)"'
   settle r "$run" "$tree_old; $(journal k)"
-  bench r tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_old; $(journal k) && $run"
-  bench r run 10000 files/s "$run" "$tree_old; $(journal k)"
+  in_turn "$round" \
+    'bench r tamblo 10000 files/s "$tamblo --undo > /dev/null" "$tree_old; $(journal k) && $run"' \
+    'bench r run 10000 files/s "$run" "$tree_old; $(journal k)"'
 done
 merge_rounds
 

@@ -144,6 +144,29 @@ void tellOutsideLinks(State& state) {
   }
 }
 
+// The entry of a [system_command] section; false when it failed. A dry run prints it
+// instead.
+bool runCommandLine(State& state) {
+  std::string err;
+  if (state.kind != RunKind::run) {
+    // A dry run changes nothing it cannot see.
+    std::cout << "not run: " << shown(state.scriptLine) << '\n';
+    ++state.commandsNotRun;
+    return true;
+  }
+  if (!ownData(state.files, hostPath(state.files, kTransplantScratch), writtenFiles(state))) {
+    // A command may write in place through any name: the scratch file and the target of
+    // the last transplant, one file until now, part first.
+    return failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
+  }
+  // Named in the journal before it runs, as what nothing takes back.
+  if (state.journal && !state.journal->runningCommand(state.scriptLineNumber, state.scriptLine))
+    return failEntry(state, state.journal->failure());
+  if (!cmd::runLine(state.scriptLine, &err))
+    return failEntry(state, "run " + shown(state.scriptLine) + " failed: " + err);
+  return true;
+}
+
 }  // namespace
 
 bool runEntry(State& state) {
@@ -157,21 +180,7 @@ bool runEntry(State& state) {
   if (!takeScratchLock(state)) {
     done = false;
   } else if (!section.operation) {
-    if (state.kind != RunKind::run) {
-      // A dry run changes nothing it cannot see.
-      std::cout << "not run: " << shown(state.scriptLine) << '\n';
-      ++state.commandsNotRun;
-    } else if (!ownData(state.files, hostPath(state.files, kTransplantScratch),
-                        writtenFiles(state))) {
-      // A command may write in place through any name: the scratch file and the target of
-      // the last transplant, one file until now, part first.
-      done = failEntry(state, std::string("write ") + kTransplantScratch + " failed.");
-    } else if (state.journal &&
-               !state.journal->runningCommand(state.scriptLineNumber, state.scriptLine)) {
-      done = failEntry(state, state.journal->failure());
-    } else if (!cmd::runLine(state.scriptLine, &err)) {
-      done = failEntry(state, "run " + shown(state.scriptLine) + " failed: " + err);
-    }
+    done = runCommandLine(state);
   } else if (!section.operation(state)) {
     done = false;
   } else if (state.operationMode == OperationMode::txt_content_replace_txt) {

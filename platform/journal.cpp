@@ -151,9 +151,12 @@ Outcome Journal::append(const std::string& line) {
   // for each would cost the run as much again as it costs to note it. Records to be
   // synced one by one are written.
   if (!syncEach_ && !window_.copy(line, written_)) {
+    // Small at first: what is left of the room is freed when the run ends, and freeing
+    // costs a file system that discards what it frees.
     const std::uint64_t page = IndexWindow::pageSize();
     const std::uint64_t from = written_ / page * page;
-    const std::uint64_t size = (written_ - from + line.size() + kWindow) / page * page;
+    window_size_ = std::min(kWindow, window_size_ ? 2 * window_size_ : kFirstWindow);
+    const std::uint64_t size = (written_ - from + line.size() + window_size_) / page * page;
     if (window_.move(index_.get(), from, size))
       reserved_ = std::max(reserved_, from + size);
   }

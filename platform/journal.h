@@ -101,7 +101,9 @@ class Journal {
   bool syncEach_ = false;
   std::string failure_;
   // The index's records end at `written_`; its size, with zeros after them, `reserved_`.
+  static constexpr std::uint64_t kFirstWindow = std::uint64_t{16} << 10;
   static constexpr std::uint64_t kWindow = std::uint64_t{1} << 20;
+  std::uint64_t window_size_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t reserved_ = 0;
   IndexWindow window_;  // the room ahead of the records, mapped

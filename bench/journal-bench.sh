@@ -87,10 +87,12 @@ fixture k "$tree_old" tree.tmb
 fixture a "$big_new" big.tmb
 fixture t "$transplant" transplant.tmb
 
-# The journal as nine earlier runs of job $1 leave it; with "+prune", ten.
+# The journal as nine earlier runs of job $1 leave it; with "+prune", ten. What the
+# preparation freed (the last run's targets) is on disk before the run starts, so that
+# no row pays for the one before it.
 journal() {
   echo "rm -rf '$XDG_STATE_HOME' && mkdir -p '$runs_dir' && cp -r fixtures/$1/nine/. '$runs_dir/'" \
-    "${2:+&& cp -r fixtures/$1/oldest '$runs_dir/19990101-000000.000000-1'}"
+    "${2:+&& cp -r fixtures/$1/oldest '$runs_dir/19990101-000000.000000-1'}" "&& sync"
 }
 
 # settle JOB COMMAND START: job JOB run once, unmeasured, before its rows, so that the

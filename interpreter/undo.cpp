@@ -13,7 +13,10 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "ascii_case.h"
 #include "driver.h"
@@ -56,8 +59,8 @@ bool isOldAgain(const JournalRecord& record, const FileIdentity& found) {
 enum class Step : std::uint8_t { nothing, undo, changed };
 
 // `found`: the file at the record's path, if any.
-Step stepFor(const JournalRecord& record, bool force, FileIdentity& found) {
-  const bool exists = identityOf(record.path, &found);
+// `exists`: whether there is a file at the record's path, then `found` its identity.
+Step stepFor(const JournalRecord& record, bool force, bool exists, const FileIdentity& found) {
   if (record.kind == Kind::replaced && exists && isOldAgain(record, found))
     return Step::nothing;
   if (record.kind == Kind::created && !exists)
@@ -105,6 +108,10 @@ class TakingBack {
           break;
       }
     }
+    if (show_)
+      showFiles();
+    for (const auto& [path, restored] : restored_)
+      ++(restored ? done_.restored : done_.removed);
     return done_;
   }
 
@@ -120,7 +127,13 @@ class TakingBack {
 
   void file(const JournalRecord& record, std::size_t position) {
     FileIdentity found;
-    const Step step = stepFor(record, force_, found);
+    // What an earlier step of a dry undo would have left there.
+    const auto was = simulated_.find(record.path);
+    const bool exists =
+        was != simulated_.end() ? was->second.has_value() : identityOf(record.path, &found);
+    if (was != simulated_.end() && exists)
+      found = *was->second;
+    const Step step = stepFor(record, force_, exists, found);
     if (step == Step::changed) {
       say(names_(record.path) + " changed since the run: left as it is");
       ++done_.left;
@@ -131,17 +144,17 @@ class TakingBack {
     const bool restore = record.kind == Kind::replaced;
     const std::string name = names_(record.path);
     if (show_) {
-      showFile(record, name, restore);
+      simulate(record, restore);
       return;
     }
     const std::string aside = asideFile(run_, position, found);
-    told(name, restore,
+    told(record.path, name, restore,
          restore ? putBack(keptFile(run_, record), record.path, record.copied, aside)
                  : removeCreated(record.path, aside));
   }
 
   // A file put back (`restore`) or removed, counted; said when it failed, or `tellEach_`.
-  void told(const std::string& name, bool restore, Outcome outcome) {
+  void told(const std::string& path, const std::string& name, bool restore, Outcome outcome) {
     if (!outcome) {
       std::cout.flush();
       std::cerr << "tamblo: " << (restore ? "restore " : "remove ") << name
@@ -149,10 +162,14 @@ class TakingBack {
       ++done_.failed;
       return;
     }
-    ++(restore ? done_.restored : done_.removed);
+    counted(path, restore);
     if (tellEach_)
       say((restore ? "restored " : "removed ") + name);
   }
+
+  // A file put back or removed, counted once whatever number of steps it took: by what
+  // its last step left.
+  void counted(const std::string& path, bool restore) { restored_[path] = restore; }
 
   // A run killed between naming a complete copy and renaming it over its target left that
   // copy beside it, which its journal cannot name: those the run's process left are
@@ -167,8 +184,28 @@ class TakingBack {
     for (const std::string& directory : directories) {
       for (const std::string& name : hiddenCopiesOfRun(host, directory, run_.pid)) {
         const std::string path = inDirectory(directory, name);
-        told(names_(path), false, removeCreated(path));
+        told(path, names_(path), false, removeCreated(path));
       }
+    }
+  }
+
+  // A step of a dry undo, counted as it would be done; the file's last step (the run's
+  // first record of it) is what its diff shows.
+  void simulate(const JournalRecord& record, bool restore) {
+    simulated_[record.path] = restore ? std::optional<FileIdentity>(record.old) : std::nullopt;
+    if (!lastStep_.count(record.path))
+      shownOrder_.push_back(record.path);
+    lastStep_[record.path] = &record;
+    counted(record.path, restore);
+  }
+
+  // Each file a dry undo would change, once: from what it is to what it would be.
+  void showFiles() {
+    for (const std::string& path : shownOrder_) {
+      if (show_->halted)
+        return;
+      const JournalRecord& record = *lastStep_[path];
+      showFile(record, names_(path), record.kind == Kind::replaced);
     }
   }
 
@@ -185,7 +222,6 @@ class TakingBack {
     }
     // A file alike byte for byte is restored all the same, with nothing to show.
     (void)shown;
-    ++(restore ? done_.restored : done_.removed);
   }
 
   void directory(const JournalRecord& record) {
@@ -224,6 +260,12 @@ class TakingBack {
   DiffOutput* show_;
   const ScriptNames names_;
   TakenBack done_;
+  // A dry undo: what each path would hold after the steps so far (none: no file), and
+  // the last step for each, in the order the paths were met.
+  std::unordered_map<std::string, std::optional<FileIdentity>> simulated_;
+  std::unordered_map<std::string, const JournalRecord*> lastStep_;
+  std::vector<std::string> shownOrder_;
+  std::unordered_map<std::string, bool> restored_;  // put back (true) or removed, by path
 };
 
 std::string plural(std::size_t n, const char* one, const char* many) {

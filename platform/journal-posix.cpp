@@ -176,8 +176,8 @@ bool IndexWindow::move(int fd, std::uint64_t offset, std::uint64_t size) {
   // Allocated, not a hole: a copy into a hole of a full file system would fault.
   if (::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(size)) != 0)
     return false;
-  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
-                      static_cast<off_t>(offset));
+  void* data =
+      ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(offset));
   if (data == MAP_FAILED)
     return false;
   data_ = static_cast<char*>(data);

@@ -106,7 +106,7 @@ class Journal {
   std::uint64_t window_size_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t reserved_ = 0;
-  IndexWindow window_;  // the room ahead of the records, mapped
+  IndexWindow window_;    // the room ahead of the records, mapped
   long pruning_ = -1;     // the process removing the oldest runs
   JournalRecord placed_;  // room kept for the record of each file placed
   std::string line_;      // and for its line

@@ -275,3 +275,27 @@ grep -q 'is still going' err.txt || fail "undo of a run still going: not refused
 wait $going
 run_in . --undo "$work/t10/slow.tmb"; expect_status 0 "undo once it ended"
 echo "a run still going is not undone"
+
+# 11. A file a run rewrote three times: the dry undo shows it once, from what it is to
+# what it was, and calls nothing changed; the undo then puts the first back.
+rm -rf t11 && mkdir -p t11/out
+printf 'one two three\r\n' > t11/out/x.txt
+touch -d '2020-01-01' t11/out/x.txt
+before=$(snapshot t11)
+for pair in 'one 1' 'two 2' 'three 3'; do
+  set -- $pair
+  printf '[txt_content_replace]\n%s\n%s\nout\nout\nx.txt\n' "$1" "$2"
+done > t11/thrice.tmb
+before=$(snapshot t11)
+run_in t11 thrice.tmb; expect_status 0 "run 11"
+[ "$(cat t11/out/x.txt)" = "$(printf '1 2 3\r')" ] || fail "the run did not rewrite x.txt thrice"
+run_in t11 --undo --diff; expect_status 0 "undo --diff of a file rewritten thrice"
+[ "$(grep -c '^--- a/' t11/out.txt)" = 1 ] || fail "the dry undo shows x.txt more than once"
+grep -q '^-1 2 3$' t11/out.txt && grep -q '^+one two three$' t11/out.txt ||
+  fail "the dry undo does not show x.txt from what it is to what it was"
+grep -q '^1 file would be restored, 0 removed, 0 left as they are\.$' t11/out.txt ||
+  fail "the dry undo calls a file changed"
+run_in t11 --undo; expect_status 0 "undo 11"
+rm t11/out.txt t11/err.txt
+[ "$(snapshot t11)" = "$before" ] || fail "a file rewritten thrice was not restored"
+echo "a file rewritten thrice: shown once, restored"

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -33,18 +32,6 @@ namespace tamblo {
 namespace {
 
 using Kind = JournalRecord::Kind;
-
-std::string inDirectory(const std::string& directory, const std::string& name) {
-#ifdef _WIN32
-  return directory + '\\' + name;
-#else
-  return directory + '/' + name;
-#endif
-}
-
-std::string keptFile(const JournalRun& run, const JournalRecord& record) {
-  return inDirectory(run.directory, std::to_string(record.number));
-}
 
 // Whether the file found is the old one again: put back by an undo before, or never
 // replaced (a run killed between noting and renaming).
@@ -75,11 +62,7 @@ Step stepFor(const JournalRecord& record, bool force, bool exists, const FileIde
 std::string asideFile(const JournalRun& run, std::size_t position, const FileIdentity& found) {
   if ((found.mode & S_IFMT) != S_IFREG)
     return {};
-#ifdef _WIN32
-  return run.directory + "\\undone-" + std::to_string(position);
-#else
-  return run.directory + "/undone-" + std::to_string(position);
-#endif
+  return inDirectory(run.directory, "undone-" + std::to_string(position));
 }
 
 // Takes back the records one by one, or with `show`, only says what that would change.
@@ -149,8 +132,9 @@ class TakingBack {
     }
     const std::string aside = asideFile(run_, position, found);
     told(record.path, name, restore,
-         restore ? putBack(keptFile(run_, record), record.path, record.copied, aside)
-                 : removeCreated(record.path, aside));
+         restore
+             ? putBack(keptFile(run_.directory, record.number), record.path, record.copied, aside)
+             : removeCreated(record.path, aside));
   }
 
   // A file put back (`restore`) or removed, counted; said when it failed, or `tellEach_`.
@@ -211,7 +195,8 @@ class TakingBack {
 
   void showFile(const JournalRecord& record, const std::string& name, bool restore) {
     std::string err;
-    const bool shown = restore ? diffFiles(record.path, keptFile(run_, record), name, *show_, &err)
+    const bool shown = restore ? diffFiles(record.path, keptFile(run_.directory, record.number),
+                                           name, *show_, &err)
                                : diffRemovedFile(record.path, name, *show_, &err);
     if (!err.empty() && err != kDiffStopped) {
       show_->spill(show_->text);
@@ -304,13 +289,14 @@ bool sameScript(const std::string& a, const std::string& b) {
 // are read newest first, up to it.
 bool latestRun(const std::string& root, const std::string& named, const std::string& script,
                JournalRun& found) {
-  for (std::string& id : runIds(root)) {
+  std::vector<std::string> ids = runIds(root);
+  for (std::string& id : ids) {
     if (!named.empty() && id == named) {
       found = readRun(root, std::move(id));
       return found.readable;
     }
   }
-  for (std::string& id : runIds(root)) {
+  for (std::string& id : ids) {
     JournalRun run = readRun(root, std::move(id));
     if (!run.readable || (!script.empty() && !sameScript(run.script, script)))
       continue;
@@ -357,11 +343,8 @@ std::string fullScriptPath(const std::string& scriptPath) {
     std::free(real);
     return path;
   }
-  if (path.empty() || path[0] != '/') {
-    const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-    if (cwd)
-      path = std::string(cwd.get()) + '/' + path;
-  }
+  if (const std::string here = workingDirectory(); !isAbsolutePath(path) && !here.empty())
+    path = inDirectory(here, path);
 #endif
   return path;
 }

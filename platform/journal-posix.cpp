@@ -37,8 +37,8 @@ FileIdentity identityFrom(const struct stat& st) {
 namespace {
 
 // Every byte of `in` to `out`: a clone where the file system shares data, else the
-// kernel's copy, else read and written. Not stopped by a signal: taking a run back after
-// one must finish.
+// kernel's copy, else read and written. Not stopped by a signal, as copyByteRange() is:
+// taking a run back after one must finish.
 bool copyWhole(int in, int out) {
 #ifdef FICLONE
   if (::ioctl(out, FICLONE, in) == 0)
@@ -59,19 +59,11 @@ bool copyWhole(int in, int out) {
 #endif
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0)
-      return true;
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
+    const std::ptrdiff_t n = readSome(in, buffer, sizeof buffer);
+    if (n <= 0)
+      return n == 0;
+    if (!writeAll(out, buffer, static_cast<std::size_t>(n)))
       return false;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno != EINTR)
-        return false;
-      done += w > 0 ? w : 0;
-    }
   }
 }
 
@@ -281,13 +273,8 @@ std::string readIndex(const std::string& path) {
   const Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   std::string content;
   char buffer[64 * 1024];
-  for (ssize_t n; in.isOpen() && (n = ::read(in.get(), buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      break;
+  for (std::ptrdiff_t n; in.isOpen() && (n = readSome(in.get(), buffer, sizeof buffer)) > 0;)
     content.append(buffer, static_cast<std::size_t>(n));
-  }
   return content;
 }
 
@@ -312,7 +299,7 @@ void waitFor(long pid) {
 }
 
 bool RunLock::take(const std::string& directory) {
-  index_.reset(::open((directory + "/index").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  index_.reset(::open(inDirectory(directory, kIndexName).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
   busy_ = false;
   if (index_.isOpen() && ::flock(index_.get(), LOCK_EX | LOCK_NB) == 0)
     return true;

@@ -235,7 +235,7 @@ std::string readIndex(const std::string& path) {
 }
 
 bool RunLock::take(const std::string& directory) {
-  const std::string index = directory + "\\index";
+  const std::string index = inDirectory(directory, kIndexName);
   index_ = openLockedIndex(index, OPEN_EXISTING, nullptr);
   // An index there that will not open is another's.
   busy_ = !index_.isOpen() && ::GetFileAttributesA(index.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -17,7 +17,26 @@
 
 namespace tamblo {
 
+std::string inDirectory(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  path += kHostSeparator;
+  path += name;
+  return path;
+}
+
+std::string keptFile(const std::string& runDirectory, std::size_t number) {
+  return inDirectory(runDirectory, std::to_string(number));
+}
+
 namespace {
+
+// The run whose directory is `directory`, its index read back.
+JournalRun readRunIn(std::string directory) {
+  JournalRun run;
+  run.directory = std::move(directory);
+  parseIndex(readIndex(inDirectory(run.directory, kIndexName)), run);
+  return run;
+}
 
 // The start of a run, in UTC, so that the names of runs sort as the runs started:
 // 20270102-173012.345678-PID.
@@ -38,13 +57,6 @@ std::string runName(std::chrono::system_clock::time_point now) {
   return std::string(text, n) + '.' + micro + '-' + std::to_string(thisProcess());
 }
 
-std::string joined(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  path += kHostSeparator;
-  path += name;
-  return path;
-}
-
 // The process id a run's name ends in.
 long processOf(std::string_view name) {
   long pid = 0;
@@ -59,7 +71,7 @@ long processOf(std::string_view name) {
 void dropOldRuns(const std::string& root, const std::vector<std::string>& ids, std::size_t keep) {
   std::size_t left = ids.size();
   for (auto id = ids.rbegin(); id != ids.rend() && left >= keep; ++id) {
-    const std::string directory = joined(root, *id);
+    const std::string directory = inDirectory(root, *id);
     RunLock lock;
     if (!lock.take(directory) && (lock.busy() || !processIsGone(processOf(*id))))
       continue;
@@ -110,7 +122,7 @@ bool Journal::open(const std::string& root, const std::string& script, std::stri
   Outcome outcome = makeRunDirectory(root, runName(now), &made);
   Descriptor index;
   if (outcome)
-    index = createIndex(joined(made, kIndexName), &outcome);
+    index = createIndex(inDirectory(made, kIndexName), &outcome);
   const std::int64_t started =
       std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   const std::string header = indexHeader(script, started, thisProcess());
@@ -133,7 +145,8 @@ bool Journal::open(const std::string& root, const std::string& script, std::stri
 }
 
 std::string Journal::absolute(const std::string& path) const {
-  return isAbsolutePath(path) || workingDirectory_.empty() ? path : joined(workingDirectory_, path);
+  return isAbsolutePath(path) || workingDirectory_.empty() ? path
+                                                           : inDirectory(workingDirectory_, path);
 }
 
 // What lies under the directory left out, and the directories on the way to it.
@@ -166,7 +179,7 @@ Outcome Journal::append(const std::string& line) {
   }
   if (!writeIndex(index_.get(), line, written_) || (syncEach_ && !syncIndex(index_.get()))) {
     const int error = errno ? errno : EIO;
-    failure_ = "write " + joined(directory_, kIndexName) + " failed: " + std::strerror(error);
+    failure_ = "write " + inDirectory(directory_, kIndexName) + " failed: " + std::strerror(error);
     return {error};
   }
   written_ += line.size();
@@ -191,13 +204,7 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing,
     return {};
   // One record for every file, its room kept from one to the next.
   JournalRecord& record = placed_;
-  if (isAbsolutePath(target) || workingDirectory_.empty()) {
-    record.path = target;
-  } else {
-    record.path = workingDirectory_;
-    record.path += kHostSeparator;
-    record.path += target;
-  }
+  record.path = absolute(target);
   if (leftOut(record.path))
     return {};
   if (identity)
@@ -210,7 +217,7 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing,
   }
   record.kind = JournalRecord::Kind::replaced;
   record.number = ++kept_;
-  const std::string kept = joined(directory_, std::to_string(record.number));
+  const std::string kept = keptFile(directory_, record.number);
   if (const Outcome done = keepOldFile(record.path, kept, &record.copied, &record.old); !done) {
     failure_ = "keep the old " + record.path + " in " + directory_ +
                " failed: " + std::strerror(done.error);
@@ -260,10 +267,7 @@ Outcome Journal::markTakenBack() {
 }
 
 JournalRun Journal::readBack() const {
-  JournalRun run;
-  run.directory = directory_;
-  parseIndex(readIndex(joined(directory_, kIndexName)), run);
-  return run;
+  return readRunIn(directory_);
 }
 
 Outcome JournaledFiles::makeDirectory(const std::string& path) {
@@ -286,10 +290,8 @@ std::vector<std::string> runIds(const std::string& root) {
 }
 
 JournalRun readRun(const std::string& root, std::string id) {
-  JournalRun run;
-  run.directory = joined(root, id);
+  JournalRun run = readRunIn(inDirectory(root, id));
   run.id = std::move(id);
-  parseIndex(readIndex(joined(run.directory, kIndexName)), run);
   return run;
 }
 

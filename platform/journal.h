@@ -30,6 +30,10 @@ std::string journalRoot();
 // The runs kept under `root`, newest first; those whose index cannot be read are there too
 // (`readable` false), so that they can be named.
 std::vector<JournalRun> readRuns(const std::string& root);
+// The host path of `name` in the host directory `directory`, and of the old file a run's
+// directory keeps under `number`.
+std::string inDirectory(const std::string& directory, std::string_view name);
+std::string keptFile(const std::string& runDirectory, std::size_t number);
 // The names of the runs kept under `root`, newest first, none of them read.
 std::vector<std::string> runIds(const std::string& root);
 // The run `id` under `root`, its index read back.

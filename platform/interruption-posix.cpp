@@ -1,11 +1,13 @@
 #include "interruption.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "directory.h"
@@ -94,6 +96,26 @@ void passInterruptionOn(int child, bool groupOfItsOwn) {
   passingOn.store(true);
   ::kill(0, signal);
   passingOn.store(false);
+}
+
+bool waitUntilReadable(int fd) {
+  // Blocked while the flag is looked at, let through only inside ppoll(): a signal cannot
+  // slip in between the look and the wait and leave the wait to last for ever.
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kSignals)
+    sigaddset(&stops, signal);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+  bool readable = false;
+  while (!readable && !interrupted()) {
+    pollfd watched{fd, POLLIN, 0};
+    const int n = ::ppoll(&watched, 1, nullptr, &before);
+    // An error is left to the read that follows to report.
+    readable = n > 0 || (n < 0 && errno != EINTR);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return readable;
 }
 
 const char* signalName(int signal) {

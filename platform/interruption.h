@@ -27,6 +27,10 @@ inline bool interrupted() {
 // group when the run leads one, else to `child` alone.
 void passInterruptionOn(int child, bool groupOfItsOwn);
 
+// Waits until `fd` can be read, or until a signal asks the run to stop (false then),
+// also one that came just before the wait began. POSIX hosts only.
+bool waitUntilReadable(int fd);
+
 // The name of a signal that interruption() may return ("SIGINT").
 const char* signalName(int signal);
 

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,17 @@ bool inGroupOfItsOwn() {
   return !terminal.isOpen();
 }
 
+// A descriptor that can be read once `pid` has ended, or -1. By the system call: not
+// every C library has a wrapper, nor one that C++ can link.
+int childDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
 class SpawnAttributes {
  public:
   explicit SpawnAttributes(bool groupOfItsOwn) {
@@ -76,9 +88,14 @@ Outcome spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn
     return {error};
   // A signal that stops the run is passed on to the command once, also one that came
   // just before the command started; the run goes on only when the command has ended.
-  bool passedOn = interrupted();
-  if (passedOn)
+  // Without a descriptor for the child (an old kernel), one that comes just before
+  // waitpid() would be missed.
+  bool passedOn = false;
+  const Descriptor child(childDescriptor(pid));
+  if (child.isOpen() ? !waitUntilReadable(child.get()) : interrupted()) {
     passInterruptionOn(pid, groupOfItsOwn);
+    passedOn = true;
+  }
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     if (interrupted() && !passedOn) {
@@ -119,7 +136,7 @@ void run(const Pause&) {
     // on a closed or redirected input. Ctrl-C is a key too.
     SingleKeyInput keys;
     char key;
-    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR && !interrupted()) {
+    while (waitUntilReadable(STDIN_FILENO) && ::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
   }
   std::fputs("\n", stdout);

@@ -21,12 +21,14 @@
 #include "leftovers.h"
 #include "operations.h"
 #include "options.h"
+#include "read_ahead.h"
 #include "read_line.h"
 #include "sections.h"
 #include "shown.h"
 #include "staging.h"
 #include "undo.h"
 #include "usage.h"
+#include "worker_pool.h"
 
 namespace tamblo {
 
@@ -314,11 +316,108 @@ void tellEntry(const State& state, const std::string& scriptPath, std::size_t li
     tellAt(scriptPath, at, "warning", warning);
 }
 
-// The lines of the script run one by one; the exit status.
-int runScript(State& state, const std::string& scriptPath) {
+// Where an entry is in the script: its line, and its section's.
+struct EntryAt {
+  std::size_t line;
+  std::size_t sectionLine;
+  bool mayReadOn;  // the entry may have read script lines of its own
+};
+
+// What an entry that was carried out met, said; a status when the run ends with it.
+std::optional<int> afterEntry(State& state, const std::string& scriptPath, EntryAt at, bool done) {
+  if (interrupted())
+    return stoppedRun(state, scriptPath, at.line, true);
+  if (!done && at.mayReadOn && state.scriptStream.lineTooLong())
+    return endedTooLong(state, scriptPath);
+  if (!done)
+    std::cout << sectionOf(state.operationMode).failure;
+  if (!done && state.journal && !state.journal->failure().empty()) {
+    std::cout.flush();
+    std::cerr << "tamblo: " << state.journal->failure() << '\n';
+  }
+  tellEntry(state, scriptPath, at.line, at.sectionLine, done);
+  if (!done)
+    return finish(state, kExitFailure);
+  return std::nullopt;
+}
+
+// The oldest entry read ahead put in place, as runEntry() carries out a replacement; a
+// status when the run ends with it, the entries after it dropped.
+std::optional<int> putOldestInPlace(State& state, ReadAhead& ahead, const std::string& scriptPath,
+                                    std::size_t sectionLine) {
+  PendingEntry& entry = ahead.oldest();
+  const EntryAt at{entry.line, sectionLine, false};
+  if (interrupted()) {
+    ahead.drop();
+    return stoppedRun(state, scriptPath, at.line, true);
+  }
+  // The entry's own line, for what is said of it; the line read last comes back after.
+  std::string lineRead = std::move(state.scriptLine);
+  const std::size_t numberRead = state.scriptLineNumber;
+  state.scriptLine = std::move(entry.scriptLine);
+  state.scriptLineNumber = entry.line;
+  state.failure.clear();
+  state.failureLine = 0;
+  state.warnings.clear();
+  Failure failure;
+  bool done = commitReplacement(*entry.prepared, state.hostPaths, &failure);
+  // The room the files prepared after it hold is room a run of one worker would have.
+  if (!done && !interrupted() && outOfRoom(failure.error) && ahead.unprepareRest()) {
+    failure = {};
+    done = replaceFile(entry.prepared->job, state.hostPaths, &failure, true);
+  }
+  done = done || failEntry(state, failure.message, failure.reason);
+  if (!interrupted())
+    sweepLeftovers(state);
+  ahead.putInPlace();
+  if (!done || interrupted())
+    ahead.drop();
+  if (const std::optional<int> ended = afterEntry(state, scriptPath, at, done))
+    return ended;
+  state.scriptLine = std::move(lineRead);
+  state.scriptLineNumber = numberRead;
+  return std::nullopt;
+}
+
+std::optional<int> putAllInPlace(State& state, ReadAhead& ahead, const std::string& scriptPath,
+                                 std::size_t sectionLine) {
+  while (!ahead.empty()) {
+    if (const std::optional<int> ended = putOldestInPlace(state, ahead, scriptPath, sectionLine))
+      return ended;
+  }
+  return std::nullopt;
+}
+
+// The entry in the state's line handed to a worker, once the entries it depends on are
+// in place; those whose workers are done are put in place meanwhile.
+std::optional<int> readAhead(State& state, ReadAhead& ahead, const std::string& scriptPath,
+                             std::size_t sectionLine) {
+  PendingEntry entry = ahead.entryOf(state);
+  while (!ahead.empty() && ahead.mustWait(entry)) {
+    if (const std::optional<int> ended = putOldestInPlace(state, ahead, scriptPath, sectionLine))
+      return ended;
+  }
+  ahead.handOut(std::move(entry), state.hostPaths);
+  while (!ahead.empty() && ahead.oldestReady()) {
+    if (const std::optional<int> ended = putOldestInPlace(state, ahead, scriptPath, sectionLine))
+      return ended;
+  }
+  return std::nullopt;
+}
+
+// The lines of the script run one by one, the files of replacements read ahead by
+// workers when there are any; the exit status.
+int runScript(State& state, const std::string& scriptPath, ReadAhead& ahead) {
   std::size_t sectionLine = 0;
   while (!interrupted() && readScriptLine(state, state.scriptLine)) {
     const std::size_t line = state.scriptLineNumber;
+    if (ahead.takes(state)) {
+      if (const std::optional<int> ended = readAhead(state, ahead, scriptPath, sectionLine))
+        return *ended;
+      continue;
+    }
+    if (const std::optional<int> ended = putAllInPlace(state, ahead, scriptPath, sectionLine))
+      return *ended;
     if (!state.scriptLine.empty() && state.scriptLine[0] == '[') {
       if (!switchOperationMode(state)) {
         if (state.scriptStream.lineTooLong())
@@ -331,20 +430,12 @@ int runScript(State& state, const std::string& scriptPath) {
       continue;
     }
     const bool done = runEntry(state);
-    if (interrupted())
-      return stoppedRun(state, scriptPath, line, true);
-    if (!done && state.scriptStream.lineTooLong())
-      return endedTooLong(state, scriptPath);
-    if (!done)
-      std::cout << sectionOf(state.operationMode).failure;
-    if (!done && state.journal && !state.journal->failure().empty()) {
-      std::cout.flush();
-      std::cerr << "tamblo: " << state.journal->failure() << '\n';
-    }
-    tellEntry(state, scriptPath, line, sectionLine, done);
-    if (!done)
-      return finish(state, kExitFailure);
+    if (const std::optional<int> ended =
+            afterEntry(state, scriptPath, EntryAt{line, sectionLine, true}, done))
+      return *ended;
   }
+  if (const std::optional<int> ended = putAllInPlace(state, ahead, scriptPath, sectionLine))
+    return *ended;
   if (interrupted())
     return stoppedRun(state, scriptPath, state.scriptLineNumber, false);
   if (state.scriptStream.lineTooLong())
@@ -414,11 +505,13 @@ int outOfMemory(State& state, const std::string& scriptPath) {
 }
 
 // The script, opened, run as its kind asks; a dry run then shows what it would change.
-int runOpenedScript(State& state, Staging& staging, const std::string& scriptPath) {
+int runOpenedScript(State& state, Staging& staging, const std::string& scriptPath,
+                    std::size_t jobs) {
   try {
     if (state.kind == RunKind::check)
       return checkScript(state, scriptPath);
-    const int status = runScript(state, scriptPath);
+    ReadAhead ahead(state.kind == RunKind::run ? jobs : 1, state.files);
+    const int status = runScript(state, scriptPath, ahead);
     if (state.kind != RunKind::diff || interrupted())
       return status;
     const bool whole = showChanges(staging, state, isatty(1));
@@ -483,7 +576,8 @@ int runOptions(const Options& options) {
   }
   if (journaling && !beginJournal(state, journal, options))
     return finish(state, kExitFailure);
-  return runOpenedScript(state, staging, scriptPath);
+  return runOpenedScript(state, staging, scriptPath,
+                         options.jobs != 0 ? options.jobs : usableCores());
 }
 
 int runArguments(int argc, char** argv) {
@@ -492,7 +586,8 @@ int runArguments(int argc, char** argv) {
   options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
   std::string err;
   if (!journalSettings(std::getenv("TAMBLO_JOURNAL"), std::getenv("TAMBLO_ALL_OR_NOTHING"),
-                       std::getenv("TAMBLO_KEEP_RUNS"), options, &err)) {
+                       std::getenv("TAMBLO_KEEP_RUNS"), options, &err) ||
+      !jobsSetting(std::getenv("TAMBLO_JOBS"), options, &err)) {
     std::cerr << err << '\n';
     return kExitUsage;
   }

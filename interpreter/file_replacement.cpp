@@ -105,8 +105,8 @@ void note(ReplacementFindings& findings, const FileReplacement& job, const Repla
     findings.lfSource = job.source;
 }
 
-bool failed(Failure* failure, std::string message, std::string reason = {}) {
-  *failure = {std::move(message), std::move(reason)};
+bool failed(Failure* failure, std::string message, std::string reason = {}, int error = 0) {
+  *failure = {std::move(message), std::move(reason), error};
   return false;
 }
 
@@ -149,7 +149,7 @@ bool openTarget(const FileReplacement& job, HostPaths& paths, std::string& targe
   if (output->open())
     return true;
   return failed(failure, "open " + shown(target) + " failed.",
-                "open " + shown(target) + " failed: " + causeOf(output->error()));
+                "open " + shown(target) + " failed: " + causeOf(output->error()), output->error());
 }
 
 // The whole source replaced into the target, which is put in place only when it is what
@@ -163,7 +163,8 @@ bool replaceInto(const FileReplacement& job, TextReader& reader, AtomicFile& out
     return failed(failure, {});
   if (replaced.writeError != 0) {
     return failed(failure, "write " + shown(target) + " failed.",
-                  "write " + shown(target) + " failed: " + std::strerror(replaced.writeError));
+                  "write " + shown(target) + " failed: " + std::strerror(replaced.writeError),
+                  replaced.writeError);
   }
   const std::optional<FileStamp> after = fileStamp(reader.descriptor());
   reader.close();
@@ -175,18 +176,83 @@ bool replaceInto(const FileReplacement& job, TextReader& reader, AtomicFile& out
                   shown(job.source) + " could not be read whole, or changed while read");
   if (!output.commit()) {
     return failed(failure, "write " + shown(target) + " failed.",
-                  "write " + shown(target) + " failed: " + std::strerror(output.error()));
+                  "write " + shown(target) + " failed: " + std::strerror(output.error()),
+                  output.error());
   }
   return true;
 }
 
+// From this size a file is replaced by the run's own thread, with every worker's help.
+constexpr std::uint64_t kLargeFile = 4 * std::uint64_t{kParallelBlock};
+
+// The new content of the prepared entry's target, opened: in the target's directory or,
+// while that is missing, above it.
+bool openPrepared(PreparedReplacement& entry, FileSystem& files) {
+  const FileReplacement& job = entry.job;
+  AtomicFile& output = entry.output.emplace(files, entry.targetFile, job.lineEnds, job.durability);
+  if (entry.knownMissing)
+    return output.open(true);
+  // Nothing makes a drive but c:, nor a directory before the commit.
+  return !onMissingDrive(job.target) && output.openAhead();
+}
+
+bool prepared(PreparedReplacement& entry, FileSystem& files) {
+  const FileReplacement& job = entry.job;
+  if (job.findText.empty() || isNetworkPath(job.source) || isNetworkPath(job.target))
+    return false;
+  TextReader reader(job.lineEnds);
+  if (!reader.open(files, entry.sourceFile))
+    return false;
+  const std::optional<FileStamp> before = reader.openedStamp();
+  if (!before || before->size >= kLargeFile || !openPrepared(entry, files))
+    return false;
+  const Replaced replaced = replaceAll(job, reader, entry.output->writer());
+  if (replaced.stopped || replaced.writeError != 0 || !replaced.readWhole)
+    return false;
+  if (fileStamp(reader.descriptor()) != before)
+    return false;
+  entry.source = *before;
+  return entry.output->finishWriting();
+}
+
 }  // namespace
 
-bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure) {
+bool outOfRoom(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE;
+}
+
+void prepareReplacement(PreparedReplacement& entry, FileSystem& files) {
+  if (!prepared(entry, files))
+    entry.output.reset();
+}
+
+bool commitReplacement(PreparedReplacement& entry, HostPaths& paths, Failure* failure) {
+  const FileReplacement& job = entry.job;
+  if (entry.output) {
+    AtomicFile& output = *entry.output;
+    std::string targetFile = entry.targetFile;
+    if (output.ahead()) {
+      paths.makeDirectoriesAbove(job.target);
+      targetFile = paths.find(job.target);
+      output.retarget(targetFile);
+    }
+    if (output.commit()) {
+      paths.created(targetFile);
+      std::cout << shown(job.source) << ' ';
+      return report("to " + shown(job.target) + " successed!");
+    }
+    // The target is as it was: the entry is carried out again, and fails as it would.
+  }
+  entry.output.reset();
+  return replaceFile(job, paths, failure);
+}
+
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure, bool sourceShown) {
   TextReader reader(job.lineEnds);
   if (!openSource(job, paths, reader, failure))
     return false;
-  std::cout << shown(job.source) << ' ';
+  if (!sourceShown)
+    std::cout << shown(job.source) << ' ';
   if (job.findText.empty())
     return failed(failure, kEmptyFindText);
 

@@ -3,11 +3,15 @@
 // AtomicFile), with the console lines of the entry.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "durability.h"
+#include "atomic_file.h"
+
 #include "directory_cache.h"
+#include "durability.h"
 #include "text_stream.h"
 
 namespace tamblo {
@@ -31,12 +35,42 @@ struct FileReplacement {
 struct Failure {
   std::string message;
   std::string reason;
+  int error = 0;  // the system's error code, where one caused it
 };
 
 // Carries out one file replacement with its console lines ("SOURCE " and "to TARGET
 // successed!"); false, with the failure's line not yet printed, when it failed or the run
 // was asked to stop. Paths are found through `paths`, which learns of what it creates.
-bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure);
+// `sourceShown`: a try before printed the source's name, and failed for want of room.
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure,
+                 bool sourceShown = false);
+
+// Whether a failure with the system's error code `error` was for want of room (disk,
+// quota, descriptors), which others holding some may have caused.
+bool outOfRoom(int error);
+
+// One file of a replacement made ahead on a worker thread, to be put in place by the
+// run's own thread in script order. Whatever is out of the ordinary (a source that is not
+// where the script says, a failure, a large file) leaves it unprepared, and the run's
+// thread then carries it out as replaceFile() does, console lines and failures included.
+struct PreparedReplacement {
+  FileReplacement job;
+  // Host paths, found by the run's thread.
+  std::string sourceFile;
+  std::string targetFile;
+  bool knownMissing = false;  // the target, as AtomicFile::open() takes it
+  // What the worker made: the complete new content, unless it left the entry unprepared.
+  std::optional<AtomicFile> output;
+  FileStamp source;  // as it was read
+};
+
+// The work of a worker thread: reads, replaces and writes the new content of `entry`
+// into a file without a name, touching nothing the run's thread keeps.
+void prepareReplacement(PreparedReplacement& entry, FileSystem& files);
+
+// Puts a prepared file in place, making the directories its target needs first, with the
+// console lines of replaceFile(); carries out an unprepared one as replaceFile() does.
+bool commitReplacement(PreparedReplacement& entry, HostPaths& paths, Failure* failure);
 
 // The failure of a replacement entry whose find text is empty.
 inline constexpr const char* kEmptyFindText = "the text you want to replace can't be NULL.";

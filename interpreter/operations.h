@@ -10,6 +10,11 @@
 namespace tamblo {
 
 bool txt_content_replace(State& state);
+// The file an entry line of a replacement section names, without the blanks before it;
+// empty for a blank line.
+std::string_view replacementEntryName(const State& state);
+// The replacement of the file `name` of the current section.
+FileReplacement fileReplacementOf(State& state, std::string_view name);
 bool txt_content_replace_txt(State& state);
 // The same with the target scanned in blocks of `scanBlock` bytes, or line by line alone
 // when 0: tests compare the two.

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tamblo {
@@ -21,7 +22,59 @@ std::string forShell(std::string_view arg) {
   return out + "'";
 }
 
+// A count of 1 or more, written in digits; 0 when `text` is not one.
+std::size_t countIn(std::string_view text) {
+  std::size_t count = 0;
+  bool digits = !text.empty() && text.size() <= 6;
+  for (const char c : text) {
+    digits = digits && c >= '0' && c <= '9';
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return digits ? count : 0;
+}
+
+// The most workers a run starts, however many are asked for.
+constexpr std::size_t kMostJobs = 1024;
+
+// The value of -j N, -jN, --jobs N or --jobs=N at argv[at]; `at` moves past a value that
+// is an argument of its own. False, with one line in `err`, for a value that is no count.
+bool readJobs(int argc, char** argv, int& at, Options& options, std::string* err) {
+  const std::string_view arg = argv[at];
+  std::string_view value;
+  if (arg == "-j" || arg == "--jobs") {
+    if (at + 1 >= argc) {
+      *err = "tamblo: " + std::string(arg) + " needs a number of workers (see tamblo --help)";
+      return false;
+    }
+    value = argv[++at];
+  } else {
+    value = arg.substr(arg.starts_with("--jobs=") ? 7 : 2);
+  }
+  options.jobs = std::min(countIn(value), kMostJobs);
+  if (options.jobs == 0) {
+    *err = "tamblo: the number of workers must be 1 or more, not '" + std::string(value) + "'";
+    return false;
+  }
+  return true;
+}
+
+bool isJobsOption(std::string_view arg) {
+  return arg == "--jobs" || arg.starts_with("--jobs=") || arg.starts_with("-j");
+}
+
 }  // namespace
+
+bool jobsSetting(const char* jobs, Options& options, std::string* err) {
+  if (!jobs)
+    return true;
+  options.jobs = std::min(countIn(jobs), kMostJobs);
+  if (options.jobs == 0) {
+    *err = "tamblo: TAMBLO_JOBS must be a number of workers, 1 or more, not '" + std::string(jobs) +
+           "'";
+    return false;
+  }
+  return true;
+}
 
 bool startsWithOption(int argc, char** argv) {
   return argc >= 2 && isOption(argv[1]);
@@ -32,9 +85,13 @@ std::string optionsAfterScript(int argc, char** argv, int first) {
   std::string options;
   std::string rest;
   for (int at = first + 1; at < argc; ++at) {
-    const bool option = isOption(argv[at]);
+    const std::string_view arg = argv[at];
+    const bool option = isOption(arg);
     any = any || option;
-    (option ? options : rest) += ' ' + forShell(argv[at]);
+    (option ? options : rest) += ' ' + forShell(arg);
+    // The value of -j goes with it.
+    if ((arg == "-j" || arg == "--jobs") && at + 1 < argc)
+      options += ' ' + forShell(argv[++at]);
   }
   if (!any)
     return {};
@@ -62,13 +119,8 @@ bool journalSettings(const char* journal, const char* allOrNothing, const char* 
   if (!keepRuns)
     return true;
   const std::string_view text = keepRuns;
-  std::size_t count = 0;
-  bool digits = !text.empty() && text.size() <= 6;
-  for (const char c : text) {
-    digits = digits && c >= '0' && c <= '9';
-    count = count * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (!digits || count == 0) {
+  const std::size_t count = countIn(text);
+  if (count == 0) {
     *err = "tamblo: TAMBLO_KEEP_RUNS must be a number of runs, 1 or more, not '" +
            std::string(text) + "'";
     return false;
@@ -125,6 +177,9 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
       options.allOrNothing = true;
     } else if (arg == "--no-journal") {
       options.journal = false;
+    } else if (isJobsOption(arg)) {
+      if (!readJobs(argc, argv, at, options, err))
+        return false;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {

@@ -27,6 +27,7 @@ struct Options {
   bool allOrNothing = false;  // a run that fails or is stopped takes itself back
   bool force = false;         // an undo overwrites files changed since the run
   std::size_t keepRuns = 10;  // runs the journal keeps
+  std::size_t jobs = 0;       // workers that prepare files; 0: one per core we may use
   std::string script;
 };
 
@@ -35,6 +36,10 @@ struct Options {
 // TAMBLO_KEEP_RUNS=N. False, with one line in `err`, for a count that is not one.
 bool journalSettings(const char* journal, const char* allOrNothing, const char* keepRuns,
                      Options& options, std::string* err);
+
+// The workers asked for by TAMBLO_JOBS=N (null when unset), which -j overrides. False,
+// with one line in `err`, for a count that is not one.
+bool jobsSetting(const char* jobs, Options& options, std::string* err);
 
 // False, with one line in `err`, when the options asked for cannot go together.
 bool optionsAgree(const Options& options, std::string* err);

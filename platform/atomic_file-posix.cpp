@@ -86,6 +86,10 @@ Outcome AtomicFile::openTemporary(int content, bool knownMissing) {
   }
   if (exists_ && S_ISDIR(existing.st_mode))
     return {EISDIR};
+  if (exists_) {
+    existingDevice_ = existing.st_dev;
+    existingInode_ = existing.st_ino;
+  }
   // A device, a FIFO or a socket is never swapped for a regular file.
   if (exists_ && !S_ISREG(existing.st_mode))
     return {kNotRegularFile};
@@ -120,6 +124,29 @@ Outcome AtomicFile::openTemporary(int content, bool knownMissing) {
     ::fchmod(fd, existing.st_mode & 07777);
   }
   return {};
+}
+
+bool AtomicFile::openAhead() {
+  const Outcome outcome = openTemporary(-1, false);
+#ifdef O_TMPFILE
+  // Only a missing directory is gone round, and only for a file without a name, which
+  // can take any name on its file system.
+  if (outcome.error == ENOENT && !exists_ && files_.writesInPlace()) {
+    std::string directory = directoryOf(target_);
+    while (directory != ".") {
+      directory = directoryOf(directory);
+      const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        writer_.attach(Descriptor(fd));
+        ahead_ = true;
+        return opened({});
+      }
+      if (errno != ENOENT || directory == "/")
+        break;
+    }
+  }
+#endif
+  return opened(outcome);
 }
 
 int AtomicFile::openNamed(Outcome& why) {

@@ -84,6 +84,11 @@ Outcome AtomicFile::openTemporary(int content, bool /*knownMissing*/) {
   return {};
 }
 
+// Temporaries here have names, in the target's own directory.
+bool AtomicFile::openAhead() {
+  return open();
+}
+
 int AtomicFile::openNamed(Outcome& why) {
   std::size_t slash = target_.find_last_of("\\/");
   // "C:name" is relative to drive C's current directory; the temporary goes there too.

@@ -1,5 +1,9 @@
 #include "atomic_file.h"
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -25,6 +29,24 @@ bool AtomicFile::open(bool knownMissing) {
 
 bool AtomicFile::openSharing(int file) {
   return opened(openTemporary(file, false));
+}
+
+bool AtomicFile::finishWriting() {
+  if (writer_.flushAndFree()) {
+#ifdef __linux__
+    // On its way to the disk while it waits: the run's closing sync has less to wait for.
+    ::sync_file_range(writer_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return true;
+  }
+  error_ = writer_.error();
+  return false;
+}
+
+bool AtomicFile::replacedIdentity(std::uint64_t& device, std::uint64_t& inode) const {
+  device = existingDevice_;
+  inode = existingInode_;
+  return exists_ && inode != 0;
 }
 
 bool AtomicFile::opened(Outcome outcome) {

@@ -5,6 +5,7 @@
 // which the system removes by itself when the process ends before it is complete.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "durability.h"
@@ -32,6 +33,21 @@ class AtomicFile {
   // keeps the directory's names and none is the target's, so the system is not asked
   // again; a file that appears meanwhile is still replaced whole by commit().
   bool open(bool knownMissing = false);
+  // open() ahead of the directories a new target needs: where its directory is missing,
+  // the file without a name is made in the nearest directory above that exists, on the
+  // same file system, and commit() puts it in place once the caller has made them
+  // (retarget() when they spell its path otherwise). False where the host cannot.
+  bool openAhead();
+  // Whether openAhead() made the file above the target's directory, which is missing.
+  bool ahead() const { return ahead_; }
+  // The host path the target is to take after all; before commit() only.
+  void retarget(std::string targetHostPath) { target_ = std::move(targetHostPath); }
+  // Writes out what is buffered and gives the buffers back, for content that is complete
+  // and waits to be put in place; false, with the reason in error(), when a write failed.
+  bool finishWriting();
+  // The identity (device and inode) of the existing file the target names, learnt by
+  // open(); false for a new file, or where the host cannot tell.
+  bool replacedIdentity(std::uint64_t& device, std::uint64_t& inode) const;
   // open() for content that is already written: the open file `file` itself takes the
   // target's place, a second name for its data, and with it the target's permission bits
   // and owner. Only for a file that every writer replaces rather than rewrites, as a write
@@ -64,6 +80,8 @@ class AtomicFile {
   HeldTemporary held_;
   Durability* durability_;
   bool exists_ = false;  // a target to replace, rather than a new file
+  bool ahead_ = false;
+  std::uint64_t existingDevice_ = 0, existingInode_ = 0;
   TextWriter writer_;
   int error_ = 0;
 };

@@ -168,8 +168,14 @@ bool IndexWindow::move(int fd, std::uint64_t offset, std::uint64_t size) {
   // Allocated, not a hole: a copy into a hole of a full file system would fault.
   if (::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(size)) != 0)
     return false;
-  void* data =
-      ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(offset));
+  // Mapped through an opening of its own: a mapping holds what it maps open until the
+  // memory is torn down, which for a killed process with threads comes after it is gone,
+  // and the lock on the index would outlive the run.
+  const Descriptor own(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDWR | O_CLOEXEC));
+  if (!own.isOpen())
+    return false;
+  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, own.get(),
+                      static_cast<off_t>(offset));
   if (data == MAP_FAILED)
     return false;
   data_ = static_cast<char*>(data);

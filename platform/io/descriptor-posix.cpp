@@ -256,7 +256,8 @@ std::optional<FileStamp> fileStamp(int fd) {
     return std::nullopt;
   return FileStamp{static_cast<std::uint64_t>(st.st_size),
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                   S_ISDIR(st.st_mode)};
+                   S_ISDIR(st.st_mode), static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace tamblo

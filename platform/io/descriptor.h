@@ -190,6 +190,7 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modifiedNs = 0;
   bool directory = false;
+  std::uint64_t device = 0, inode = 0;  // inode 0: the host cannot tell
   bool operator==(const FileStamp&) const = default;
 };
 

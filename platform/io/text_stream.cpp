@@ -367,6 +367,21 @@ bool TextWriter::flush() {
   return !error_;
 }
 
+bool TextWriter::flushAndFree() {
+  flush();
+  background_.reset();
+  buffer_.reset();
+  spare_.reset();
+  used_ = 0;
+  blocks_ = 0;
+  std::vector<Edit>().swap(edits_);
+  std::vector<char>().swap(editText_);
+  std::vector<char>().swap(spareEditText_);
+  std::vector<std::string_view>().swap(pieces_);
+  std::vector<std::string_view>().swap(sparePieces_);
+  return !error_;
+}
+
 bool TextWriter::close() {
   if (!file_.isOpen())
     return !error_;

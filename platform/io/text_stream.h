@@ -148,6 +148,8 @@ class TextWriter {
   void holdWritesUntil(std::function<bool()> ready) { ready_ = std::move(ready); }
   // Writes out what is buffered; false once any write has failed.
   bool flush();
+  // flush(), then gives back the buffers (made again by the next write).
+  bool flushAndFree();
   // Flushes and closes; false when anything written was lost.
   bool close();
   bool ok() const { return !error_; }

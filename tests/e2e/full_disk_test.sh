@@ -122,6 +122,29 @@ unshare -m sh -eu -c '
   [ -z "$(ls -A src/copies)" ] || fail "copied from a list cut short: $(ls src/copies | wc -l) files"
   echo "listing: failed on a full drive c, nothing copied"
 
+  # Files that fill the disk one after another: the run fails at the same entry with one
+  # worker or many (files prepared ahead give their room back), keeping the same files.
+  # The first source is found only by looking its name up, so a worker leaves it to the
+  # run'"'"'s own thread.
+  mkdir src/fill
+  for n in $(seq 0 59); do lines 100 > src/fill/f$n.txt; done
+  { printf "[txt_content_replace]\na\nb\nsrc\\\\fill\nfull\\\\fill\nF0.TXT\n"
+    for n in $(seq 1 59); do echo "f$n.txt"; done; } > fill.tmb
+  for jobs in 1 8 8 8; do
+    rm -rf full/dst full/fill && mkdir full/fill
+    status=0
+    TAMBLO_JOBS=$jobs "$tamblo" fill.tmb < /dev/null > out.txt 2> err.txt || status=$?
+    [ "$status" = 1 ] || fail "fill.tmb with $jobs workers: exit status $status, expected 1"
+    ls -A full/fill > kept.txt
+    if [ $jobs = 1 ]; then
+      cp out.txt fill.one; cp kept.txt kept.one
+    else
+      cmp -s out.txt fill.one || fail "fill.tmb with $jobs workers: $(diff fill.one out.txt | head -4)"
+      cmp -s kept.txt kept.one || fail "fill.tmb with $jobs workers kept other files"
+    fi
+  done
+  echo "many files: the disk filled at entry $(grep -c successed fill.one) with one worker and with eight"
+
   # A dry run whose staging area fills up fails as the real run would, and leaves nothing.
   umount drives/c
   rm -rf full/dst && mkdir full/dst staging

@@ -87,6 +87,48 @@ TEST(Options, AWrongCommandLineIsOneLine) {
   }
 }
 
+TEST(Options, JobsByOptionOrEnvironment) {
+  struct JobsCase {
+    std::vector<std::string> args;
+    const char* jobs;  // TAMBLO_JOBS, null when unset
+    std::size_t expected;
+    std::string err;  // empty: accepted
+  };
+  const JobsCase cases[] = {
+      {{"a.tmb"}, nullptr, 0, ""},  // one worker per core
+      {{"-j", "4", "a.tmb"}, nullptr, 4, ""},
+      {{"-j4", "a.tmb"}, nullptr, 4, ""},
+      {{"--jobs", "16", "a.tmb"}, nullptr, 16, ""},
+      {{"--jobs=1", "a.tmb"}, nullptr, 1, ""},
+      {{"--", "a.tmb"}, "3", 3, ""},
+      {{"-j", "2", "a.tmb"}, "3", 2, ""},  // the option over the environment
+      {{"-j", "999999", "a.tmb"}, nullptr, 1024, ""},
+      {{"-j", "0", "a.tmb"},
+       nullptr,
+       0,
+       "tamblo: the number of workers must be 1 or more, not '0'"},
+      {{"--jobs=x", "a.tmb"},
+       nullptr,
+       0,
+       "tamblo: the number of workers must be 1 or more, not 'x'"},
+      {{"-j"}, nullptr, 0, "tamblo: -j needs a number of workers (see tamblo --help)"},
+      {{"--", "a.tmb"},
+       "many",
+       0,
+       "tamblo: TAMBLO_JOBS must be a number of workers, 1 or more, not 'many'"},
+  };
+  for (const JobsCase& c : cases) {
+    Options options;
+    std::string err;
+    const bool accepted =
+        jobsSetting(c.jobs, options, &err) && parse(c.args, nullptr, options, &err);
+    EXPECT_EQ(accepted, c.err.empty()) << c.args[0] << ": " << err;
+    EXPECT_EQ(err, c.err) << c.args[0];
+    if (accepted)
+      EXPECT_EQ(options.jobs, c.expected) << c.args[0];
+  }
+}
+
 TEST(Options, HelpAndVersionNeedNoScript) {
   for (const char* arg : {"-h", "--help", "--version"}) {
     Options options;

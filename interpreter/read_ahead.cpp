@@ -88,6 +88,10 @@ PendingEntry& ReadAhead::oldest() {
   PendingEntry& entry = pending_.front();
   if (entry.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     wakeWorkers();
+    // Rather than sleep until the entry is ready, prepare the next one waiting.
+    while (entry.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           pool_->runOneHere()) {
+    }
     entry.done.wait();
   }
   const FileStamp& read = entry.prepared->source;

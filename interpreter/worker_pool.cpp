@@ -50,6 +50,19 @@ void WorkerPool::wake() {
   wake_.notify_all();
 }
 
+bool WorkerPool::runOneHere() {
+  std::packaged_task<void()> task;
+  {
+    const std::lock_guard lock(mutex_);
+    if (tasks_.empty())
+      return false;
+    task = std::move(tasks_.front());
+    tasks_.pop_front();
+  }
+  task();
+  return true;
+}
+
 void WorkerPool::work() {
   for (;;) {
     std::packaged_task<void()> task;

@@ -27,6 +27,8 @@ class WorkerPool {
   // that wait are woken by wake(), so that each takes a few tasks at a time.
   std::future<void> add(std::function<void()> task);
   void wake();
+  // Runs the first task queued on the calling thread, if any; false when none was.
+  bool runOneHere();
 
  private:
   void work();

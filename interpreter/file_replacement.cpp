@@ -218,7 +218,11 @@ bool prepared(PreparedReplacement& entry, FileSystem& files) {
 }  // namespace
 
 bool outOfRoom(int error) {
-  return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE;
+#ifdef EDQUOT
+  if (error == EDQUOT)
+    return true;
+#endif
+  return error == ENOSPC || error == EMFILE || error == ENFILE;
 }
 
 void prepareReplacement(PreparedReplacement& entry, FileSystem& files) {

@@ -35,6 +35,10 @@ Options:
                      place: a power loss during the run leaves each target
                      old or new, never empty (a completed run is always on
                      disk before it ends)
+  -j, --jobs N       prepare the files of replacement sections on N workers
+                     (default: one per core the run may use); each is put in
+                     place, and its lines printed, in script order, so that
+                     the files and the console are those of -j 1
   --all-or-nothing   when an entry fails or a signal stops the run, take back
                      what it changed before it ends (command lines excepted)
   --no-journal       keep no journal of the run; it cannot be undone
@@ -58,6 +62,7 @@ Environment:
   TAMBLO_ALL_OR_NOTHING
                      "1" does what --all-or-nothing does
   TAMBLO_KEEP_RUNS   how many runs the journal keeps (default 10)
+  TAMBLO_JOBS        how many workers, as -j sets it
   XDG_STATE_HOME     the journal is in $XDG_STATE_HOME/tamblo/runs (default
                      ~/.local/state/tamblo/runs)
   TMPDIR             where --check and --diff keep their staging area

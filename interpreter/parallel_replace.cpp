@@ -24,13 +24,17 @@ namespace tamblo {
 
 namespace {
 
-// Whose block is written next, and which blocks are not to be written at all.
+// Whose block is written next, and which blocks are not to be written at all. Of `threads`
+// threads, block k is made by thread k % threads, which alone waits on its own condition:
+// a block done wakes the one thread whose turn it is.
 class Turns {
  public:
+  explicit Turns(std::size_t threads) : changed_(threads) {}
+
   // Waits until block `k` is next; false when it is not to be written.
   bool waitFor(std::uint64_t k) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return next_ == k || stopped_ || k > last_; });
+    conditionOf(k).wait(lock, [&] { return next_ == k || stopped_ || k > last_; });
     return next_ == k && !stopped_ && k <= last_;
   }
   // Block `k` is written; the text ended in it when `textEnded`.
@@ -41,7 +45,10 @@ class Turns {
       if (textEnded)
         last_ = std::min(last_, k);
     }
-    changed_.notify_all();
+    if (textEnded)
+      wakeAll();
+    else
+      conditionOf(k + 1).notify_one();
   }
   // Nothing more is written: a failure or a stop.
   void stop() {
@@ -49,7 +56,7 @@ class Turns {
       std::lock_guard lock(mutex_);
       stopped_ = true;
     }
-    changed_.notify_all();
+    wakeAll();
   }
   // Whether block `k` need not be made: nothing more is written, or the text ended before.
   bool idle(std::uint64_t k) {
@@ -58,16 +65,22 @@ class Turns {
   }
 
  private:
+  std::condition_variable& conditionOf(std::uint64_t k) { return changed_[k % changed_.size()]; }
+  void wakeAll() {
+    for (std::condition_variable& changed : changed_)
+      changed.notify_all();
+  }
+
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::vector<std::condition_variable> changed_;
   std::uint64_t next_ = 0;
   std::uint64_t last_ = std::numeric_limits<std::uint64_t>::max();
   bool stopped_ = false;
 };
 
 struct Shared {
-  Shared(int source, std::uint64_t size, std::size_t block, LineEnds ends)
-      : source(source), size(size), block(block), ends(ends) {}
+  Shared(int source, std::uint64_t size, std::size_t block, LineEnds ends, std::size_t threads)
+      : source(source), size(size), block(block), ends(ends), turns(threads) {}
 
   int source;
   std::uint64_t size;
@@ -289,7 +302,7 @@ ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_vi
   threads = threadsFor(size, threads, block);
   if (!kReadAtFromThreads || pattern.find('\n') != std::string_view::npos || threads < 2)
     return outcome;
-  Shared shared(source, size, block, ends);
+  Shared shared(source, size, block, ends, threads);
   std::deque<Worker> workers;
   if (!hireWorkers(shared, out, threads, pattern, replacement, ignoreCase, workers))
     return outcome;

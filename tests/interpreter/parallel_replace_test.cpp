@@ -5,9 +5,8 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "child_process.h"
 #include "file_size_limit.h"
 #endif
 
@@ -349,16 +348,7 @@ TEST(ParallelReplace, StopsInOrderWhereTheDiskIsFull) {
   }
 }
 
-// What `body` returns, run in a child of its own: the stop flag cannot be cleared once a
-// signal has set it. -1 when the child did not end normally.
-int inChild(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0)
-    ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::inChild;
 
 // A run asked to stop stops every thread at its first block, before any block goes out.
 TEST(ParallelReplace, StopsWhenTheRunIsAskedTo) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "block_reader.h"
 #include "descriptor.h"
@@ -22,13 +24,17 @@ namespace tamblo {
 
 namespace {
 
-// Whose block is written next, and which blocks are not to be written at all.
+// Whose block is written next, and which blocks are not to be written at all. Of `threads`
+// threads, block k is made by thread k % threads, which alone waits on its own condition:
+// a block done wakes the one thread whose turn it is.
 class Turns {
  public:
+  explicit Turns(std::size_t threads) : changed_(threads) {}
+
   // Waits until block `k` is next; false when it is not to be written.
   bool waitFor(std::uint64_t k) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return next_ == k || stopped_ || k > last_; });
+    conditionOf(k).wait(lock, [&] { return next_ == k || stopped_ || k > last_; });
     return next_ == k && !stopped_ && k <= last_;
   }
   // Block `k` is written; the text ended in it when `textEnded`.
@@ -39,7 +45,10 @@ class Turns {
       if (textEnded)
         last_ = std::min(last_, k);
     }
-    changed_.notify_all();
+    if (textEnded)
+      wakeAll();
+    else
+      conditionOf(k + 1).notify_one();
   }
   // Nothing more is written: a failure or a stop.
   void stop() {
@@ -47,7 +56,7 @@ class Turns {
       std::lock_guard lock(mutex_);
       stopped_ = true;
     }
-    changed_.notify_all();
+    wakeAll();
   }
   // Whether block `k` need not be made: nothing more is written, or the text ended before.
   bool idle(std::uint64_t k) {
@@ -56,16 +65,22 @@ class Turns {
   }
 
  private:
+  std::condition_variable& conditionOf(std::uint64_t k) { return changed_[k % changed_.size()]; }
+  void wakeAll() {
+    for (std::condition_variable& changed : changed_)
+      changed.notify_all();
+  }
+
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::vector<std::condition_variable> changed_;
   std::uint64_t next_ = 0;
   std::uint64_t last_ = std::numeric_limits<std::uint64_t>::max();
   bool stopped_ = false;
 };
 
 struct Shared {
-  Shared(int source, std::uint64_t size, std::size_t block, LineEnds ends)
-      : source(source), size(size), block(block), ends(ends) {}
+  Shared(int source, std::uint64_t size, std::size_t block, LineEnds ends, std::size_t threads)
+      : source(source), size(size), block(block), ends(ends), turns(threads) {}
 
   int source;
   std::uint64_t size;
@@ -73,8 +88,8 @@ struct Shared {
   LineEnds ends;
   Turns turns;
   std::atomic<bool> readFailed{false};
-  std::atomic<int> writeError{0};
-  bool linesEndInLf = false;  // set by the thread of the first block, read once both are done
+  std::atomic<int> writeError{0};  // of the first write to fail
+  bool linesEndInLf = false;       // set by the thread of block 0, read once all are done
 };
 
 // Decodes [data, data + size) in place as a TextReader would: cut at a 0x1A, the CR that
@@ -96,7 +111,7 @@ bool decodeInPlace(char*& data, std::size_t& size, bool last, bool& held) {
   return textEnded;
 }
 
-// One of the two threads' share: its blocks, each read, replaced and written in turn.
+// One thread's share: its blocks, each read, replaced and written in turn.
 class Worker {
  public:
   Worker(Shared& shared, std::unique_ptr<TextWriter> out, std::string_view pattern,
@@ -118,7 +133,7 @@ class Worker {
     }
   }
 
-  // Flushes and closes the writer; call once the other thread is done too.
+  // Flushes and closes the writer; call once every thread is done.
   void close() { out_->close(); }
   // In the blocks written.
   std::size_t replacements() const { return replacements_; }
@@ -150,7 +165,8 @@ class Worker {
     if (!mine)
       return false;
     if (!out_->flush()) {
-      shared_.writeError = out_->error();
+      int none = 0;
+      shared_.writeError.compare_exchange_strong(none, out_->error());
       return false;
     }
     shared_.turns.done(k, textEnded);
@@ -238,42 +254,76 @@ class Worker {
   std::size_t replacements_ = 0;
 };
 
+// A worker for each thread, each writing through a twin of `out`; false when the system
+// gives no descriptor for one.
+bool hireWorkers(Shared& shared, TextWriter& out, std::size_t threads, std::string_view pattern,
+                 std::string_view replacement, bool ignoreCase, std::deque<Worker>& workers) {
+  // Room for a block's text written, every LF widened, and a line beyond it.
+  const std::size_t outBlock = 2 * shared.block + std::size_t{64} * 1024;
+  for (std::size_t i = 0; i < threads; ++i) {
+    std::unique_ptr<TextWriter> writer = out.twin(outBlock);
+    if (!writer)
+      return false;
+    workers.emplace_back(shared, std::move(writer), pattern, replacement, ignoreCase);
+  }
+  return true;
+}
+
+// Starts every worker but the first, which is the caller's; false when a thread could not
+// be started (those started are left to stop).
+bool startCrew(std::deque<Worker>& workers, std::vector<std::jthread>& crew) {
+  const std::uint64_t step = workers.size();
+  try {
+    // Signals must reach the caller's thread, which stops on them.
+    SignalsHeldBack held;
+    crew.reserve(workers.size() - 1);
+    for (std::uint64_t k = 1; k < step; ++k)
+      crew.emplace_back([&worker = workers[k], k, step] { worker.run(k, step); });
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::size_t threadsFor(std::uint64_t size, std::size_t threads, std::size_t block) {
+  const std::uint64_t blocks = size / std::max<std::size_t>(block, 1);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(threads, blocks / kBlocksPerThread));
+}
 
 ParallelOutcome replaceInParallel(int source, std::uint64_t size, std::string_view pattern,
                                   std::string_view replacement, bool ignoreCase, LineEnds ends,
-                                  TextWriter& out, std::size_t block) {
+                                  TextWriter& out, std::size_t threads, std::size_t block) {
   ParallelOutcome outcome;
   block = std::max<std::size_t>(block, 1);
-  if (!kReadAtFromThreads || pattern.find('\n') != std::string_view::npos ||
-      size < 4 * std::uint64_t{block} || std::thread::hardware_concurrency() == 1) {
+  threads = threadsFor(size, threads, block);
+  if (!kReadAtFromThreads || pattern.find('\n') != std::string_view::npos || threads < 2)
     return outcome;
+  Shared shared(source, size, block, ends, threads);
+  std::deque<Worker> workers;
+  if (!hireWorkers(shared, out, threads, pattern, replacement, ignoreCase, workers))
+    return outcome;
+  {
+    // Declared after the workers, so that every thread is joined before they go.
+    std::vector<std::jthread> crew;
+    if (!startCrew(workers, crew)) {
+      // Block 0 is not made yet: no thread has written or will write.
+      shared.turns.stop();
+      return outcome;
+    }
+    workers.front().run(0, threads);
   }
-  // Room for a block's text written, every LF widened, and a line beyond it.
-  const std::size_t outBlock = 2 * block + std::size_t{64} * 1024;
-  std::unique_ptr<TextWriter> first = out.twin(outBlock);
-  std::unique_ptr<TextWriter> second = out.twin(outBlock);
-  if (!first || !second)
-    return outcome;
-  Shared shared(source, size, block, ends);
-  Worker here(shared, std::move(first), pattern, replacement, ignoreCase);
-  Worker there(shared, std::move(second), pattern, replacement, ignoreCase);
-  std::thread thread;
-  try {
-    // Signals must reach this thread, which stops on them.
-    SignalsHeldBack held;
-    thread = std::thread([&there] { there.run(1, 2); });
-  } catch (const std::system_error&) {
-    return outcome;
+  for (Worker& worker : workers) {
+    worker.close();
+    outcome.replacements += worker.replacements();
   }
-  here.run(0, 2);
-  thread.join();
-  here.close();
-  there.close();
   outcome.applied = true;
+  outcome.threads = threads;
   outcome.readWhole = !shared.readFailed && !interrupted();
   outcome.writeError = shared.writeError;
-  outcome.replacements = here.replacements() + there.replacements();
   outcome.linesEndInLf = shared.linesEndInLf;
   return outcome;
 }

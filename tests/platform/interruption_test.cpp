@@ -7,19 +7,12 @@
 
 #include <functional>
 
+#include "child_process.h"
+
 namespace tamblo {
 namespace {
 
-// What `body` returns, run in a child of its own: the stop flag cannot be cleared once
-// a signal has set it. -1 when the child did not end normally.
-int inChild(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0)
-    ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::inChild;
 
 // 1 when a wait on a pipe `written` to, or not, ends readable; 0 when it ends stopped.
 int waitOnPipe(bool written, const std::function<void()>& beforeWait) {

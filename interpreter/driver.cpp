@@ -576,8 +576,11 @@ int runOptions(const Options& options) {
   }
   if (journaling && !beginJournal(state, journal, options))
     return finish(state, kExitFailure);
-  return runOpenedScript(state, staging, scriptPath,
-                         options.jobs != 0 ? options.jobs : usableCores());
+  const std::size_t jobs = options.jobs != 0 ? options.jobs : usableCores();
+  // A large file takes every worker; with one, the two threads it always had where there
+  // is a second core.
+  state.fileThreads = jobs >= 2 ? jobs : std::min<std::size_t>(usableCores(), 2);
+  return runOpenedScript(state, staging, scriptPath, jobs);
 }
 
 int runArguments(int argc, char** argv) {

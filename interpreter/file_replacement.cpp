@@ -85,7 +85,7 @@ Replaced replaceAll(const FileReplacement& job, TextReader& reader, TextWriter& 
   const std::optional<FileStamp>& opened = reader.openedStamp();
   const ParallelOutcome parallel =
       opened ? replaceInParallel(reader.descriptor(), opened->size, job.findText, job.replaceText,
-                                 job.ignoreCase, job.lineEnds, writer, 2)
+                                 job.ignoreCase, job.lineEnds, writer, job.threads)
              : ParallelOutcome{};
   if (parallel.applied) {
     return {interrupted(), parallel.writeError, parallel.readWhole, parallel.replacements,

@@ -29,6 +29,7 @@ struct FileReplacement {
   LineEnds lineEnds = LineEnds::crlf;
   Durability* durability = nullptr;         // told of the target put in place; null: nobody
   ReplacementFindings* findings = nullptr;  // told what the source held; null: nobody
+  std::size_t threads = 2;                  // that a large source is shared out to
 };
 
 // Why a step failed: its console line, and what a check reports (empty: the same).

@@ -21,7 +21,8 @@ FileReplacement fileReplacementOf(State& state, std::string_view name) {
                          state.ignoreCase,
                          fileLineEnds(state),
                          writtenFiles(state),
-                         checkFindings(state)};
+                         checkFindings(state),
+                         state.fileThreads};
 }
 
 bool txt_content_replace(State& state) {

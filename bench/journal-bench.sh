@@ -26,10 +26,7 @@ default_runs=3
 
 need perl:perl hyperfine:hyperfine /usr/bin/time:time
 need_tamblo
-if [ "$(cat "$dir/big/size" 2>/dev/null)" != "$mib" ] || [ ! -f "$dir/tree/script.tmb" ]; then
-  echo "no benchmark data in $dir: run bench/replace-bench.sh first" >&2
-  exit 1
-fi
+mkdir -p "$dir" && (cd "$dir" && make_big && make_tree)
 work="$dir/journal"
 mkdir -p "$work" && cd "$work"
 export TAMBLO_DRIVES="$work/drives" XDG_STATE_HOME="$work/state"

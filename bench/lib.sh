@@ -5,6 +5,8 @@
 #   need TOOL:PACKAGE ...       install the Debian packages of missing tools
 #   make_lines FILE MIB         write MIB MiB of ~80-byte lines with "foo" in each, "FOO"
 #                               in every tenth (the same bytes on every machine)
+#   make_big, make_tree, make_copy_files, make_flat N, tree_script DIR [upper]
+#                               the data sets that several benchmarks share (below)
 #   bench JOB NAME UNITS UNIT COMMAND [CLEANUP]
 #   goal JOB PEER MIN TEXT      held when time(PEER) / time(tamblo) >= MIN
 #   goal JOB time MAX TEXT      held when time(tamblo) <= MAX seconds
@@ -58,6 +60,63 @@ make_lines() {
       $line .= "x" x (70 + $i % 20 - length($line) - 1) . "\n";
       print $out $line; $n += length($line); $i++;
     }' "$1" "$2"
+}
+
+# The page every small file holds: ~4 KiB of lines with "foo" in each.
+page='my $text = ""; my $i = 0;
+  $text .= "line " . $i++ . " of the page with foo in it and some more words\n" while length($text) < 4000;'
+
+# The data sets, each made once under the current directory and kept for the next run.
+# big/src/big.txt: $mib MiB of lines.
+make_big() {
+  [ "$(cat big/size 2>/dev/null)" = "$mib" ] && return
+  echo "making $mib MiB of text..."
+  rm -rf big && mkdir -p big/src
+  make_lines big/src/big.txt "$mib"
+  echo "$mib" > big/size
+}
+
+# tree/src: 10,000 pages in 100 directories two levels down, and tree/script.tmb.
+make_tree() {
+  [ -f tree/script.tmb ] && return
+  echo "making 10,000 files..."
+  rm -rf tree && mkdir -p tree/src
+  perl -e "$page"'
+    use File::Path qw(make_path);
+    for my $a (0 .. 9) { for my $b (0 .. 9) {
+      my $d = "tree/src/d$a/e$b"; make_path($d);
+      for my $f (0 .. 99) { open my $o, ">", "$d/f$f.txt" or die; print $o $text; close $o }
+    } }'
+  tree_script tree
+}
+
+# copy/src: 10,000 files of 4 KiB in one directory.
+make_copy_files() {
+  [ -f copy/done ] && return
+  echo "making 10,000 files..."
+  rm -rf copy && mkdir -p copy/src
+  perl -e 'my $text = "x" x 4095 . "\n";
+    for my $i (0 .. 9999) { open my $o, ">", "copy/src/file$i.txt" or die; print $o $text; close $o }'
+  touch copy/done
+}
+
+# flatN/src: N pages in one directory.
+make_flat() {
+  [ -f "flat$1/done" ] && return
+  echo "making $1 files in one directory..."
+  rm -rf "flat$1" && mkdir -p "flat$1/src"
+  perl -e "$page"'
+    for my $f (0 .. $ARGV[0] - 1) { open my $o, ">", "$ARGV[1]/f$f.txt" or die; print $o $text; close $o }' \
+    "$1" "flat$1/src"
+  touch "flat$1/done"
+}
+
+# A replacement script over every file of DIR/src into DIR/out: names as they are, or in
+# upper case.
+tree_script() {
+  { printf '[txt_content_replace]\nfoo\nbar\n%s\\src\n%s\\out\n' "$1" "$1"
+    (cd "$1/src" && find . -type f | sed 's|^\./||; s|/|\\|g' | sort) |
+      if [ "${2:-}" = upper ]; then tr a-z A-Z; else cat; fi; } > "$1/script${2:-}.tmb"
 }
 
 bench() {

@@ -34,8 +34,7 @@ runs_dir="$XDG_STATE_HOME/tamblo/runs"
 echo "cores: $(nproc) of $(nproc --all) (affinity $(taskset -pc $$ | sed 's/.*: //'))"
 
 # The scripts, reading the shared sources and writing under $work alone.
-{ printf '[txt_content_replace]\nfoo\nbar\n..\\tree\\src\ntree\n'
-  tail -n +6 ../tree/script.tmb; } > tree.tmb
+mirror_script ../tree/src tree > tree.tmb
 printf '[txt_content_replace]\nfoo\nbar\n..\\big\\src\nbig\nbig.txt\n' > big.tmb
 if [ "$(cat transplant.size 2>/dev/null)" != 100 ]; then
   echo "making a 100 MiB target..."

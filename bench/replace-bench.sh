@@ -57,7 +57,6 @@ if [ "$(cat sparse/size 2>/dev/null)" != "$mib" ]; then
   echo "$mib" > sparse/size
 fi
 make_tree
-printf '[txt_content_replace]\nfoo\nbar\nbig\\src\nbig\\out\nbig.txt\n' > big/exact.tmb
 printf '[txt_content_replace_no_case]\nfoo\nbar\nbig\\src\nbig\\out\nbig.txt\n' > big/nocase.tmb
 printf '[txt_content_replace]\nfoo\nbar\ndense\\src\ndense\\out\ndense.txt\n' > dense/script.tmb
 printf '[txt_content_replace]\nfoo\nbar\nsparse\\src\nsparse\\out\nsparse.txt\n' > sparse/script.tmb

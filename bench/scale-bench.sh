@@ -41,7 +41,7 @@ make_flat 10000
 make_flat 100000
 make_deep 10000
 make_deep 100000
-for tree in flat10000 flat100000 deep10000 deep100000; do
+for tree in deep10000 deep100000; do
   [ -f "$tree/script.tmb" ] || tree_script "$tree"
 done
 for tree in flat10000 flat100000; do

@@ -1,7 +1,7 @@
 # Shared by the benchmarks: the tamblo to measure (the script's first argument, else
-# build/bin/tamblo) and the data directory, peers installed when missing, timing with
-# hyperfine, peak RSS with GNU time, and the summary with ratios and goals. Source it,
-# then call
+# build/bin/tamblo) and the data directory, peers installed when missing, wall and
+# processor time with hyperfine, peak RSS with GNU time, and the summary with ratios and
+# goals. Source it, then call
 #   need TOOL:PACKAGE ...       install the Debian packages of missing tools
 #   make_lines FILE MIB         write MIB MiB of ~80-byte lines with "foo" in each, "FOO"
 #                               in every tenth (the same bytes on every machine)

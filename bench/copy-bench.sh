@@ -16,13 +16,7 @@ need_tamblo
 mkdir -p "$dir" && cd "$dir"
 export TAMBLO_DRIVES="$dir/drives"
 
-if [ ! -f copy/done ]; then
-  echo "making 10,000 files..."
-  rm -rf copy && mkdir -p copy/src
-  perl -e 'my $text = "x" x 4095 . "\n";
-    for my $i (0 .. 9999) { open my $o, ">", "copy/src/file$i.txt" or die; print $o $text; close $o }'
-  touch copy/done
-fi
+make_copy_files
 printf '[copy_file]\ncopy\\src\ncopy\\out\n*.txt > *.bak\n' > copy/script.tmb
 cat > copy/loop.py << 'PY'
 import os, shutil, sys

@@ -26,10 +26,7 @@ default_runs=3
 
 need perl:perl hyperfine:hyperfine /usr/bin/time:time
 need_tamblo
-if [ "$(cat "$dir/big/size" 2>/dev/null)" != "$mib" ] || [ ! -f "$dir/tree/script.tmb" ]; then
-  echo "no benchmark data in $dir: run bench/replace-bench.sh first" >&2
-  exit 1
-fi
+mkdir -p "$dir" && (cd "$dir" && make_big && make_tree)
 work="$dir/journal"
 mkdir -p "$work" && cd "$work"
 export TAMBLO_DRIVES="$work/drives" XDG_STATE_HOME="$work/state"
@@ -37,8 +34,7 @@ runs_dir="$XDG_STATE_HOME/tamblo/runs"
 echo "cores: $(nproc) of $(nproc --all) (affinity $(taskset -pc $$ | sed 's/.*: //'))"
 
 # The scripts, reading the shared sources and writing under $work alone.
-{ printf '[txt_content_replace]\nfoo\nbar\n..\\tree\\src\ntree\n'
-  tail -n +6 ../tree/script.tmb; } > tree.tmb
+mirror_script ../tree/src tree > tree.tmb
 printf '[txt_content_replace]\nfoo\nbar\n..\\big\\src\nbig\nbig.txt\n' > big.tmb
 if [ "$(cat transplant.size 2>/dev/null)" != 100 ]; then
   echo "making a 100 MiB target..."

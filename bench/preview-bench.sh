@@ -1,6 +1,6 @@
 #!/bin/sh
 # The check and the dry run against the real run they stand for, on the replacement
-# benchmark's data (made by bench/replace-bench.sh when missing):
+# benchmark's data (made when missing):
 #   (d) the 512 MiB file rewritten: `tamblo --diff` beside `tamblo`
 #   (e) the 10,000-file mirror tree: `tamblo --diff` beside `tamblo`
 #   (f) `tamblo --check` on the tree's script of 10,000 entries
@@ -19,11 +19,9 @@ set -eu
 
 need hyperfine:hyperfine /usr/bin/time:time
 need_tamblo
-if [ "$(cat "$dir/big/size" 2>/dev/null)" != "$mib" ] || [ ! -f "$dir/tree/script.tmb" ]; then
-  echo "no benchmark data in $dir: run bench/replace-bench.sh first" >&2
-  exit 1
-fi
-cd "$dir"
+mkdir -p "$dir" && cd "$dir"
+make_big
+make_tree
 # Pages with a marked block, made once, and one source of the block they all take.
 if [ ! -f blocks/done ]; then
   echo "making 10,000 pages with a marked block..."

@@ -23,13 +23,7 @@ need_tamblo
 mkdir -p "$dir" && cd "$dir"
 export TAMBLO_DRIVES="$dir/drives"
 
-# Data, made once: lines of 70 to 89 bytes, "foo" in each, "FOO" in every tenth.
-if [ "$(cat big/size 2>/dev/null)" != "$mib" ]; then
-  echo "making $mib MiB of text..."
-  rm -rf big && mkdir -p big/src
-  make_lines big/src/big.txt "$mib"
-  echo "$mib" > big/size
-fi
+make_big
 # Dense matches: words drawn by a fixed linear congruential sequence, so the file is the
 # same on every machine. "leaf" gives false starts at the find text's first byte.
 if [ "$(cat dense/size 2>/dev/null)" != 128 ]; then
@@ -62,21 +56,7 @@ if [ "$(cat sparse/size 2>/dev/null)" != "$mib" ]; then
     }' "$mib"
   echo "$mib" > sparse/size
 fi
-if [ ! -f tree/script.tmb ]; then
-  echo "making 10,000 files..."
-  rm -rf tree && mkdir -p tree/src
-  perl -e '
-    use File::Path qw(make_path);
-    my $text = ""; my $i = 0;
-    $text .= "line " . $i++ . " of the page with foo in it and some more words\n" while length($text) < 4000;
-    for my $a (0 .. 9) { for my $b (0 .. 9) {
-      my $d = "tree/src/d$a/e$b"; make_path($d);
-      for my $f (0 .. 99) { open my $o, ">", "$d/f$f.txt" or die; print $o $text; close $o }
-    } }'
-  { printf '[txt_content_replace]\nfoo\nbar\ntree\\src\ntree\\out\n'
-    (cd tree/src && find . -type f | sed 's|^\./||; s|/|\\|g' | sort); } > tree/script.tmb
-fi
-printf '[txt_content_replace]\nfoo\nbar\nbig\\src\nbig\\out\nbig.txt\n' > big/exact.tmb
+make_tree
 printf '[txt_content_replace_no_case]\nfoo\nbar\nbig\\src\nbig\\out\nbig.txt\n' > big/nocase.tmb
 printf '[txt_content_replace]\nfoo\nbar\ndense\\src\ndense\\out\ndense.txt\n' > dense/script.tmb
 printf '[txt_content_replace]\nfoo\nbar\nsparse\\src\nsparse\\out\nsparse.txt\n' > sparse/script.tmb

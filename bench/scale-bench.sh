@@ -20,21 +20,6 @@ need_tamblo
 mkdir -p "$dir/scale" && cd "$dir/scale"
 export TAMBLO_DRIVES="$dir/drives"
 
-# The page every small file holds.
-page='my $text = ""; my $i = 0;
-  $text .= "line " . $i++ . " of the page with foo in it and some more words\n" while length($text) < 4000;'
-
-# flat N: N files in one directory.
-make_flat() {
-  [ -f "flat$1/done" ] && return
-  echo "making $1 files in one directory..."
-  rm -rf "flat$1" && mkdir -p "flat$1/src"
-  perl -e "$page"'
-    for my $f (0 .. $ARGV[0] - 1) { open my $o, ">", "$ARGV[1]/f$f.txt" or die; print $o $text; close $o }' \
-    "$1" "flat$1/src"
-  touch "flat$1/done"
-}
-
 # deep N: N files, 10 to a directory, under levels of 10 directories each.
 make_deep() {
   [ -f "deep$1/done" ] && return
@@ -52,22 +37,15 @@ make_deep() {
   touch "deep$1/done"
 }
 
-# A replacement script over every file of a tree: names as they are, or in upper case.
-script() {
-  { printf '[txt_content_replace]\nfoo\nbar\n%s\\src\n%s\\out\n' "$1" "$1"
-    (cd "$1/src" && find . -type f | sed 's|^\./||; s|/|\\|g' | sort) |
-      if [ "${2:-}" = upper ]; then tr a-z A-Z; else cat; fi; } > "$1/script${2:-}.tmb"
-}
-
 make_flat 10000
 make_flat 100000
 make_deep 10000
 make_deep 100000
-for tree in flat10000 flat100000 deep10000 deep100000; do
-  [ -f "$tree/script.tmb" ] || script "$tree"
+for tree in deep10000 deep100000; do
+  [ -f "$tree/script.tmb" ] || tree_script "$tree"
 done
 for tree in flat10000 flat100000; do
-  [ -f "$tree/scriptupper.tmb" ] || script "$tree" upper
+  [ -f "$tree/scriptupper.tmb" ] || tree_script "$tree" upper
 done
 
 if [ ! -f mid/done ]; then

@@ -212,7 +212,7 @@ bool prepared(PreparedReplacement& entry, FileSystem& files) {
   if (fileStamp(reader.descriptor()) != before)
     return false;
   entry.source = *before;
-  return entry.output->finishWriting();
+  return entry.output->finishWriting(entry.startWriteback);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ struct PreparedReplacement {
   // Host paths, found by the run's thread.
   std::string sourceFile;
   std::string targetFile;
-  bool knownMissing = false;  // the target, as AtomicFile::open() takes it
+  bool knownMissing = false;    // the target, as AtomicFile::open() takes it
+  bool startWriteback = false;  // AtomicFile::finishWriting()'s
   // What the worker made: the complete new content, unless it left the entry unprepared.
   std::optional<AtomicFile> output;
   FileStamp source;  // as it was read

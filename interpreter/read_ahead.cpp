@@ -14,6 +14,9 @@ namespace {
 // place; each waiting one holds a descriptor, and little memory.
 constexpr std::size_t kAheadPerWorker = 4;
 constexpr std::size_t kMostAhead = 256;
+// From this many workers there are cores to spare for starting each file's writeback
+// early; with fewer, the run itself is better served by them.
+constexpr std::size_t kWritebackWorkers = 4;
 
 void count(std::unordered_map<std::string, std::size_t>& keys, const std::string& key, int by) {
   auto [it, added] = keys.try_emplace(key, 0);
@@ -62,13 +65,14 @@ void ReadAhead::handOut(PendingEntry entry, HostPaths& paths) {
   PreparedReplacement& target = *entry.prepared;
   target.targetFile = paths.find(target.job.target);
   target.knownMissing = paths.knownMissing(target.targetFile);
+  target.startWriteback = workers_ >= kWritebackWorkers;
   count(sources_, entry.sourceKey, 1);
   count(targets_, entry.targetKey, 1);
   entry.handedOutAt = inPlace_;
   // Started with the first file: a run that has none starts no thread, and nothing that
   // runs before (the journal's pruning) forks a process that has threads.
   if (!pool_)
-    pool_.emplace(workers_);
+    pool_.emplace(workers_ - 1);  // the run's own thread is one of them
   PreparedReplacement* prepared = entry.prepared.get();
   FileSystem* files = &files_;
   entry.done = pool_->add([prepared, files] { prepareReplacement(*prepared, *files); });

@@ -31,11 +31,13 @@ bool AtomicFile::openSharing(int file) {
   return opened(openTemporary(file, false));
 }
 
-bool AtomicFile::finishWriting() {
+bool AtomicFile::finishWriting(bool startWriteback) {
   if (writer_.flushAndFree()) {
 #ifdef __linux__
-    // On its way to the disk while it waits: the run's closing sync has less to wait for.
-    ::sync_file_range(writer_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (startWriteback)
+      ::sync_file_range(writer_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)startWriteback;
 #endif
     return true;
   }

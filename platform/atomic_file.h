@@ -44,7 +44,9 @@ class AtomicFile {
   void retarget(std::string targetHostPath) { target_ = std::move(targetHostPath); }
   // Writes out what is buffered and gives the buffers back, for content that is complete
   // and waits to be put in place; false, with the reason in error(), when a write failed.
-  bool finishWriting();
+  // `startWriteback`: its data set on its way to the disk meanwhile, where the host can,
+  // so that the run's closing sync has less to wait for; it costs processor time.
+  bool finishWriting(bool startWriteback);
   // The identity (device and inode) of the existing file the target names, learnt by
   // open(); false for a new file, or where the host cannot tell.
   bool replacedIdentity(std::uint64_t& device, std::uint64_t& inode) const;

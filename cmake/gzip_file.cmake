@@ -3,10 +3,10 @@
 # input always makes the same bytes.
 get_filename_component(directory ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${directory})
-execute_process(COMMAND ${GZIP} -9 -n -c INPUT_FILE ${INPUT} OUTPUT_FILE ${OUTPUT}.part
+execute_process(COMMAND ${GZIP} -9 -n -c INPUT_FILE ${INPUT} OUTPUT_FILE ${OUTPUT}.new
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  file(REMOVE ${OUTPUT}.part)
+  file(REMOVE ${OUTPUT}.new)
   message(FATAL_ERROR "gzip ${INPUT} failed: ${result}")
 endif()
-file(RENAME ${OUTPUT}.part ${OUTPUT})
+file(RENAME ${OUTPUT}.new ${OUTPUT})

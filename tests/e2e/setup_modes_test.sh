@@ -2,10 +2,10 @@
 # What ./setup installs and configures for each mode, on a machine that has nothing:
 # the demo asks for the interpreter's packages alone (no Qt, no Free Pascal, no
 # GoogleTest) and configures without the editor and the tests, then rewrites the
-# example site; the test mode asks for the rest, the package mode for the editor and the
-# package tools, and fails on a hint of the desktop entry. The package tools are stand-ins that
-# record their arguments, and the demo runs the tamblo given; the build directory has
-# blanks in its name.
+# example site; the test mode asks for the rest; the package mode for the editor and
+# the package tools, and fails on a hint of the desktop entry. The package tools are
+# stand-ins that record their arguments, and the demo runs the tamblo given; the build
+# directory has blanks in its name.
 #
 #   tests/e2e/setup_modes_test.sh path/to/tamblo path/to/sources
 set -eu

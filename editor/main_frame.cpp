@@ -305,7 +305,7 @@ void CMainFrame::OnSyntaxTable() {
   if (!help_) {
     help_ = std::make_unique<CHelpWindow>();
   }
-  if (help_->openFile(EditorDirectory() + QStringLiteral("tamblo.chm"))) {
+  if (help_->openFile(HelpFile())) {
     help_->show();
     help_->raise();
     help_->activateWindow();

@@ -122,7 +122,10 @@ std::string usageText() {
 }
 
 std::string versionText() {
-  return "tamblo " TAMBLO_VERSION "\n";
+  return "tamblo " TAMBLO_VERSION
+         "\n"
+         "Copyright (c) 2027 The Tamblo authors.\n"
+         "MIT licence: free to use, copy, change and pass on, with no warranty.\n";
 }
 
 }  // namespace tamblo

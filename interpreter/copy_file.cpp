@@ -147,7 +147,8 @@ bool copyListed(State& state, const std::vector<std::string>& oldNames,
     copies.push_back(std::move(copy));
   }
   std::string err;
-  return cmd::run(state.files, copies, &err, writtenFiles(state), &state.hostPaths.converted()) ||
+  return cmd::run(state.files, copies, &err, writtenFiles(state), &state.hostPaths.converted(),
+                  state.workers) ||
          failEntry(state, err);
 }
 

@@ -510,7 +510,7 @@ int runOpenedScript(State& state, Staging& staging, const std::string& scriptPat
   try {
     if (state.kind == RunKind::check)
       return checkScript(state, scriptPath);
-    ReadAhead ahead(state.kind == RunKind::run ? jobs : 1, state.files);
+    ReadAhead ahead(jobs, state.files);
     const int status = runScript(state, scriptPath, ahead);
     if (state.kind != RunKind::diff || interrupted())
       return status;
@@ -580,7 +580,9 @@ int runOptions(const Options& options) {
   // A large file takes every worker; with one, the two threads it always had where there
   // is a second core.
   state.fileThreads = jobs >= 2 ? jobs : std::min<std::size_t>(usableCores(), 2);
-  return runOpenedScript(state, staging, scriptPath, jobs);
+  // A staging area is one thread's.
+  state.workers = options.kind == RunKind::run ? jobs : 1;
+  return runOpenedScript(state, staging, scriptPath, state.workers);
 }
 
 int runArguments(int argc, char** argv) {

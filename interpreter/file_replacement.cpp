@@ -217,14 +217,6 @@ bool prepared(PreparedReplacement& entry, FileSystem& files) {
 
 }  // namespace
 
-bool outOfRoom(int error) {
-#ifdef EDQUOT
-  if (error == EDQUOT)
-    return true;
-#endif
-  return error == ENOSPC || error == EMFILE || error == ENFILE;
-}
-
 void prepareReplacement(PreparedReplacement& entry, FileSystem& files) {
   if (!prepared(entry, files))
     entry.output.reset();

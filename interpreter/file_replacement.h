@@ -46,10 +46,6 @@ struct Failure {
 bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure,
                  bool sourceShown = false);
 
-// Whether a failure with the system's error code `error` was for want of room (disk,
-// quota, descriptors), which others holding some may have caused.
-bool outOfRoom(int error);
-
 // One file of a replacement made ahead on a worker thread, to be put in place by the
 // run's own thread in script order. Whatever is out of the ordinary (a source that is not
 // where the script says, a failure, a large file) leaves it unprepared, and the run's

@@ -61,6 +61,7 @@ struct State {
   std::size_t scriptLineNumber = 0;  // of the last script line read
   bool keepLineEnds = false;         // files written byte for byte, not with CR LF
   std::size_t fileThreads = 2;       // that a large source is replaced on
+  std::size_t workers = 1;           // that prepare a real run's files ahead
   std::size_t commandsNotRun = 0;    // by a dry run
   // What the last entry met: why it failed, and what it did that was likely not meant
   // (a target left as it was). The driver clears both before each entry.

@@ -35,6 +35,16 @@ inline Outcome outcomeOf(int result) {
   return result == 0 ? Outcome{} : Outcome{errno ? errno : EIO};
 }
 
+// Whether a failure with the system's error code `error` was for want of room (disk,
+// quota, descriptors), which others holding some may have caused.
+inline bool outOfRoom(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT)
+    return true;
+#endif
+  return error == ENOSPC || error == EMFILE || error == ENFILE;
+}
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -81,9 +81,12 @@ bool listInProcess(FileSystem& files, const Listing& listing, std::string* err,
                    ConvertedNames* converted = nullptr);
 
 // The copies of one entry, one after another up to the first that fails. The same as
-// running each, only faster: a destination directory is read once for all of them.
+// running each, only faster: a destination directory is read once for all of them, and
+// with more than one of `workers`, where no two copies can touch one file, the bytes
+// are copied on threads while the files copied before are put in place in order.
 bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,
-         Durability* durability = nullptr, ConvertedNames* converted = nullptr);
+         Durability* durability = nullptr, ConvertedNames* converted = nullptr,
+         std::size_t workers = 1);
 
 // A user's own "[system_command]" line, handed over as it stands. Its outcome is its own
 // business; false, with the reason in `err`, only when it could not be run at all.

@@ -3,14 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "ascii_case.h"
 #include "atomic_file.h"
 #include "cmd_messages.h"
 #include "command.h"
@@ -24,6 +30,7 @@
 #include "interruption.h"
 #include "shown.h"
 #include "wildcard.h"
+#include "worker_pool.h"
 
 namespace tamblo::cmd {
 
@@ -298,6 +305,196 @@ void report(const std::string& error) {
   std::fputs(error.empty() ? "        1 file(s) copied.\n" : "        0 file(s) copied.\n", stdout);
 }
 
+// The message of the failed copy, said for the entry.
+void failed(const Copy& copy, const std::string& error, std::string* err) {
+  std::fflush(stdout);
+  *err = "copy " + shown(copy.source) + " to " + shown(madeDestination(copy)) + " failed: " + error;
+}
+
+bool copyInTurn(FileSystem& files, const std::vector<Copy>& copies, NameIndex& index,
+                Durability* durability, ConvertedNames* converted, std::string* err) {
+  for (const Copy& copy : copies) {
+    if (interrupted())
+      return false;
+    const std::string error = copyOne(files, copy, index, durability, converted);
+    report(error);
+    if (!error.empty()) {
+      failed(copy, error, err);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether no two of the copies can touch one file: many, of files of one directory
+// under names made by a wildcard, none the name of another (in either letter case) or
+// of a source. Any other batch is copied one file after another.
+bool independent(const std::vector<Copy>& copies) {
+  constexpr std::size_t kFewest = 16;  // below, threads cost more than they give
+  if (copies.size() < kFewest)
+    return false;
+  std::unordered_set<std::string> sources, targets;
+  for (const Copy& copy : copies) {
+    if (copy.shareSource)
+      return false;
+    const auto [sourceDirectory, sourceName] = splitLast(copy.source);
+    const auto [directory, pattern] = splitLast(copy.destination);
+    if (pattern.find_first_of("*?") == pattern.npos)
+      return false;
+    sources.insert(asciiLowered(sourceName));
+    if (!targets.insert(asciiLowered(wildcard::destinationName(sourceName, pattern))).second)
+      return false;
+  }
+  for (const std::string& target : targets) {
+    if (target.empty() || sources.contains(target))
+      return false;
+  }
+  return true;
+}
+
+// A copy handed to a worker: found by the run's thread, its bytes copied by the worker
+// into a file without a name, put in place by the run's thread in order.
+struct CopyAhead {
+  const Copy* copy = nullptr;
+  CopySource source;
+  CopyTarget target;
+  std::string error;  // met before it was handed out, or by the worker
+  int errorCode = 0;
+  std::optional<AtomicFile> out;
+  std::future<void> done;
+};
+
+// The worker's part of writeCopy(): everything but putting the file in place.
+void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
+  const auto fail = [&](int code) {
+    ahead.errorCode = code;
+    ahead.error = messageFor(code);
+    ahead.out.reset();
+  };
+  Outcome opened;
+  if (!ahead.source.in.isOpen())
+    ahead.source.in = openForReading(files, ahead.source.path, FileKind::regular, &opened);
+  if (!ahead.source.in.isOpen()) {
+    ahead.errorCode = opened.error;
+    ahead.error = opened.error == ENOENT ? kFileNotFound : messageFor(opened.error);
+    return;
+  }
+  AtomicFile& out = ahead.out.emplace(files, ahead.target.path, LineEnds::crlf, durability);
+  if (!out.open(!ahead.target.exists))
+    return fail(out.error());
+  if (!copyBytes(ahead.source.in.get(), out.descriptor(), ahead.source.status.st_size))
+    return fail(errno);
+  const timespec times[2] = {{0, UTIME_OMIT}, ahead.source.status.st_mtim};
+  ::futimens(out.descriptor(), times);
+  if (!out.finishWriting(false))
+    return fail(out.error());
+  ahead.source.in.reset();
+}
+
+// What copyOne() checks before it writes, on the run's thread; the message, or nothing.
+std::string findCopy(FileSystem& files, CopyAhead& ahead, NameIndex& index,
+                     ConvertedNames* converted) {
+  const Copy& copy = *ahead.copy;
+  if (std::string error = findSource(files, copy, index, converted, ahead.source); !error.empty())
+    return error;
+  const std::string_view sourceName = splitHostPath(ahead.source.path).name;
+  if (std::string error = findTarget(files, copy, index, sourceName, ahead.target); !error.empty())
+    return error;
+  const bool exists = ahead.target.exists;
+  if (exists &&
+      sameEntry(ahead.source.path, ahead.source.status, ahead.target.path, ahead.target.status))
+    return kOntoItself;
+  if (exists && (S_ISDIR(ahead.target.status.st_mode) || (ahead.target.status.st_mode & 0222) == 0))
+    return kAccessDenied;
+  return {};
+}
+
+// Puts the oldest copy in place and reports it; the message of its failure, or nothing.
+// A copy that failed for want of room while copies after it hold some is made again
+// once they have given it back, so that it fails where a copy in turn would.
+std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>& pending,
+                       NameIndex& index, Durability* durability) {
+  CopyAhead& ahead = *pending.front();
+  ahead.done.wait();
+  if (ahead.error.empty() && !ahead.out->commit()) {
+    ahead.errorCode = ahead.out->error();
+    ahead.error = messageFor(ahead.errorCode);
+  }
+  if (!ahead.error.empty() && outOfRoom(ahead.errorCode) && pending.size() > 1) {
+    for (std::size_t i = 1; i < pending.size(); ++i) {
+      pending[i]->done.wait();
+      pending[i]->out.reset();
+    }
+    ahead.error =
+        writeCopy(files, std::move(ahead.source.in), ahead.source.path, ahead.source.status,
+                  ahead.target.path, ahead.target.exists, false, durability);
+  }
+  if (ahead.error.empty() && !ahead.target.exists)
+    index.added(ahead.target.path);
+  return ahead.error;
+}
+
+bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& index,
+               Durability* durability, ConvertedNames* converted, std::size_t workers,
+               std::string* err) {
+  WorkerPool pool(workers - 1);  // the run's thread is one of them
+  std::deque<std::unique_ptr<CopyAhead>> pending;
+  const std::size_t window = std::min<std::size_t>(4 * workers, 256);
+  // Every copy not yet in place is dropped, once its worker is done with it.
+  const auto drop = [&] {
+    pool.wake();
+    for (const std::unique_ptr<CopyAhead>& ahead : pending)
+      ahead->done.wait();
+    pending.clear();
+  };
+  const auto putOldest = [&] {
+    const Copy& copy = *pending.front()->copy;
+    const std::string error =
+        interrupted() ? std::string() : putInPlace(files, pending, index, durability);
+    if (interrupted()) {
+      drop();
+      return false;
+    }
+    report(error);
+    pending.pop_front();
+    if (!error.empty()) {
+      drop();
+      failed(copy, error, err);
+      return false;
+    }
+    return true;
+  };
+  for (const Copy& copy : copies) {
+    if (interrupted()) {
+      drop();
+      return false;
+    }
+    auto ahead = std::make_unique<CopyAhead>();
+    ahead->copy = &copy;
+    ahead->error = findCopy(files, *ahead, index, converted);
+    CopyAhead* handed = ahead.get();
+    ahead->done =
+        ahead->error.empty()
+            ? pool.add([&files, handed, durability] { prepareCopy(files, *handed, durability); })
+            : std::async(std::launch::deferred, [] {});
+    pending.push_back(std::move(ahead));
+    if (pending.size() % workers == 0)
+      pool.wake();
+    while (!pending.empty() &&
+           (pending.size() >= window || !pending.back()->error.empty() ||
+            pending.front()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+      if (!putOldest())
+        return false;
+    }
+  }
+  pool.wake();
+  while (!pending.empty()) {
+    if (!putOldest())
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* durability) {
@@ -305,23 +502,14 @@ bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* dura
 }
 
 bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,
-         Durability* durability, ConvertedNames* converted) {
+         Durability* durability, ConvertedNames* converted, std::size_t workers) {
   flushOutput();
   NameIndex index(files, converted);
-  for (const Copy& copy : copies) {
-    if (interrupted())
-      return false;
-    const std::string error = copyOne(files, copy, index, durability, converted);
-    report(error);
-    if (!error.empty()) {
-      std::fflush(stdout);
-      *err = "copy " + shown(copy.source) + " to " + shown(madeDestination(copy)) +
-             " failed: " + error;
-      return false;
-    }
-  }
+  const bool done = workers >= 2 && independent(copies)
+                        ? copyAhead(files, copies, index, durability, converted, workers, err)
+                        : copyInTurn(files, copies, index, durability, converted, err);
   std::fflush(stdout);
-  return true;
+  return done;
 }
 
 }  // namespace tamblo::cmd

@@ -115,7 +115,7 @@ bool run(FileSystem& files, const Copy& copy, std::string* err, Durability* dura
 
 // One command line per copy, as the interpreter always handed them over.
 bool run(FileSystem& files, const std::vector<Copy>& copies, std::string* err,
-         Durability* durability, ConvertedNames* /*converted*/) {
+         Durability* durability, ConvertedNames* /*converted*/, std::size_t /*workers*/) {
   for (const Copy& copy : copies) {
     if (!run(files, copy, err, durability))
       return false;

@@ -11,10 +11,12 @@
 
 #include "atomic_file.h"
 #include "check.h"
+#include "colour.h"
 #include "command.h"
 #include "console.h"
 #include "directory.h"
 #include "dry_run.h"
+#include "entry_list.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "journal.h"
@@ -261,8 +263,10 @@ int finish(State& state, int status) {
     status = kExitFailure;
   }
   // Every run that got this far pauses, so that a console window opened just for it
-  // stays until its output has been read; a dry run is read where it was started.
-  cmd::run(cmd::Pause{});
+  // stays until its output has been read; a dry run is read where it was started. A run
+  // whose output goes on to a pipe or a log is told so.
+  if (state.pause)
+    cmd::run(cmd::Pause{});
   return status;
 }
 
@@ -514,7 +518,7 @@ int runOpenedScript(State& state, Staging& staging, const std::string& scriptPat
     const int status = runScript(state, scriptPath, ahead);
     if (state.kind != RunKind::diff || interrupted())
       return status;
-    const bool whole = showChanges(staging, state, isatty(1));
+    const bool whole = showChanges(staging, state, state.colour);
     if (interrupted())
       return stoppedRun(state, scriptPath, state.scriptLineNumber, false);
     return status == kExitComplete && !whole ? kExitFailure : status;
@@ -544,9 +548,14 @@ bool beginJournal(State& state, Journal& journal, const Options& options) {
 int runOptions(const Options& options) {
   if (options.action == Action::runs)
     return listRuns();
+  if (options.action == Action::entries)
+    return printEntries(options.entriesDirectory, options.entryPatterns);
   if (options.action == Action::undo) {
     return undoLatestRun(UndoRequest{
-        .script = options.script, .force = options.force, .diff = options.kind == RunKind::diff});
+        .script = options.script,
+        .force = options.force,
+        .diff = options.kind == RunKind::diff,
+        .colour = outputColoured(options.colour)});
   }
   HostFiles host;
   Staging staging;
@@ -564,6 +573,8 @@ int runOptions(const Options& options) {
   state.kind = options.kind;
   state.allOrNothing = options.allOrNothing;
   state.keepLineEnds = options.keepLineEnds;
+  state.colour = outputColoured(options.colour);
+  state.pause = options.pause;
   state.durability.setEachFile(options.fsync);
   const std::string& scriptPath = options.script;
   // A script may come from a pipe or a device (a FIFO waits for its writer here).
@@ -584,6 +595,7 @@ int runArguments(int argc, char** argv) {
   Options options;
   const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
+  pauseSetting(std::getenv("TAMBLO_PAUSE"), options);
   std::string err;
   if (!journalSettings(std::getenv("TAMBLO_JOURNAL"), std::getenv("TAMBLO_ALL_OR_NOTHING"),
                        std::getenv("TAMBLO_KEEP_RUNS"), options, &err) ||

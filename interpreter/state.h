@@ -61,6 +61,8 @@ struct State {
   std::size_t scriptLineNumber = 0;  // of the last script line read
   bool keepLineEnds = false;         // files written byte for byte, not with CR LF
   std::size_t commandsNotRun = 0;    // by a dry run
+  bool colour = false;               // the diff and the check's report coloured
+  bool pause = true;                 // the run ends waiting for a key
   // What the last entry met: why it failed, and what it did that was likely not meant
   // (a target left as it was). The driver clears both before each entry.
   std::string failure;

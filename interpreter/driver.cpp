@@ -25,6 +25,7 @@
 #include "options.h"
 #include "read_ahead.h"
 #include "read_line.h"
+#include "run_console.h"
 #include "sections.h"
 #include "shown.h"
 #include "staging.h"
@@ -179,6 +180,8 @@ bool runEntry(State& state) {
   state.failure.clear();
   state.failureLine = 0;
   state.warnings.clear();
+  if (state.console)
+    state.console->entryStarting(section.name, pathWritten(state), !section.operation);
   bool done = true;
   std::string err;
   if (!takeScratchLock(state)) {
@@ -213,6 +216,8 @@ bool runEntry(State& state) {
   // may have changed them behind it.
   if (!replacement)
     state.hostPaths.forget();
+  if (state.console)
+    state.console->entryDone(done, !section.operation);
   return done;
 }
 
@@ -248,6 +253,8 @@ int endJournal(State& state, int status, const std::string& ending) {
 }
 
 int finish(State& state, int status) {
+  if (state.console)
+    state.console->ending();
   if (state.kind != RunKind::run)
     return status;
   status = endJournal(state, status,
@@ -294,6 +301,8 @@ namespace {
 
 // stopped(), and the journal told so.
 int stoppedRun(State& state, const std::string& scriptPath, std::size_t line, bool inEntry) {
+  if (state.console)
+    state.console->ending();
   const int status = stopped(scriptPath, line, inEntry);
   if (state.kind != RunKind::run)
     return status;
@@ -363,6 +372,8 @@ std::optional<int> putOldestInPlace(State& state, ReadAhead& ahead, const std::s
   state.failure.clear();
   state.failureLine = 0;
   state.warnings.clear();
+  if (state.console)
+    state.console->entryStarting(sectionOf(state.operationMode).name, pathWritten(state), false);
   Failure failure;
   bool done = commitReplacement(*entry.prepared, state.hostPaths, &failure);
   // The room the files prepared after it hold is room a run of one worker would have.
@@ -371,6 +382,8 @@ std::optional<int> putOldestInPlace(State& state, ReadAhead& ahead, const std::s
     done = replaceFile(entry.prepared->job, state.hostPaths, &failure, true);
   }
   done = done || failEntry(state, failure.message, failure.reason);
+  if (state.console)
+    state.console->entryDone(done, false);
   if (!interrupted())
     sweepLeftovers(state);
   ahead.putInPlace();
@@ -527,6 +540,11 @@ int runOpenedScript(State& state, Staging& staging, const std::string& scriptPat
   }
 }
 
+// What a run's console shows besides its lines: the summary is a real run's.
+ConsoleChoices consoleChoices(const Options& options) {
+  return {.quiet = options.quiet, .verbose = options.verbose && options.kind == RunKind::run};
+}
+
 // The journal of a real run begun; false, said, when it cannot be kept.
 bool beginJournal(State& state, Journal& journal, const Options& options) {
   std::string err;
@@ -587,6 +605,9 @@ int runOptions(const Options& options) {
   }
   if (journaling && !beginJournal(state, journal, options))
     return finish(state, kExitFailure);
+  RunConsole console(consoleChoices(options), state.durability);
+  if (options.kind != RunKind::check)
+    state.console = &console;
   return runOpenedScript(state, staging, scriptPath,
                          options.jobs != 0 ? options.jobs : usableCores());
 }

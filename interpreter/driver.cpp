@@ -569,11 +569,10 @@ int runOptions(const Options& options) {
   if (options.action == Action::entries)
     return printEntries(options.entriesDirectory, options.entryPatterns);
   if (options.action == Action::undo) {
-    return undoLatestRun(UndoRequest{
-        .script = options.script,
-        .force = options.force,
-        .diff = options.kind == RunKind::diff,
-        .colour = outputColoured(options.colour)});
+    return undoLatestRun(UndoRequest{.script = options.script,
+                                     .force = options.force,
+                                     .diff = options.kind == RunKind::diff,
+                                     .colour = outputColoured(options.colour)});
   }
   HostFiles host;
   Staging staging;

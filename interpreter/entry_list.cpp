@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "directory.h"
+#include "driver.h"
 #include "host_path.h"
 #include "shown.h"
-#include "driver.h"
 #include "wildcard.h"
 
 namespace tamblo {
@@ -19,8 +19,9 @@ namespace {
 
 bool anyMatches(const std::vector<std::string>& patterns, std::string_view name) {
   return patterns.empty() ||
-         std::any_of(patterns.begin(), patterns.end(),
-                     [name](const std::string& pattern) { return wildcard::matches(pattern, name); });
+         std::any_of(patterns.begin(), patterns.end(), [name](const std::string& pattern) {
+           return wildcard::matches(pattern, name);
+         });
 }
 
 // A name an entry line can hold at `prefix` (empty at the top, where the line begins).
@@ -41,8 +42,8 @@ struct Walk {
   // directories are not followed: a tree that links back into itself has an end.
   Outcome visit(const std::string& host, const std::string& prefix) {
     std::vector<std::string> entries;
-    const Outcome read =
-        forEachEntry(files, host, [&entries](std::string_view name) { entries.emplace_back(name); });
+    const Outcome read = forEachEntry(
+        files, host, [&entries](std::string_view name) { entries.emplace_back(name); });
     if (!read)
       return read;
     for (const std::string& name : entries)

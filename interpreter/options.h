@@ -12,10 +12,10 @@ namespace tamblo {
 
 // What the command line asks for besides running a script.
 enum class Action : std::uint8_t {
-  script,  // run, check or dry-run the script
-  undo,    // take back the latest run (of the script, when one is named)
-  runs,    // list the runs the journal keeps
-  entries, // print the entry lines of the files under a directory
+  script,   // run, check or dry-run the script
+  undo,     // take back the latest run (of the script, when one is named)
+  runs,     // list the runs the journal keeps
+  entries,  // print the entry lines of the files under a directory
 };
 
 // Whether the diff and the check's report are coloured: on a terminal, always or never.
@@ -34,9 +34,9 @@ struct Options {
   std::size_t keepRuns = 10;  // runs the journal keeps
   std::size_t jobs = 0;       // workers that prepare files; 0: one per core we may use
   ColourChoice colour = ColourChoice::automatic;
-  bool pause = true;    // the closing "Press any key" line and its wait
-  bool quiet = false;   // no console line for an entry carried out
-  bool verbose = false; // a closing summary on standard error
+  bool pause = true;     // the closing "Press any key" line and its wait
+  bool quiet = false;    // no console line for an entry carried out
+  bool verbose = false;  // a closing summary on standard error
   std::string script;
   // --entries: the directory (a script path or a host path) and the name patterns.
   std::string entriesDirectory;

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "durability.h"
 #include "directory_cache.h"
+#include "durability.h"
 #include "file_system.h"
 #include "journal.h"
 #include "scratch_lock.h"

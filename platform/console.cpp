@@ -104,7 +104,8 @@ void OutputHold::release(bool passOn) {
   std::rewind(file_);
   char block[4096];
   for (long left = held; left > 0;) {
-    const std::size_t n = std::fread(block, 1, std::min(sizeof block, static_cast<std::size_t>(left)), file_);
+    const std::size_t n =
+        std::fread(block, 1, std::min(sizeof block, static_cast<std::size_t>(left)), file_);
     if (n == 0)
       break;
     std::fwrite(block, 1, n, stdout);

@@ -14,7 +14,8 @@ Outcome Durability::placing(int fd, std::string_view /*directory*/, FileIdentity
   if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle))
     return {::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO};
   LARGE_INTEGER size{};
-  placingSize_ = ::GetFileSizeEx(handle, &size) ? static_cast<unsigned long long>(size.QuadPart) : 0;
+  placingSize_ =
+      ::GetFileSizeEx(handle, &size) ? static_cast<unsigned long long>(size.QuadPart) : 0;
   return {};
 }
 

@@ -57,7 +57,7 @@ class Durability {
   };
 
   bool eachFile_;
-  std::vector<FileSystem> written_;  // few: one per file system
+  std::vector<FileSystem> written_;     // few: one per file system
   unsigned long long placingSize_ = 0;  // of the file placing() was told of last
   Tally tally_;
 };

@@ -206,8 +206,7 @@ TEST(Options, ColourOnATerminalUnlessNoColourSaysOtherwise) {
 TEST(Options, EntriesTakeADirectoryAndPatterns) {
   Options options;
   std::string err;
-  ASSERT_TRUE(parse({"--entries", "d:\\site", "*.html", "-x.htm"}, nullptr, options, &err))
-      << err;
+  ASSERT_TRUE(parse({"--entries", "d:\\site", "*.html", "-x.htm"}, nullptr, options, &err)) << err;
   EXPECT_EQ(options.action, Action::entries);
   EXPECT_EQ(options.entriesDirectory, "d:\\site");
   EXPECT_EQ(options.entryPatterns, (std::vector<std::string>{"*.html", "-x.htm"}));

@@ -46,8 +46,12 @@ struct Walk {
         files, host, [&entries](std::string_view name) { entries.emplace_back(name); });
     if (!read)
       return read;
-    for (const std::string& name : entries)
-      take(host + '/' + name, prefix, name);
+    for (const std::string& name : entries) {
+      std::string path = host;
+      path += '/';
+      path += name;
+      take(path, prefix, name);
+    }
     return {};
   }
 

@@ -30,12 +30,15 @@ void writeToTerminal(std::string_view text) {
   }
 }
 
+constexpr unsigned long long kMebibyte = 1024ULL * 1024;
+
 std::string bytesText(unsigned long long bytes) {
   char text[32];
-  if (bytes < 1024 * 1024)
+  if (bytes < kMebibyte)
     std::snprintf(text, sizeof text, "%llu KiB", (bytes + 1023) / 1024);
   else
-    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    std::snprintf(text, sizeof text, "%.1f MiB",
+                  static_cast<double>(bytes) / static_cast<double>(kMebibyte));
   return text;
 }
 

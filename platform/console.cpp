@@ -83,6 +83,7 @@ void OutputHold::hold() {
   if (!file_ || saved_ >= 0)
     return;
   flushAll();
+  cleanBefore_ = !std::ferror(stdout) && !std::cout.bad();
   std::rewind(file_);
   saved_ = ::dup(1);
   if (saved_ >= 0 && ::dup2(::fileno(file_), 1) < 0) {
@@ -99,6 +100,12 @@ void OutputHold::release(bool passOn) {
   ::dup2(saved_, 1);
   ::close(saved_);
   saved_ = -1;
+  // What could not be held (a full temporary directory) was never to be shown: no
+  // failure of standard output. Lines to be shown that were lost still count as one.
+  if (!passOn && cleanBefore_) {
+    std::clearerr(stdout);
+    std::cout.clear();
+  }
   if (!passOn || held <= 0)
     return;
   std::rewind(file_);

@@ -46,7 +46,8 @@ class OutputHold {
 
  private:
   std::FILE* file_ = nullptr;
-  int saved_ = -1;  // standard output while it is held
+  int saved_ = -1;            // standard output while it is held
+  bool cleanBefore_ = false;  // no write to standard output had failed before hold()
 };
 
 }  // namespace tamblo

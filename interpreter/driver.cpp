@@ -605,7 +605,7 @@ int runOptions(const Options& options) {
   if (journaling && !beginJournal(state, journal, options))
     return finish(state, kExitFailure);
   RunConsole console(consoleChoices(options), state.durability);
-  if (options.kind != RunKind::check)
+  if (options.kind != RunKind::check && console.active())
     state.console = &console;
   return runOpenedScript(state, staging, scriptPath,
                          options.jobs != 0 ? options.jobs : usableCores());

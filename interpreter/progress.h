@@ -34,6 +34,9 @@ class Progress {
   // The line erased: something else is about to write on the terminal.
   void erase();
 
+  // Whether the line is drawn at all.
+  bool draws() const { return draw_; }
+
   // The summary: N files written, M created, K commands run, in T s.
   std::string summary() const;
 

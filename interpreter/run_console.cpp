@@ -26,6 +26,10 @@ void RunConsole::entryDone(bool done, bool command) {
   progress_.entryDone(done && command);
 }
 
+bool RunConsole::active() const {
+  return choices_.quiet || choices_.verbose || progress_.draws();
+}
+
 void RunConsole::ending() {
   if (ended_)
     return;

@@ -29,6 +29,9 @@ class RunConsole {
   // The run ends: the progress line erased, and the summary said when asked for.
   void ending();
 
+  // Whether it does anything at all; a run without it need not tell it of entries.
+  bool active() const;
+
  private:
   ConsoleChoices choices_;
   Progress progress_;

@@ -39,6 +39,17 @@ const char* labelOf(Severity severity) {
   return "";
 }
 
+// The label as a terminal shows it: bold, red for an error, magenta for a warning, cyan
+// for a note.
+std::string colouredLabel(Severity severity) {
+  const char* colour = severity == Severity::error     ? "\x1b[1;31m"
+                       : severity == Severity::warning ? "\x1b[1;35m"
+                                                       : "\x1b[1;36m";
+  std::string label = labelOf(severity);
+  label.insert(label.size() - 1, "\x1b[m");  // the blank after the colon stays plain
+  return colour + label;
+}
+
 bool blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -84,7 +95,8 @@ class Checker {
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     bool errors = false;
     for (const Problem& problem : problems_) {
-      std::cout << scriptPath << ':' << problem.line << ": " << labelOf(problem.severity)
+      std::cout << scriptPath << ':' << problem.line << ": "
+                << (state_.colour ? colouredLabel(problem.severity) : labelOf(problem.severity))
                 << problem.text << '\n';
       errors = errors || problem.severity == Severity::error;
     }

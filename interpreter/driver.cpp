@@ -11,10 +11,12 @@
 
 #include "atomic_file.h"
 #include "check.h"
+#include "colour.h"
 #include "command.h"
 #include "console.h"
 #include "directory.h"
 #include "dry_run.h"
+#include "entry_list.h"
 #include "host_path.h"
 #include "interruption.h"
 #include "journal.h"
@@ -23,6 +25,7 @@
 #include "options.h"
 #include "read_ahead.h"
 #include "read_line.h"
+#include "run_console.h"
 #include "sections.h"
 #include "shown.h"
 #include "staging.h"
@@ -177,6 +180,8 @@ bool runEntry(State& state) {
   state.failure.clear();
   state.failureLine = 0;
   state.warnings.clear();
+  if (state.console)
+    state.console->entryStarting(section.name, pathWritten(state), !section.operation);
   bool done = true;
   std::string err;
   if (!takeScratchLock(state)) {
@@ -211,6 +216,8 @@ bool runEntry(State& state) {
   // may have changed them behind it.
   if (!replacement)
     state.hostPaths.forget();
+  if (state.console)
+    state.console->entryDone(done, !section.operation);
   return done;
 }
 
@@ -246,6 +253,8 @@ int endJournal(State& state, int status, const std::string& ending) {
 }
 
 int finish(State& state, int status) {
+  if (state.console)
+    state.console->ending();
   if (state.kind != RunKind::run)
     return status;
   status = endJournal(state, status,
@@ -261,8 +270,10 @@ int finish(State& state, int status) {
     status = kExitFailure;
   }
   // Every run that got this far pauses, so that a console window opened just for it
-  // stays until its output has been read; a dry run is read where it was started.
-  cmd::run(cmd::Pause{});
+  // stays until its output has been read; a dry run is read where it was started. A run
+  // whose output goes on to a pipe or a log is told so.
+  if (state.pause)
+    cmd::run(cmd::Pause{});
   return status;
 }
 
@@ -290,6 +301,8 @@ namespace {
 
 // stopped(), and the journal told so.
 int stoppedRun(State& state, const std::string& scriptPath, std::size_t line, bool inEntry) {
+  if (state.console)
+    state.console->ending();
   const int status = stopped(scriptPath, line, inEntry);
   if (state.kind != RunKind::run)
     return status;
@@ -359,6 +372,8 @@ std::optional<int> putOldestInPlace(State& state, ReadAhead& ahead, const std::s
   state.failure.clear();
   state.failureLine = 0;
   state.warnings.clear();
+  if (state.console)
+    state.console->entryStarting(sectionOf(state.operationMode).name, pathWritten(state), false);
   Failure failure;
   bool done = commitReplacement(*entry.prepared, state.hostPaths, &failure);
   // The room the files prepared after it hold is room a run of one worker would have.
@@ -367,6 +382,8 @@ std::optional<int> putOldestInPlace(State& state, ReadAhead& ahead, const std::s
     done = replaceFile(entry.prepared->job, state.hostPaths, &failure, true);
   }
   done = done || failEntry(state, failure.message, failure.reason);
+  if (state.console)
+    state.console->entryDone(done, false);
   if (!interrupted())
     sweepLeftovers(state);
   ahead.putInPlace();
@@ -514,13 +531,18 @@ int runOpenedScript(State& state, Staging& staging, const std::string& scriptPat
     const int status = runScript(state, scriptPath, ahead);
     if (state.kind != RunKind::diff || interrupted())
       return status;
-    const bool whole = showChanges(staging, state, isatty(1));
+    const bool whole = showChanges(staging, state, state.colour);
     if (interrupted())
       return stoppedRun(state, scriptPath, state.scriptLineNumber, false);
     return status == kExitComplete && !whole ? kExitFailure : status;
   } catch (const std::bad_alloc&) {
     return outOfMemory(state, scriptPath);
   }
+}
+
+// What a run's console shows besides its lines: the summary is a real run's.
+ConsoleChoices consoleChoices(const Options& options) {
+  return {.quiet = options.quiet, .verbose = options.verbose && options.kind == RunKind::run};
 }
 
 // The journal of a real run begun; false, said, when it cannot be kept.
@@ -544,9 +566,13 @@ bool beginJournal(State& state, Journal& journal, const Options& options) {
 int runOptions(const Options& options) {
   if (options.action == Action::runs)
     return listRuns();
+  if (options.action == Action::entries)
+    return printEntries(options.entriesDirectory, options.entryPatterns);
   if (options.action == Action::undo) {
-    return undoLatestRun(UndoRequest{
-        .script = options.script, .force = options.force, .diff = options.kind == RunKind::diff});
+    return undoLatestRun(UndoRequest{.script = options.script,
+                                     .force = options.force,
+                                     .diff = options.kind == RunKind::diff,
+                                     .colour = outputColoured(options.colour)});
   }
   HostFiles host;
   Staging staging;
@@ -564,6 +590,8 @@ int runOptions(const Options& options) {
   state.kind = options.kind;
   state.allOrNothing = options.allOrNothing;
   state.keepLineEnds = options.keepLineEnds;
+  state.colour = outputColoured(options.colour);
+  state.pause = options.pause;
   state.durability.setEachFile(options.fsync);
   const std::string& scriptPath = options.script;
   // A script may come from a pipe or a device (a FIFO waits for its writer here).
@@ -582,6 +610,9 @@ int runOptions(const Options& options) {
   state.fileThreads = jobs >= 2 ? jobs : std::min<std::size_t>(usableCores(), 2);
   // A staging area is one thread's.
   state.workers = options.kind == RunKind::run ? jobs : 1;
+  RunConsole console(consoleChoices(options), state.durability);
+  if (options.kind != RunKind::check && console.active())
+    state.console = &console;
   return runOpenedScript(state, staging, scriptPath, state.workers);
 }
 
@@ -589,6 +620,7 @@ int runArguments(int argc, char** argv) {
   Options options;
   const char* lineEnds = std::getenv("TAMBLO_LINE_ENDS");
   options.fsync = fsyncAsked(std::getenv("TAMBLO_FSYNC"));
+  pauseSetting(std::getenv("TAMBLO_PAUSE"), options);
   std::string err;
   if (!journalSettings(std::getenv("TAMBLO_JOURNAL"), std::getenv("TAMBLO_ALL_OR_NOTHING"),
                        std::getenv("TAMBLO_KEEP_RUNS"), options, &err) ||

@@ -62,6 +62,69 @@ bool isJobsOption(std::string_view arg) {
   return arg == "--jobs" || arg.starts_with("--jobs=") || arg.starts_with("-j");
 }
 
+// --color, alone (always) or with =auto, =always or =never.
+bool readColour(std::string_view arg, Options& options, std::string* err) {
+  const std::string_view value = arg == "--color" ? "always" : arg.substr(8);
+  if (value == "auto") {
+    options.colour = ColourChoice::automatic;
+  } else if (value == "always") {
+    options.colour = ColourChoice::always;
+  } else if (value == "never") {
+    options.colour = ColourChoice::never;
+  } else {
+    *err = "tamblo: --color takes auto, always or never, not '" + std::string(value) + "'";
+    return false;
+  }
+  return true;
+}
+
+// The arguments of --entries: the directory, then the name patterns.
+bool readEntries(int argc, char** argv, int at, Options& options, std::string* err) {
+  if (at >= argc) {
+    *err = "tamblo: --entries needs a directory (see tamblo --help)";
+    return false;
+  }
+  options.entriesDirectory = argv[at];
+  options.entryPatterns.assign(argv + at + 1, argv + argc);
+  return true;
+}
+
+// The options that take no value; false when `arg` is none of them.
+bool readFlag(std::string_view arg, Options& options) {
+  if (arg == "--check") {
+    options.kind = RunKind::check;
+  } else if (arg == "--diff" || arg == "--dry-run") {
+    options.kind = RunKind::diff;
+  } else if (arg == "--keep-line-ends") {
+    options.keepLineEnds = true;
+  } else if (arg == "--fsync") {
+    options.fsync = true;
+  } else if (arg == "--undo") {
+    options.action = Action::undo;
+  } else if (arg == "--runs") {
+    options.action = Action::runs;
+  } else if (arg == "--force") {
+    options.force = true;
+  } else if (arg == "--all-or-nothing") {
+    options.allOrNothing = true;
+  } else if (arg == "--no-journal") {
+    options.journal = false;
+  } else if (arg == "--no-pause") {
+    options.pause = false;
+  } else if (arg == "-q" || arg == "--quiet") {
+    options.quiet = true;
+  } else if (arg == "-v" || arg == "--verbose") {
+    options.verbose = true;
+  } else if (arg == "--help" || arg == "-h") {
+    options.help = true;
+  } else if (arg == "--version") {
+    options.version = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool jobsSetting(const char* jobs, Options& options, std::string* err) {
@@ -106,6 +169,11 @@ bool keepLineEndsAsked(const char* lineEnds) {
   return lineEnds && std::string_view(lineEnds) == "keep";
 }
 
+void pauseSetting(const char* pause, Options& options) {
+  if (pause && std::string_view(pause) == "never")
+    options.pause = false;
+}
+
 bool fsyncAsked(const char* value) {
   return value && std::string_view(value) == "1";
 }
@@ -130,10 +198,13 @@ bool journalSettings(const char* journal, const char* allOrNothing, const char* 
 }
 
 bool optionsAgree(const Options& options, std::string* err) {
-  if (options.action != Action::script && options.kind == RunKind::check) {
+  if ((options.action == Action::undo || options.action == Action::runs) &&
+      options.kind == RunKind::check) {
     *err = "tamblo: --check does not go with --undo or --runs (see tamblo --help)";
   } else if (options.action == Action::runs && options.kind == RunKind::diff) {
     *err = "tamblo: --diff does not go with --runs (see tamblo --help)";
+  } else if (options.action == Action::entries && options.kind != RunKind::run) {
+    *err = "tamblo: --entries does not go with --check or --diff (see tamblo --help)";
   } else if (options.force && options.action != Action::undo) {
     *err = "tamblo: --force goes with --undo only (see tamblo --help)";
   } else if (options.allOrNothing && !options.journal && options.action == Action::script &&
@@ -159,31 +230,20 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
     }
     if (arg.size() < 2 || arg[0] != '-')
       break;
-    if (arg == "--check") {
-      options.kind = RunKind::check;
-    } else if (arg == "--diff" || arg == "--dry-run") {
-      options.kind = RunKind::diff;
-    } else if (arg == "--keep-line-ends") {
-      options.keepLineEnds = true;
-    } else if (arg == "--fsync") {
-      options.fsync = true;
-    } else if (arg == "--undo") {
-      options.action = Action::undo;
-    } else if (arg == "--runs") {
-      options.action = Action::runs;
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (arg == "--all-or-nothing") {
-      options.allOrNothing = true;
-    } else if (arg == "--no-journal") {
-      options.journal = false;
-    } else if (isJobsOption(arg)) {
+    // --entries takes the rest of the command line.
+    if (arg == "--entries") {
+      options.action = Action::entries;
+      ++at;
+      break;
+    }
+    if (readFlag(arg, options))
+      continue;
+    if (isJobsOption(arg)) {
       if (!readJobs(argc, argv, at, options, err))
         return false;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
+    } else if (arg == "--color" || arg.starts_with("--color=")) {
+      if (!readColour(arg, options, err))
+        return false;
     } else {
       *err = "tamblo: unknown option '" + std::string(arg) + "' (see tamblo --help)";
       return false;
@@ -193,6 +253,8 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
     return true;
   if (!optionsAgree(options, err))
     return false;
+  if (options.action == Action::entries)
+    return readEntries(argc, argv, at, options, err);
   // The script of an undo may be left out; a list of runs takes none.
   if (options.action != Action::script && argc - at <= (options.action == Action::undo ? 1 : 0)) {
     options.script = argc > at ? argv[at] : "";

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state.h"
 
@@ -11,10 +12,14 @@ namespace tamblo {
 
 // What the command line asks for besides running a script.
 enum class Action : std::uint8_t {
-  script,  // run, check or dry-run the script
-  undo,    // take back the latest run (of the script, when one is named)
-  runs,    // list the runs the journal keeps
+  script,   // run, check or dry-run the script
+  undo,     // take back the latest run (of the script, when one is named)
+  runs,     // list the runs the journal keeps
+  entries,  // print the entry lines of the files under a directory
 };
+
+// Whether the diff and the check's report are coloured: on a terminal, always or never.
+enum class ColourChoice : std::uint8_t { automatic, always, never };
 
 struct Options {
   RunKind kind = RunKind::run;
@@ -28,8 +33,19 @@ struct Options {
   bool force = false;         // an undo overwrites files changed since the run
   std::size_t keepRuns = 10;  // runs the journal keeps
   std::size_t jobs = 0;       // workers that prepare files; 0: one per core we may use
+  ColourChoice colour = ColourChoice::automatic;
+  bool pause = true;     // the closing "Press any key" line and its wait
+  bool quiet = false;    // no console line for an entry carried out
+  bool verbose = false;  // a closing summary on standard error
   std::string script;
+  // --entries: the directory (a script path or a host path) and the name patterns.
+  std::string entriesDirectory;
+  std::vector<std::string> entryPatterns;
 };
+
+// The closing pause as TAMBLO_PAUSE asks (null when unset): "never" leaves it out, also
+// for runs without options.
+void pauseSetting(const char* pause, Options& options);
 
 // The journal's settings from the environment, which count for runs without options too
 // (those the editor starts): TAMBLO_JOURNAL=off, TAMBLO_ALL_OR_NOTHING=1 and

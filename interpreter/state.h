@@ -18,6 +18,8 @@
 
 namespace tamblo {
 
+class RunConsole;
+
 // One enumerator per section keyword.
 enum class OperationMode : std::uint8_t {
   txt_content_replace = 0,
@@ -63,6 +65,10 @@ struct State {
   std::size_t fileThreads = 2;       // that a large source is replaced on
   std::size_t workers = 1;           // that prepare a real run's files ahead
   std::size_t commandsNotRun = 0;    // by a dry run
+  bool colour = false;               // the diff and the check's report coloured
+  bool pause = true;                 // the run ends waiting for a key
+  // Told of each entry a run or a dry run carries out; null in a check.
+  RunConsole* console = nullptr;
   // What the last entry met: why it failed, and what it did that was likely not meant
   // (a target left as it was). The driver clears both before each entry.
   std::string failure;

@@ -311,7 +311,7 @@ bool latestRun(const std::string& root, const std::string& named, const std::str
 int showUndo(const JournalRun& run, const UndoRequest& request) {
   std::cout.flush();
   DiffOutput out;
-  out.colour = isatty(1) != 0;
+  out.colour = request.colour;
   out.spill = [&out](std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
       out.halted = true;

@@ -32,7 +32,8 @@ struct UndoRequest {
   // latest run of any script.
   std::string script;
   bool force = false;
-  bool diff = false;  // show what would change, change nothing
+  bool diff = false;    // show what would change, change nothing
+  bool colour = false;  // that diff coloured
 };
 
 // tamblo --undo [SCRIPT|RUN]: takes back the latest run (of SCRIPT) that changed

@@ -16,6 +16,7 @@ constexpr std::string_view kIndent = "      ";
 constexpr std::string_view kHead = R"(Usage: tamblo [OPTION]... SCRIPT
        tamblo --undo [--diff] [--force] [SCRIPT|RUN]
        tamblo --runs
+       tamblo --entries DIR [PATTERN]...
 
 Carries out a script of sections, one after another; each section line is
 followed by its parameter lines, then by its entry lines:
@@ -42,6 +43,15 @@ Options:
   --all-or-nothing   when an entry fails or a signal stops the run, take back
                      what it changed before it ends (command lines excepted)
   --no-journal       keep no journal of the run; it cannot be undone
+  --no-pause         end without "Press any key to continue . . . " and
+                     without waiting for a key, as for a pipe or a log
+  -q, --quiet        print no console line for an entry carried out; the
+                     lines of one that fails are printed
+  -v, --verbose      end with a summary on standard error: files written and
+                     created, command lines run, seconds taken
+  --color[=WHEN]     colour the diffs and the check's report: auto (on a
+                     terminal, unless NO_COLOR is set), always (the default
+                     of --color alone) or never
   --undo             take back the latest run (of SCRIPT) that changed
                      anything, or the RUN that --runs names: each file it
                      replaced put back, each it made removed; a file changed
@@ -50,6 +60,11 @@ Options:
   --force            with --undo: take back files changed since the run too
   --runs             list the runs the journal keeps (RUN: their names),
                      newest first
+  --entries DIR [PATTERN]...
+                     print an entry line for each file under DIR, named
+                     relative to it with \ between names, sorted; only those
+                     matching a PATTERN (*.html) when given, quoted for the
+                     shell
   -h, --help         print this help
   --version          print the version
 
@@ -63,6 +78,8 @@ Environment:
                      "1" does what --all-or-nothing does
   TAMBLO_KEEP_RUNS   how many runs the journal keeps (default 10)
   TAMBLO_JOBS        how many workers, as -j sets it
+  TAMBLO_PAUSE       "never" does what --no-pause does
+  NO_COLOR           set and not empty: no colour unless --color=always
   XDG_STATE_HOME     the journal is in $XDG_STATE_HOME/tamblo/runs (default
                      ~/.local/state/tamblo/runs)
   TMPDIR             where --check and --diff keep their staging area

@@ -58,7 +58,10 @@ bool AtomicFile::opened(Outcome outcome) {
 
 // The reason is the write of the content's, else the step's that failed.
 bool AtomicFile::commit() {
+  const bool created = !exists_;
   const Outcome replaced = replaceTarget();
+  if (replaced && durability_)
+    durability_->placed(created);
   if (replaced)
     return true;
   error_ = writer_.error() ? writer_.error() : replaced.error;

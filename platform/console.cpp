@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,56 @@ QuietOutput::~QuietOutput() {
       ::close(saved_[fd - 1]);
     }
   }
+}
+
+OutputHold::OutputHold() : file_(std::tmpfile()) {}
+
+OutputHold::~OutputHold() {
+  release(false);
+  if (file_)
+    std::fclose(file_);
+}
+
+void OutputHold::hold() {
+  if (!file_ || saved_ >= 0)
+    return;
+  flushAll();
+  cleanBefore_ = !std::ferror(stdout) && !std::cout.bad();
+  std::rewind(file_);
+  saved_ = ::dup(1);
+  if (saved_ >= 0 && ::dup2(::fileno(file_), 1) < 0) {
+    ::close(saved_);
+    saved_ = -1;
+  }
+}
+
+void OutputHold::release(bool passOn) {
+  if (saved_ < 0)
+    return;
+  flushAll();
+  const long held = static_cast<long>(::lseek(::fileno(file_), 0, SEEK_CUR));  // its offset is ours
+  ::dup2(saved_, 1);
+  ::close(saved_);
+  saved_ = -1;
+  // What could not be held (a full temporary directory) was never to be shown: no
+  // failure of standard output. Lines to be shown that were lost still count as one.
+  if (!passOn && cleanBefore_) {
+    std::clearerr(stdout);
+    std::cout.clear();
+  }
+  if (!passOn || held <= 0)
+    return;
+  std::rewind(file_);
+  char block[4096];
+  for (long left = held; left > 0;) {
+    const std::size_t n =
+        std::fread(block, 1, std::min(sizeof block, static_cast<std::size_t>(left)), file_);
+    if (n == 0)
+      break;
+    std::fwrite(block, 1, n, stdout);
+    left -= static_cast<long>(n);
+  }
+  std::fflush(stdout);
 }
 
 }  // namespace tamblo

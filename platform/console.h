@@ -2,6 +2,7 @@
 // before a command prints, and output silenced while a check runs the entries.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace tamblo {
@@ -25,6 +26,28 @@ class QuietOutput {
 
  private:
   int saved_[2] = {-1, -1};
+};
+
+// Standard output held back between hold() and release(), to be passed on or dropped:
+// what an entry printed, shown only when it failed. Standard error goes on as it is.
+// Where nothing can be held, standard output passes as if it were not. One file serves
+// every hold of a run.
+class OutputHold {
+ public:
+  OutputHold();
+  ~OutputHold();  // standard output given back, what was held dropped
+  OutputHold(const OutputHold&) = delete;
+  OutputHold& operator=(const OutputHold&) = delete;
+
+  void hold();
+  // Standard output given back, and what was held since hold() written to it when
+  // `passOn`.
+  void release(bool passOn);
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;            // standard output while it is held
+  bool cleanBefore_ = false;  // no write to standard output had failed before hold()
 };
 
 }  // namespace tamblo

@@ -40,6 +40,7 @@ Outcome Durability::placing(int fd, std::string_view directory, FileIdentity* id
     return outcomeOf(-1);
   if (identity)
     *identity = identityFrom(st);
+  placingSize_ = static_cast<unsigned long long>(st.st_size);
   const auto device = static_cast<unsigned long long>(st.st_dev);
   bool known = false;
   for (const FileSystem& written : written_)

@@ -13,6 +13,8 @@ Outcome Durability::placing(int fd, std::string_view /*directory*/, FileIdentity
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle))
     return {::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO};
+  const __int64 length = ::_filelengthi64(fd);
+  placingSize_ = length > 0 ? static_cast<unsigned long long>(length) : 0;
   return {};
 }
 

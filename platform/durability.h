@@ -35,6 +35,20 @@ class Durability {
   // How many file systems are noted.
   std::size_t fileSystems() const { return written_.size(); }
 
+  // The files put in place so far: told by AtomicFile::commit() once each is, with the
+  // size placing() saw.
+  struct Tally {
+    std::size_t files = 0;
+    std::size_t created = 0;  // of them, where there was none
+    unsigned long long bytes = 0;
+  };
+  void placed(bool created) {
+    ++tally_.files;
+    tally_.created += created ? 1 : 0;
+    tally_.bytes += placingSize_;
+  }
+  const Tally& tally() const { return tally_; }
+
  private:
   struct FileSystem {
     unsigned long long device;
@@ -43,7 +57,9 @@ class Durability {
   };
 
   bool eachFile_;
-  std::vector<FileSystem> written_;  // few: one per file system
+  std::vector<FileSystem> written_;     // few: one per file system
+  unsigned long long placingSize_ = 0;  // of the file placing() was told of last
+  Tally tally_;
 };
 
 }  // namespace tamblo

@@ -287,6 +287,37 @@ TEST(Signal, CtrlCAtThePauseGivesTheTerminalBack) {
   EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO);
 }
 
+// Asked by the option or the environment, a run on a terminal ends at once, with neither
+// the closing line nor the wait for a key (no key is ever typed here).
+TEST(Pause, NoPauseEndsWithoutTheLineOrAKey) {
+  for (const bool byEnvironment : {false, true}) {
+    if (byEnvironment)
+      ::setenv("TAMBLO_PAUSE", "never", 1);
+    Started run("[system_command]\necho done\n", true, RLIM_INFINITY, "script.tmb",
+                byEnvironment ? "--" : "--no-pause");
+    ::unsetenv("TAMBLO_PAUSE");
+    EXPECT_EQ(run.wait(), 0) << byEnvironment;
+    EXPECT_NE(run.output().find("done"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("Press any key"), std::string::npos) << run.output();
+  }
+}
+
+// A check on a terminal colours its labels, unless NO_COLOR holds anything.
+TEST(Colour, ATerminalIsColouredUnlessNoColourIsSet) {
+  const std::string script = "[txt_content_replace]\na\nb\nsite\nout\nmissing.html\n";
+  for (const char* noColour : {static_cast<const char*>(nullptr), "", "1"}) {
+    if (noColour)
+      ::setenv("NO_COLOR", noColour, 1);
+    Started run(script, true, RLIM_INFINITY, "script.tmb", "--check");
+    ::unsetenv("NO_COLOR");
+    EXPECT_EQ(run.wait(), 1);
+    const bool coloured = !noColour || !*noColour;
+    EXPECT_NE(run.output().find(coloured ? "\x1b[1;31merror:\x1b[m open" : "6: error: open"),
+              std::string::npos)
+        << run.output();
+  }
+}
+
 TEST(Limits, LinesLongerThanOneArgumentStillRun) {
   // The kernel takes no argument of 128 KiB or more; the shell is given such a line
   // another way.

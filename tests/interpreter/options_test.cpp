@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "colour.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,6 +138,89 @@ TEST(Options, HelpAndVersionNeedNoScript) {
     EXPECT_TRUE(parse({arg}, nullptr, options, &err)) << arg;
     EXPECT_EQ(options.help, std::string(arg) != "--version") << arg;
     EXPECT_EQ(options.version, std::string(arg) == "--version") << arg;
+  }
+}
+
+TEST(Options, ColourPauseAndConsole) {
+  struct ConsoleCase {
+    std::vector<std::string> args;
+    ColourChoice colour;
+    bool pause, quiet, verbose;
+  };
+  const ConsoleCase cases[] = {
+      {{"a.tmb"}, ColourChoice::automatic, true, false, false},
+      {{"--color", "a.tmb"}, ColourChoice::always, true, false, false},
+      {{"--color=never", "--color=auto", "a.tmb"}, ColourChoice::automatic, true, false, false},
+      {{"--color=never", "--no-pause", "-q", "a.tmb"}, ColourChoice::never, false, true, false},
+      {{"--quiet", "--verbose", "a.tmb"}, ColourChoice::automatic, true, true, true},
+      {{"-v", "--color=always", "a.tmb"}, ColourChoice::always, true, false, true},
+  };
+  for (const ConsoleCase& c : cases) {
+    Options options;
+    std::string err;
+    ASSERT_TRUE(parse(c.args, nullptr, options, &err)) << c.args[0] << ": " << err;
+    EXPECT_EQ(options.colour, c.colour) << c.args[0];
+    EXPECT_EQ(options.pause, c.pause) << c.args[0];
+    EXPECT_EQ(options.quiet, c.quiet) << c.args[0];
+    EXPECT_EQ(options.verbose, c.verbose) << c.args[0];
+    EXPECT_EQ(options.script, "a.tmb");
+  }
+  Options options;
+  std::string err;
+  EXPECT_FALSE(parse({"--color=yes", "a.tmb"}, nullptr, options, &err));
+  EXPECT_EQ(err, "tamblo: --color takes auto, always or never, not 'yes'");
+}
+
+TEST(Options, PauseLeftOutOnlyByNever) {
+  for (const char* value : {"never", "", "no", "0"}) {
+    Options options;
+    pauseSetting(value, options);
+    EXPECT_EQ(options.pause, std::string(value) != "never") << value;
+  }
+  Options options;
+  pauseSetting(nullptr, options);
+  EXPECT_TRUE(options.pause);
+}
+
+TEST(Options, ColourOnATerminalUnlessNoColourSaysOtherwise) {
+  struct ColourCase {
+    ColourChoice choice;
+    const char* noColour;
+    bool terminal, expected;
+  };
+  const ColourCase cases[] = {
+      {ColourChoice::automatic, nullptr, true, true},
+      {ColourChoice::automatic, nullptr, false, false},
+      {ColourChoice::automatic, "1", true, false},
+      {ColourChoice::automatic, "", true, true},  // set but empty counts as unset
+      {ColourChoice::always, "1", false, true},
+      {ColourChoice::never, nullptr, true, false},
+  };
+  for (const ColourCase& c : cases) {
+    EXPECT_EQ(colourWanted(c.choice, c.noColour, c.terminal), c.expected)
+        << static_cast<int>(c.choice) << ' ' << (c.noColour ? c.noColour : "unset") << ' '
+        << c.terminal;
+  }
+}
+
+TEST(Options, EntriesTakeADirectoryAndPatterns) {
+  Options options;
+  std::string err;
+  ASSERT_TRUE(parse({"--entries", "d:\\site", "*.html", "-x.htm"}, nullptr, options, &err)) << err;
+  EXPECT_EQ(options.action, Action::entries);
+  EXPECT_EQ(options.entriesDirectory, "d:\\site");
+  EXPECT_EQ(options.entryPatterns, (std::vector<std::string>{"*.html", "-x.htm"}));
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--entries"}, "tamblo: --entries needs a directory (see tamblo --help)"},
+      {{"--diff", "--entries", "site"},
+       "tamblo: --entries does not go with --check or --diff (see tamblo --help)"},
+      {{"--check", "--entries", "site"},
+       "tamblo: --entries does not go with --check or --diff (see tamblo --help)"},
+  };
+  for (const auto& [args, expected] : refused) {
+    Options refusedOptions;
+    EXPECT_FALSE(parse(args, nullptr, refusedOptions, &err)) << args[0];
+    EXPECT_EQ(err, expected);
   }
 }
 

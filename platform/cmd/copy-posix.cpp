@@ -409,14 +409,33 @@ std::string findCopy(FileSystem& files, CopyAhead& ahead, NameIndex& index,
   return {};
 }
 
+// The copy made as copyOne() makes it, its file prepared ahead, if any, dropped: the
+// source read again from its start.
+void makeInTurn(FileSystem& files, CopyAhead& ahead, Durability* durability) {
+  ahead.out.reset();
+  ahead.source.in.reset();
+  ahead.errorCode = 0;
+  ahead.error = writeCopy(files, Descriptor(), ahead.source.path, ahead.source.status,
+                          ahead.target.path, ahead.target.exists, false, durability);
+}
+
 // Puts the oldest copy in place and reports it; the message of its failure, or nothing.
 // A copy that failed for want of room while copies after it hold some is made again
 // once they have given it back, so that it fails where a copy in turn would.
 std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>& pending,
-                       NameIndex& index, Durability* durability) {
+                       WorkerPool& pool, NameIndex& index, Durability* durability) {
   CopyAhead& ahead = *pending.front();
+  if (ahead.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    pool.wake();
+    // Rather than sleep until the copy is made, make the next one waiting.
+    while (ahead.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           pool.runOneHere()) {
+    }
+  }
   ahead.done.wait();
-  if (ahead.error.empty() && !ahead.out->commit()) {
+  if (ahead.error.empty() && !ahead.out) {
+    makeInTurn(files, ahead, durability);
+  } else if (ahead.error.empty() && !ahead.out->commit()) {
     ahead.errorCode = ahead.out->error();
     ahead.error = messageFor(ahead.errorCode);
   }
@@ -425,9 +444,7 @@ std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>
       pending[i]->done.wait();
       pending[i]->out.reset();
     }
-    ahead.error =
-        writeCopy(files, std::move(ahead.source.in), ahead.source.path, ahead.source.status,
-                  ahead.target.path, ahead.target.exists, false, durability);
+    makeInTurn(files, ahead, durability);
   }
   if (ahead.error.empty() && !ahead.target.exists)
     index.added(ahead.target.path);
@@ -450,7 +467,7 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
   const auto putOldest = [&] {
     const Copy& copy = *pending.front()->copy;
     const std::string error =
-        interrupted() ? std::string() : putInPlace(files, pending, index, durability);
+        interrupted() ? std::string() : putInPlace(files, pending, pool, index, durability);
     if (interrupted()) {
       drop();
       return false;

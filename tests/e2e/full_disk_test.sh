@@ -23,7 +23,7 @@ unshare -m sh -eu -c '
     status=0
     "$tamblo" "$1" < /dev/null > out.txt 2> err.txt || status=$?
     [ "$status" = 1 ] || fail "$1: exit status $status, expected 1"
-    grep -q "$2" out.txt || fail "$1: no line matching: $2"
+    grep -q "$2" out.txt || { cat out.txt err.txt; fail "$1: no line matching: $2"; }
   }
   mkdir full src drives
   mount -t tmpfs -o size=64k tmpfs full
@@ -59,9 +59,10 @@ unshare -m sh -eu -c '
 
   # A pattern copy that fills the disk: what was copied stays, the entry fails.
   rm -rf full/dst && mkdir full/dst src/many
-  for n in 1 2 3 4 5 6; do lines 300 > src/many/f$n.txt; done
+  # Enough files to be copied on threads where there are workers.
+  for n in $(seq 1 20); do lines 300 > src/many/f$n.txt; done
   printf "[copy_file]\nsrc\\\\many\nfull\\\\dst\n*.txt > *.bak\n[system_command]\necho not reached\n" > copy.tmb
-  run copy.tmb "^copy src.many.f[0-9].txt to full.dst.f[0-9].bak failed: There is not enough space on the disk.\$"
+  run copy.tmb "^copy src.many.f[0-9]*.txt to full.dst.f[0-9]*.bak failed: There is not enough space on the disk.\$"
   grep -q "not reached" out.txt && fail "the run went on after a failed copy"
   for f in full/dst/*; do cmp -s "$f" "src/many/$(basename "$f" .bak).txt" || fail "$f is not whole"; done
   [ -z "$(ls -A full/dst | grep -v "\.bak\$")" ] || fail "left behind: $(ls -A full/dst)"

@@ -60,6 +60,13 @@ entries() {  # the entry lines of directory $1 of the sources
   entries a; echo 'a\missing.txt'; entries b; entries c
 } > failing.tmb
 
+# A pattern copy that fails at its 50th file, a read-only copy in the way: no copy after
+# it is made.
+mkdir -p pristine/d/copies2
+printf 'kept\n' > pristine/d/copies2/f50.bak
+chmod 444 pristine/d/copies2/f50.bak
+printf '[copy_file]\nd:\\src\\b\nd:\\copies2\n*.txt > *.bak\n' > copyfail.tmb
+
 # Runs `script` with the given environment in a fresh tree of its own.
 run() {
   local name=$1 script=$2
@@ -91,6 +98,12 @@ for jobs in 2 8 32; do
   run many-failing failing.tmb TAMBLO_JOBS=$jobs
   same one-failing many-failing
   [ ! -e many-failing/drives/d/failing/b ] || fail "a directory of a later entry was made"
+
+  run one-copy copyfail.tmb TAMBLO_JOBS=1
+  [ "$(cat one-copy/status)" = 1 ] || fail "copyfail.tmb did not fail"
+  run many-copy copyfail.tmb TAMBLO_JOBS=$jobs
+  same one-copy many-copy
+  [ ! -e many-copy/drives/d/copies2/f51.bak ] || fail "a copy after the failing one was made"
 done
 # The option, and the environment's count, are the same path.
 run option every.tmb TAMBLO_JOBS=1
@@ -98,4 +111,4 @@ mv option/out.txt option/out.env
 (cd option && env TAMBLO_DRIVES="$PWD/drives" XDG_STATE_HOME="$PWD/state2" \
    "$tamblo" -j 8 ../every.tmb < /dev/null > out.txt 2> /dev/null) || fail "-j 8 failed"
 cmp -s option/out.env option/out.txt || fail "-j 8 prints otherwise than TAMBLO_JOBS=1"
-echo "jobs test: every.tmb and failing.tmb alike with 1, 2, 8 and 32 workers"
+echo "jobs test: every.tmb, failing.tmb and copyfail.tmb alike with 1, 2, 8 and 32 workers"

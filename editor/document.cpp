@@ -164,18 +164,78 @@ bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
     warn(dialogParent, document_text::failedToOpen());
     return false;
   }
-  setText(script->text);
-  savedBytes_ = *bytes;
-  setFormat(script->format, savedBytes_);
+  load(*bytes, *script);
   setPathName(path);
   return true;
+}
+
+bool CTambloGUIDoc::reload(QWidget* dialogParent) {
+  QString message;
+  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &message);
+  const std::optional<DecodedScript> script =
+      bytes ? decodeScript(*bytes) : std::optional<DecodedScript>();
+  if (!script) {
+    warn(dialogParent, bytes ? document_text::failedToOpen() : message);
+    return false;
+  }
+  load(*bytes, *script);
+  return true;
+}
+
+void CTambloGUIDoc::load(const QByteArray& bytes, const DecodedScript& script) {
+  setText(script.text);
+  savedBytes_ = bytes;
+  keptOver_.clear();
+  setFormat(script.format, savedBytes_);
+}
+
+void CTambloGUIDoc::restore(const QString& path, const QString& title, const QString& text,
+                            const ScriptFormat& format) {
+  QString ignored;
+  // What the file holds now is what a save would replace.
+  savedBytes_ = path.isEmpty() ? QByteArray() : readScriptFile(path, &ignored).value_or(QByteArray());
+  keptOver_.clear();
+  setFormat(format, savedBytes_);
+  text_->setPlainText(text);
+  text_->setModified(true);
+  if (path.isEmpty()) {
+    pathName_.clear();
+    setTitle(title);
+  } else {
+    setPathName(path);
+  }
+}
+
+bool CTambloGUIDoc::changedOnDisk() const {
+  if (pathName_.isEmpty())
+    return false;
+  QString ignored;
+  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &ignored);
+  return bytes && *bytes != savedBytes_ && (keptOver_.isNull() || *bytes != keptOver_);
+}
+
+void CTambloGUIDoc::keepEditsOver() {
+  QString ignored;
+  keptOver_ = readScriptFile(pathName_, &ignored).value_or(QByteArray());
+}
+
+bool CTambloGUIDoc::mayOverwrite(QWidget* dialogParent) const {
+  QString ignored;
+  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &ignored);
+  if (!bytes || *bytes == savedBytes_)
+    return true;
+  const auto answer = QMessageBox::warning(
+      dialogParent, document_text::messageTitle(),
+      document_text::askToOverwriteChanged().arg(shown(pathName_)),
+      QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+  return answer == QMessageBox::Save;
 }
 
 bool CTambloGUIDoc::save(QWidget* dialogParent) {
   const QFileInfo file(pathName_);
   if (pathName_.isEmpty() || !file.exists() || !file.isWritable())
     return saveAs(dialogParent);
-  return writeTo(pathName_, format_, dialogParent);
+  return mayOverwrite(dialogParent) && writeTo(pathName_, format_, dialogParent);
 }
 
 bool CTambloGUIDoc::saveAs(QWidget* dialogParent) {
@@ -223,7 +283,7 @@ LineEndStyle CTambloGUIDoc::lineEndStyle() const {
 }
 
 qsizetype CTambloGUIDoc::fileSize() const {
-  return encodeScript(plainText(), format_).size();
+  return encodeScript(text(), format_).size();
 }
 
 qsizetype CTambloGUIDoc::fileSizeOf(const QString& text) const {
@@ -253,14 +313,14 @@ QByteArray CTambloGUIDoc::bytesToWrite() const {
 
 QByteArray CTambloGUIDoc::bytesToWrite(const ScriptFormat& format) const {
   if (text_->isModified())
-    return encodeScript(plainText(), format);
+    return encodeScript(text(), format);
   if (format == format_)
     return savedBytes_;
   // Unedited, only the encoding changes: the line ends stay as they were read.
   return recodeScript(savedBytes_, format_, format);
 }
 
-QString CTambloGUIDoc::plainText() const {
+QString CTambloGUIDoc::text() const {
   // The raw text keeps characters such as U+00A0 that the plain text folds.
   QString text = text_->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -276,6 +336,7 @@ bool CTambloGUIDoc::writeTo(const QString& path, const ScriptFormat& format,
     return false;
   }
   savedBytes_ = bytes;
+  keptOver_.clear();
   setFormat(format, savedBytes_);
   text_->setModified(false);
   setPathName(path);
@@ -283,8 +344,12 @@ bool CTambloGUIDoc::writeTo(const QString& path, const ScriptFormat& format,
 }
 
 void CTambloGUIDoc::setPathName(const QString& path) {
-  pathName_ = QFileInfo(path).absoluteFilePath();
+  const QString full = QFileInfo(path).absoluteFilePath();
+  const bool moved = full != pathName_;
+  pathName_ = full;
   setTitle(QFileInfo(pathName_).fileName());
+  if (moved)
+    emit pathNameChanged(pathName_);
 }
 
 void CTambloGUIDoc::setTitle(const QString& title) {

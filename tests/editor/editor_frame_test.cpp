@@ -28,8 +28,8 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
     {"文件(&F)",
      {MenuEntry("新建(&N)\tCtrl+N", ID_FILE_NEW), MenuEntry("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
       MenuEntry("关闭(&C)", ID_FILE_CLOSE), MenuEntry("保存(&S)\tCtrl+S", ID_FILE_SAVE),
-      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), "-", MenuEntry("最近文件", ID_FILE_MRU_FILE1),
-      "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
+      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), MenuEntry("全部保存(&L)", ID_FILE_SAVE_ALL), "-",
+      MenuEntry("最近文件", ID_FILE_MRU_FILE1), "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
     {"编辑(&E)",
      {MenuEntry("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO), "-", MenuEntry("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
       MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY), MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
@@ -45,7 +45,8 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
       MenuEntry("预览(&P)", ID_PREVIEW_SCRIPT), "-", MenuEntry("撤消上次运行(&U)", ID_UNDO_RUN)}},
     {"窗口(&W)",
      {MenuEntry("新建窗口(&N)", ID_WINDOW_NEW), MenuEntry("层叠(&C)", ID_WINDOW_CASCADE),
-      MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE)}},
+      MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE),
+      MenuEntry("全部关闭(&L)", ID_WINDOW_CLOSE_ALL)}},
     {"帮助(&H)",
      {MenuEntry("语法表", ID_SYNTAX_TABLE), MenuEntry("关于 TambloGUI(&A)...", ID_APP_ABOUT)}},
 };
@@ -368,16 +369,16 @@ class FrameTest : public QObject {
     QCOMPARE(window->title(), QStringLiteral("窗口(&W)"));
     emit window->aboutToShow();
     const QStringList items = MenuItems(window);
-    QCOMPARE(items.mid(4), (QStringList{"-", MenuEntry("&1 Tamb1:1", AFX_IDM_FIRST_MDICHILD),
+    QCOMPARE(items.mid(5), (QStringList{"-", MenuEntry("&1 Tamb1:1", AFX_IDM_FIRST_MDICHILD),
                                         MenuEntry("&2 Tamb1:2", AFX_IDM_FIRST_MDICHILD + 1),
                                         MenuEntry("&3 Tamb2", AFX_IDM_FIRST_MDICHILD + 2)}));
-    QAction* first = window->actions().at(5);
+    QAction* first = window->actions().at(6);
     QVERIFY(!first->isChecked());
-    QVERIFY(window->actions().at(7)->isChecked());  // the active one
+    QVERIFY(window->actions().at(8)->isChecked());  // the active one
     first->trigger();
     QCOMPARE(ShownTitle(frame_->mdiArea()->activeSubWindow()), QStringLiteral("Tamb1:1"));
     emit window->aboutToShow();  // rebuilt, not appended to
-    QCOMPARE(MenuItems(window).size(), 8);
+    QCOMPARE(MenuItems(window).size(), 9);
   }
 
   void windowArrangements() {

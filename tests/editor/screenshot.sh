@@ -34,7 +34,7 @@ echo done
 dir d:\site\new
 SCRIPT
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb
 cd "$work"
 xvfb-run -a -s "-screen 0 800x600x24" sh -c '

@@ -14,7 +14,7 @@ mkdir -p "$work/config" "$work/data" "$work/run"
 chmod 700 "$work/run"
 printf '[system_command]\necho 你好，世界\n' > "$work/site.tmb"
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb
 cd "$work"
 xvfb-run -a -s "-screen 0 1024x700x24" sh -c '

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
@@ -77,6 +79,11 @@ void Trigger(CMainFrame* frame, int command) {
 QToolButton* Button(CMainFrame* frame, int command) {
   return qobject_cast<QToolButton*>(
       frame->toolBar()->widgetForAction(frame->commandAction(command)));
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList Captions(const CMainFrame* frame) {
@@ -434,6 +441,84 @@ class FrameTest : public QObject {
     QApplication::sendEvent(target, &drop);
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "first.tmb", "second.tmb"}));
     QCOMPARE(frame_->activeView()->toPlainText(), QStringLiteral("two"));
+  }
+
+  // A file manager that proposes a move must be told a copy, or it deletes the file.
+  void droppedFilesAreTakenAsCopies_data() {
+    QTest::addColumn<bool>("onView");
+    QTest::newRow("main window") << false;
+    QTest::newRow("script window") << true;
+  }
+  void droppedFilesAreTakenAsCopies() {
+    QFETCH(bool, onView);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(WriteScript("moved.tmb", "m"))});
+    QWidget* target = onView ? frame_->activeView()->viewport() : static_cast<QWidget*>(frame_);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(5, 5), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(QPoint(6, 6), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(target, &move);
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(6, 6), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "moved.tmb"}));
+    // A source that offers only a move gets no drop at all.
+    QDragEnterEvent moveOnly(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    moveOnly.setAccepted(false);
+    QApplication::sendEvent(frame_, &moveOnly);
+    QVERIFY(!moveOnly.isAccepted());
+  }
+
+  void saveAllSavesEveryModifiedDocument() {
+    const QString first = WriteScript("first.tmb", "one");
+    const QString second = WriteScript("second.tmb", "two");
+    const QString untouched = WriteScript("untouched.tmb", "three\r\n");
+    for (const QString& path : {first, second, untouched}) {
+      QVERIFY(frame_->OpenDocumentFile(path));
+      if (path != untouched) {
+        frame_->activeView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(frame_->activeView(), QStringLiteral("+"));
+      }
+    }
+    // Saved, an unmodified document would ask for a name now.
+    QFile::remove(untouched);
+    bool asked = false;
+    OnNextModal([&asked](QWidget* dialog) {
+      asked = true;
+      dialog->close();
+    });
+    Trigger(frame_, ID_FILE_SAVE_ALL);
+    QVERIFY(!asked);
+    QCOMPARE(ReadFile(first), QByteArray("one+"));
+    QCOMPARE(ReadFile(second), QByteArray("two+"));
+    QVERIFY(!QFile::exists(untouched));
+    for (const QMdiSubWindow* window : frame_->mdiArea()->subWindowList()) {
+      QVERIFY(!qobject_cast<const CChildFrame*>(window)->doc()->isModified());
+    }
+    CancelModalAnswers();
+  }
+
+  void closeAllAsksForEachModifiedDocument() {
+    QVERIFY(frame_->OpenDocumentFile(WriteScript("first.tmb", "one")));
+    QTest::keyClicks(frame_->activeView(), QStringLiteral("+"));
+    Trigger(frame_, ID_WINDOW_NEW);  // two windows of one document: one prompt
+    QStringList prompts;
+    OnNextModal([&prompts](QWidget* prompt) {
+      prompts.append(qobject_cast<QMessageBox*>(prompt)->text());
+      qobject_cast<QMessageBox*>(prompt)->button(QMessageBox::No)->click();
+    });
+    Trigger(frame_, ID_WINDOW_CLOSE_ALL);
+    QTRY_VERIFY(frame_->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(prompts, QStringList{QStringLiteral("将改动保存到 first.tmb？")});
+    QCOMPARE(ReadFile(TestHome() + QStringLiteral("/files/first.tmb")), QByteArray("one"));
   }
 
   void openingAnOpenFileActivatesIt() {

@@ -37,11 +37,8 @@ BackupStore::BackupStore(const QString& root)
 }
 
 BackupStore::~BackupStore() {
-  const QDir directory(directory_);
-  for (const QString& file : directory.entryList({QLatin1String(kBackupFilter)}, QDir::Files))
-    QFile::remove(directory.filePath(file));
   lock_.unlock();
-  QDir().rmdir(directory_);
+  QDir(directory_).removeRecursively();
 }
 
 QString BackupStore::newBackupFile() {
@@ -55,7 +52,7 @@ QString BackupStore::newBackupFile() {
 std::vector<LeftBackups> BackupStore::leftBehind() const {
   std::vector<LeftBackups> found;
   const QDir root(root_);
-  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time |
+  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Time |
                                                                                    QDir::Reversed)) {
     const QString directory = root.filePath(name);
     if (directory == directory_)
@@ -75,9 +72,8 @@ std::vector<LeftBackups> BackupStore::leftBehind() const {
 }
 
 void RemoveLeftBackups(LeftBackups& left) {
-  for (const QString& file : left.files)
-    QFile::remove(file);
   left.files.clear();
   left.lock->unlock();
-  QDir().rmdir(left.directory);
+  // With the temporary of a backup the editor was killed in the middle of writing.
+  QDir(left.directory).removeRecursively();
 }

@@ -39,5 +39,5 @@ class BackupStore {
   int serial_ = 0;
 };
 
-// Removes the files of `left`, then its directory.
+// Removes the directory of `left` with all it holds.
 void RemoveLeftBackups(LeftBackups& left);

@@ -31,6 +31,12 @@ QString shown(const QString& path) {
 // The bytes of the script at `path`, or the message that refuses it.
 std::optional<QByteArray> readScriptFile(const QString& path, QString* message) {
   QFile file(path);
+  // A FIFO or device would hold the editor up on its open or its read.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    *message = document_text::accessDenied().arg(shown(path));
+    return std::nullopt;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     *message = QFileInfo::exists(path) ? document_text::accessDenied().arg(shown(path))
                                        : document_text::fileNotFound().arg(shown(path));

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QTextBlock>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "app.h"
 #include "commands.h"
@@ -131,6 +132,22 @@ class DiskChangeTest : public QObject {
     writeElsewhere(path_, kOriginal, false);
     QTRY_COMPARE(view_->toPlainText(), QString::fromLatin1(kOriginal));
     QVERIFY2(none.done(), qPrintable(none.unexpected().join('\n')));
+  }
+
+  // A FIFO put in the file's place is not read: the editor would wait for a writer.
+  void aFifoInTheFilesPlaceIsLeftAlone() {
+    // For the file that comes after the FIFO; taken by a question about the FIFO, the
+    // reload would fail and say so.
+    DialogAnswers answers{DialogAnswers::click(QMessageBox::Yes)};
+    typeText(view_, QStringLiteral("mine\n"));
+    QVERIFY(QFile::remove(path_));
+    QCOMPARE(::mkfifo(QFile::encodeName(path_), 0600), 0);
+    QTest::qWait(DiskWatch::kSettleMs * 4);
+    QCOMPARE(view_->toPlainText(), QStringLiteral("mine\n") + kOriginal);
+    QVERIFY(QFile::remove(path_));
+    writeElsewhere(path_, kChanged, false);  // a file again: told as a change
+    QTRY_VERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QCOMPARE(view_->toPlainText(), QString::fromLatin1(kChanged));
   }
 
   void linkAndRealPathAreOneDocument() {

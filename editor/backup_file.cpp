@@ -44,8 +44,7 @@ bool parseHeaderLine(const QByteArray& line, BackupRecord* record) {
     if (value != encodingName(ScriptEncoding::Utf8) &&
         value != encodingName(ScriptEncoding::Gb18030))
       return false;
-    record->format.encoding =
-        value == "GB18030" ? ScriptEncoding::Gb18030 : ScriptEncoding::Utf8;
+    record->format.encoding = value == "GB18030" ? ScriptEncoding::Gb18030 : ScriptEncoding::Utf8;
   } else if (name == "bom") {
     record->format.byteOrderMark = value == "1";
   } else if (name == "line-end") {

@@ -52,19 +52,20 @@ QString BackupStore::newBackupFile() {
 std::vector<LeftBackups> BackupStore::leftBehind() const {
   std::vector<LeftBackups> found;
   const QDir root(root_);
-  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Time |
-                                                                                   QDir::Reversed)) {
+  for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                            QDir::Time | QDir::Reversed)) {
     const QString directory = root.filePath(name);
     if (directory == directory_)
       continue;
-    auto lock = std::make_unique<QLockFile>(directory + QLatin1Char('/') + QLatin1String(kLockName));
+    auto lock =
+        std::make_unique<QLockFile>(directory + QLatin1Char('/') + QLatin1String(kLockName));
     // Only a process that is gone leaves its lock to us, however old the lock is.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
       continue;
     QStringList files;
-    for (const QString& file : QDir(directory).entryList({QLatin1String(kBackupFilter)},
-                                                         QDir::Files, QDir::Name))
+    for (const QString& file :
+         QDir(directory).entryList({QLatin1String(kBackupFilter)}, QDir::Files, QDir::Name))
       files.append(QDir(directory).filePath(file));
     found.push_back({directory, std::move(lock), files});
   }

@@ -10,8 +10,7 @@ DiskWatch::DiskWatch(QObject* parent) : QObject(parent) {
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, &DiskWatch::tellPending);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &DiskWatch::onFileChanged);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-          &DiskWatch::onDirectoryChanged);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &DiskWatch::onDirectoryChanged);
 }
 
 void DiskWatch::watch(CTambloGUIDoc* doc) {

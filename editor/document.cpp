@@ -199,7 +199,8 @@ void CTambloGUIDoc::restore(const QString& path, const QString& title, const QSt
                             const ScriptFormat& format) {
   QString ignored;
   // What the file holds now is what a save would replace.
-  savedBytes_ = path.isEmpty() ? QByteArray() : readScriptFile(path, &ignored).value_or(QByteArray());
+  savedBytes_ =
+      path.isEmpty() ? QByteArray() : readScriptFile(path, &ignored).value_or(QByteArray());
   keptOver_.clear();
   setFormat(format, savedBytes_);
   text_->setPlainText(text);
@@ -230,10 +231,10 @@ bool CTambloGUIDoc::mayOverwrite(QWidget* dialogParent) const {
   const std::optional<QByteArray> bytes = readScriptFile(pathName_, &ignored);
   if (!bytes || *bytes == savedBytes_)
     return true;
-  const auto answer = QMessageBox::warning(
-      dialogParent, document_text::messageTitle(),
-      document_text::askToOverwriteChanged().arg(shown(pathName_)),
-      QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+  const auto answer =
+      QMessageBox::warning(dialogParent, document_text::messageTitle(),
+                           document_text::askToOverwriteChanged().arg(shown(pathName_)),
+                           QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
   return answer == QMessageBox::Save;
 }
 

@@ -35,7 +35,7 @@ class CTambloGUIDoc : public QObject {
   // the user chose to keep editing over (keepEditsOver()).
   bool changedOnDisk() const;
   void keepEditsOver();
-  QString text() const;  // lines separated by '\n'
+  QString text() const;      // lines separated by '\n'
   QString pathName() const;  // full path; empty while never saved
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;

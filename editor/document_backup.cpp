@@ -33,8 +33,8 @@ void DocumentBackup::writeNow() {
     remove();
     return;
   }
-  const QString error = WriteBackup(
-      file_, {doc_->pathName(), doc_->title(), doc_->format(), doc_->text()});
+  const QString error =
+      WriteBackup(file_, {doc_->pathName(), doc_->title(), doc_->format(), doc_->text()});
   // The user goes on editing either way; the old backup, if any, stays whole.
   if (!error.isEmpty() && error != lastError_)
     std::fprintf(stderr, "TambloGUI: cannot keep a backup in %s: %s\n", qPrintable(file_),

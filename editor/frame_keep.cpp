@@ -68,8 +68,8 @@ void CMainFrame::reloadKeepingCaret(CTambloGUIDoc* doc) {
   if (!doc->reload(this))
     return;
   for (const auto& [view, line] : lines) {
-    const QTextBlock block = doc->textDocument()->findBlockByNumber(
-        qMin(line, doc->textDocument()->blockCount() - 1));
+    const QTextBlock block =
+        doc->textDocument()->findBlockByNumber(qMin(line, doc->textDocument()->blockCount() - 1));
     view->setTextCursor(QTextCursor(block));
     view->ensureCursorVisible();
   }
@@ -145,8 +145,8 @@ void CMainFrame::restoreDocument(const BackupRecord& record) {
   const bool opened = doc;
   if (!doc)
     doc = new CTambloGUIDoc(this);
-  const QString title =
-      record.path.isEmpty() ? DocString(DocField::DocName) + QString::number(++untitledCount_)
+  const QString title = record.path.isEmpty()
+                            ? DocString(DocField::DocName) + QString::number(++untitledCount_)
                             : QString();
   doc->restore(record.path, title, record.text, record.format);
   if (!opened)

@@ -288,7 +288,8 @@ QString restoreTitle() {
   return QStringLiteral("恢复未保存的文档");
 }
 QString askToRestore() {
-  return QStringLiteral("TambloGUI 上次没有正常退出，下列文档的改动尚未保存：\n\n%1\n\n要恢复这些改动吗？");
+  return QStringLiteral(
+      "TambloGUI 上次没有正常退出，下列文档的改动尚未保存：\n\n%1\n\n要恢复这些改动吗？");
 }
 QString restore() {
   return QStringLiteral("恢复(&R)");

@@ -55,8 +55,7 @@ int EditThenWait(const QString& path) {
 // Runs EditThenWait in a process of its own and kills it with SIGKILL.
 bool EditAndKill(const QString& path) {
   QProcess editor;
-  editor.start(QCoreApplication::applicationFilePath(),
-               {QString::fromLatin1(kEditThenWait), path});
+  editor.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kEditThenWait), path});
   if (!editor.waitForStarted())
     return false;
   QByteArray said;
@@ -93,7 +92,8 @@ class BackupTest : public QObject {
 
   void recordsComeBackAsWritten() {
     const QString file = TestHome() + QStringLiteral("/record.backup");
-    const BackupRecord written{QStringLiteral("/tmp/odd\nname \"q\" 源.tmb"), QStringLiteral("x"),
+    const BackupRecord written{QStringLiteral("/tmp/odd\nname \"q\" 源.tmb"),
+                               QStringLiteral("x"),
                                {ScriptEncoding::Gb18030, false, "\r\n"},
                                QStringLiteral("第一行\n\n[copy_file]\n")};
     QCOMPARE(WriteBackup(file, written), QString());
@@ -104,7 +104,8 @@ class BackupTest : public QObject {
     QVERIFY(read->format == written.format);
     QCOMPARE(read->text, written.text);
     // Not a backup, or one cut short in its header: nothing.
-    for (const QByteArray& bytes : {QByteArray("hello\n"), QByteArray("TambloGUI backup 1\npath: x")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("hello\n"), QByteArray("TambloGUI backup 1\npath: x")}) {
       writeBytes(file, bytes);
       QVERIFY(!ReadBackup(file));
     }
@@ -157,12 +158,12 @@ class BackupTest : public QObject {
     QVERIFY(EditAndKill(path));
     QCOMPARE(BackupFiles().size(), 1);
 
-    auto answers = std::make_unique<DialogAnswers>(
-        std::initializer_list<DialogAnswers::Answer>{
-            DialogAnswers::click(QMessageBox::StandardButton(button))});
+    auto answers = std::make_unique<DialogAnswers>(std::initializer_list<DialogAnswers::Answer>{
+        DialogAnswers::click(QMessageBox::StandardButton(button))});
     app_ = StartEditor({QStringLiteral("-Automation")});
     QTRY_VERIFY2(answers->done(), qPrintable(answers->unexpected().join('\n')));
-    const QString shown = titled ? QDir::toNativeSeparators(path) : QStringLiteral("Tamb1（未保存过）");
+    const QString shown =
+        titled ? QDir::toNativeSeparators(path) : QStringLiteral("Tamb1（未保存过）");
     QCOMPARE(answers->messages(),
              QStringList{QStringLiteral("TambloGUI 上次没有正常退出，下列文档的改动尚未保存：\n\n%1"
                                         "\n\n要恢复这些改动吗？")

@@ -1,11 +1,11 @@
 // Files changed by other programs under open documents: reloaded when unedited, asked
 // about when edited, asked about again before a save would replace them; and a file
 // reached through a link opening as the document of its real path.
+#include <sys/stat.h>
 #include <QFile>
 #include <QMdiArea>
 #include <QTextBlock>
 #include <QtTest>
-#include <sys/stat.h>
 
 #include "app.h"
 #include "commands.h"
@@ -91,7 +91,8 @@ class DiskChangeTest : public QObject {
     writeElsewhere(path_, kChanged, true);
     QTRY_VERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
     QCOMPARE(answers.messages(),
-             QStringList{QStringLiteral("watched.tmb 已被其他程序改动。\n要重新载入它并放弃这里的修改吗？")});
+             QStringList{QStringLiteral(
+                 "watched.tmb 已被其他程序改动。\n要重新载入它并放弃这里的修改吗？")});
     QCOMPARE(view_->toPlainText(), text);
     QCOMPARE(view_->doc()->isModified(), modified);
     // Asked once: a touch that leaves the bytes as they are asks nothing more.
@@ -117,8 +118,8 @@ class DiskChangeTest : public QObject {
     // Saved before the watcher tells: the save itself must see the change.
     frame_->commandAction(ID_FILE_SAVE)->trigger();
     QTRY_VERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
-    QVERIFY(answers.messages().value(0).startsWith(QStringLiteral("%1 在读入后已被其他程序改动。")
-                                                       .arg(QDir::toNativeSeparators(path_))));
+    QVERIFY(answers.messages().value(0).startsWith(
+        QStringLiteral("%1 在读入后已被其他程序改动。").arg(QDir::toNativeSeparators(path_))));
     QCOMPARE(readBytes(path_), file);
     QCOMPARE(view_->doc()->isModified(), button == QMessageBox::Cancel);
   }

@@ -20,7 +20,8 @@ QString TestHome() {
 
 void ResetUserDirs() {
   QDir(TestHome()).removeRecursively();
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
     const QString dir = qEnvironmentVariable(name);
     QVERIFY(QDir().mkpath(dir));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

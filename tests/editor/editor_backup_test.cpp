@@ -66,13 +66,6 @@ bool EditAndKill(const QString& path) {
   return said.contains("kept") && editor.exitStatus() == QProcess::CrashExit;
 }
 
-QStringList Captions(const CMainFrame* frame) {
-  QStringList captions;
-  for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-    captions.append(ShownTitle(window));
-  return captions;
-}
-
 CTambloGUIDoc* DocumentTitled(const CMainFrame* frame, const QString& title) {
   for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
     if (auto* child = qobject_cast<CChildFrame*>(window); child->doc()->title() == title)

@@ -86,14 +86,6 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList Captions(const CMainFrame* frame) {
-  QStringList captions;
-  for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-    captions.append(ShownTitle(window));
-  }
-  return captions;
-}
-
 // What the status bar's message pane shows: a prompt, else its idle text.
 QString StatusText(const CMainFrame* frame) {
   QString message = frame->statusBar()->currentMessage();

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
 #include "app.h"
+#include "child_frame.h"
+#include "main_frame.h"
 
 QString TestHome() {
   QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
@@ -45,6 +49,14 @@ QStringList RegistrationFiles() {
       "icons/hicolor/32x32/apps/TambloGUI.png",
       "icons/hicolor/16x16/mimetypes/application-x-tamblogui-document.png",
   };
+}
+
+QStringList Captions(const CMainFrame* frame) {
+  QStringList captions;
+  for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    captions.append(ShownTitle(window));
+  }
+  return captions;
 }
 
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started) {

@@ -148,7 +148,8 @@ void CMainFrame::restoreDocument(const BackupRecord& record) {
   const QString title = record.path.isEmpty()
                             ? DocString(DocField::DocName) + QString::number(++untitledCount_)
                             : QString();
-  doc->restore(record.path, title, record.text, record.format);
+  // An open document keeps the name it was opened by, which may be the link's twin.
+  doc->restore(opened ? doc->pathName() : record.path, title, record.text, record.format);
   if (!opened)
     createFrame(doc);
   // Kept again at once: the old backup goes next, and a kill may come before the timer.

@@ -138,25 +138,34 @@ class BackupTest : public QObject {
 
   void restoreAfterAKill_data() {
     QTest::addColumn<bool>("titled");
+    QTest::addColumn<bool>("linked");  // edited through a link, opened again by its real path
     QTest::addColumn<int>("button");
-    QTest::newRow("script, restored") << true << int(QMessageBox::Yes);
-    QTest::newRow("untitled, restored") << false << int(QMessageBox::Yes);
-    QTest::newRow("script, discarded") << true << int(QMessageBox::Discard);
-    QTest::newRow("script, later") << true << int(QMessageBox::Cancel);
+    QTest::newRow("script, restored") << true << false << int(QMessageBox::Yes);
+    QTest::newRow("untitled, restored") << false << false << int(QMessageBox::Yes);
+    QTest::newRow("script by a link, restored into it") << true << true << int(QMessageBox::Yes);
+    QTest::newRow("script, discarded") << true << false << int(QMessageBox::Discard);
+    QTest::newRow("script, later") << true << false << int(QMessageBox::Cancel);
   }
   void restoreAfterAKill() {
     QFETCH(bool, titled);
+    QFETCH(bool, linked);
     QFETCH(int, button);
     const QString path = titled ? WriteScript(QStringLiteral("lost.tmb"), "old\n") : QString();
-    QVERIFY(EditAndKill(path));
+    const QString link = TestHome() + QStringLiteral("/files/link.tmb");
+    QVERIFY(!linked || QFile::link(path, link));
+    QVERIFY(EditAndKill(linked ? link : path));
     QCOMPARE(BackupFiles().size(), 1);
+    // As a kill in the middle of writing a backup leaves its temporary.
+    const QString killedDir = QFileInfo(BackupFiles().value(0)).absolutePath();
+    writeBytes(killedDir + QStringLiteral("/1.backup.Xq3ZaB"), "half");
 
     auto answers = std::make_unique<DialogAnswers>(std::initializer_list<DialogAnswers::Answer>{
         DialogAnswers::click(QMessageBox::StandardButton(button))});
-    app_ = StartEditor({QStringLiteral("-Automation")});
+    app_ = StartEditor(linked ? QStringList{QStringLiteral("-Automation"), path}
+                              : QStringList{QStringLiteral("-Automation")});
     QTRY_VERIFY2(answers->done(), qPrintable(answers->unexpected().join('\n')));
-    const QString shown =
-        titled ? QDir::toNativeSeparators(path) : QStringLiteral("Tamb1（未保存过）");
+    const QString shown = titled ? QDir::toNativeSeparators(linked ? link : path)
+                                 : QStringLiteral("Tamb1（未保存过）");
     QCOMPARE(answers->messages(),
              QStringList{QStringLiteral("TambloGUI 上次没有正常退出，下列文档的改动尚未保存：\n\n%1"
                                         "\n\n要恢复这些改动吗？")
@@ -176,13 +185,19 @@ class BackupTest : public QObject {
         QVERIFY(!again.done());
       }
       QCOMPARE(BackupFiles(), QStringList());
+      QVERIFY(!QFileInfo::exists(killedDir));
       return;
     }
+    QVERIFY(!QFileInfo::exists(killedDir));
+    // Into the window of the script when it is open already, else one of its own.
+    const QStringList captions =
+        linked ? QStringList{"lost.tmb*"} : QStringList{"Tamb1", titled ? "lost.tmb*" : "Tamb2*"};
+    QCOMPARE(Captions(frame), captions);
     const QString title = titled ? QStringLiteral("lost.tmb") : QStringLiteral("Tamb2");
     CTambloGUIDoc* doc = DocumentTitled(frame, title);
     QVERIFY(doc);
     QVERIFY(doc->isModified());
-    QCOMPARE(doc->pathName(), path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+    QCOMPARE(doc->pathName(), path.isEmpty() ? QString() : path);
     QCOMPARE(doc->text(), titled ? QStringLiteral("kept\nold\n") : QString::fromLatin1(kTyped));
     if (titled)
       QCOMPARE(readBytes(path), QByteArray("old\n"));

@@ -17,9 +17,23 @@ bool AskToReload(QWidget* parent, const QString& title) {
   return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// A message box does not scroll: a long list is cut to what a screen shows.
+constexpr int kListedDocuments = 10;
+
+QString listed(const QStringList& documents) {
+  QStringList lines = documents.mid(0, kListedDocuments);
+  if (documents.size() > kListedDocuments)
+    lines.append(keep_text::andMore().arg(documents.size()));
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
 RestoreAnswer AskToRestore(QWidget* parent, const QStringList& documents) {
   QMessageBox box(QMessageBox::Question, keep_text::restoreTitle(),
-                  keep_text::askToRestore().arg(documents.join(QLatin1Char('\n'))),
+                  keep_text::askToRestore().arg(listed(documents)),
                   QMessageBox::Yes | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.button(QMessageBox::Yes)->setText(keep_text::restore());
   box.button(QMessageBox::Discard)->setText(keep_text::discard());

@@ -303,6 +303,9 @@ QString later() {
 QString untitled() {
   return QStringLiteral("（未保存过）");
 }
+QString andMore() {
+  return QStringLiteral("……（共 %1 个文档）");
+}
 
 }  // namespace keep_text
 

@@ -101,6 +101,7 @@ QString restore();
 QString discard();
 QString later();
 QString untitled();  // after the title of a document never saved
+QString andMore();   // %1 is how many documents there are in all
 }  // namespace keep_text
 
 // The texts of the check, its problem panel and the Run that follows a check.

@@ -207,6 +207,29 @@ class BackupTest : public QObject {
     QCOMPARE(ReadBackup(files[0])->text, doc->text());
   }
 
+  // Left without a lock, as by an editor killed before it took one; more than a box
+  // can list.
+  void manyBackupsAreListedShort() {
+    const QString left = BackupRoot() + QStringLiteral("/1-1");
+    QVERIFY(QDir().mkpath(left));
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+      const QString path = QStringLiteral("/scripts/%1.tmb").arg(i, 2, 10, QLatin1Char('0'));
+      QCOMPARE(WriteBackup(left + QStringLiteral("/%1.backup").arg(i, 2, 10, QLatin1Char('0')),
+                           {path, {}, {}, QStringLiteral("x")}),
+               QString());
+      names.append(path);
+    }
+    DialogAnswers answers{DialogAnswers::click(QMessageBox::Discard)};
+    app_ = StartEditor({QStringLiteral("-Automation")});
+    QTRY_VERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    const QString message = answers.messages().value(0);
+    QVERIFY2(message.contains(names.mid(0, 10).join('\n') + QStringLiteral("\n……（共 12 个文档）")),
+             qPrintable(message));
+    QVERIFY(!message.contains(names[10]));
+    QVERIFY(!QFileInfo::exists(left));
+  }
+
   void workspaceComesBack() {
     const QString a = WriteScript(QStringLiteral("a.tmb"), "a");
     const QString b = WriteScript(QStringLiteral("b.tmb"), "b");

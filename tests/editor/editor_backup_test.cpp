@@ -134,6 +134,17 @@ class BackupTest : public QObject {
              QString());
     BackupStore beside;
     QVERIFY(beside.leftBehind().empty());
+    // A killed editor's backups, while one editor offers them, are not offered by another.
+    const QString left = BackupRoot() + QStringLiteral("/1-1");
+    QVERIFY(QDir().mkpath(left));
+    QCOMPARE(
+        WriteBackup(left + QStringLiteral("/1.backup"), {{}, QStringLiteral("Tamb1"), {}, "x"}),
+        QString());
+    const std::vector<LeftBackups> offered = beside.leftBehind();
+    QCOMPARE(offered.size(), size_t(1));
+    QCOMPARE(offered[0].files, QStringList{left + QStringLiteral("/1.backup")});
+    BackupStore third;
+    QVERIFY(third.leftBehind().empty());
   }
 
   void restoreAfterAKill_data() {

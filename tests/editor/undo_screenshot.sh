@@ -21,7 +21,7 @@ done
 printf '[txt_content_replace]\r\nversion 1.0\r\nversion 1.1\r\nd:\\site\\old\r\nd:\\site\\new\r\nindex.htm\r\nabout.htm\r\ncontact.htm\r\n' \
   > "$work/site.tmb"
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export XDG_STATE_HOME="$work/state" TAMBLO_DRIVES="$work/drives"
 export QT_QPA_PLATFORM=xcb
 cd "$work"

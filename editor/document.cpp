@@ -159,6 +159,17 @@ void CTambloGUIDoc::newDocument(const QString& title) {
 }
 
 bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
+  if (!load(path, dialogParent))
+    return false;
+  setPathName(path);
+  return true;
+}
+
+bool CTambloGUIDoc::reload(QWidget* dialogParent) {
+  return load(pathName_, dialogParent);
+}
+
+bool CTambloGUIDoc::load(const QString& path, QWidget* dialogParent) {
   QString message;
   std::optional<QByteArray> bytes = readScriptFile(path, &message);
   if (!bytes) {
@@ -170,65 +181,47 @@ bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
     warn(dialogParent, document_text::failedToOpen());
     return false;
   }
-  load(*bytes, *script);
-  setPathName(path);
+  setText(script->text);
+  savedBytes_ = *bytes;
+  keptOver_.reset();
+  setFormat(script->format, savedBytes_);
   return true;
 }
 
-bool CTambloGUIDoc::reload(QWidget* dialogParent) {
-  QString message;
-  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &message);
-  const std::optional<DecodedScript> script =
-      bytes ? decodeScript(*bytes) : std::optional<DecodedScript>();
-  if (!script) {
-    warn(dialogParent, bytes ? document_text::failedToOpen() : message);
-    return false;
-  }
-  load(*bytes, *script);
-  return true;
-}
-
-void CTambloGUIDoc::load(const QByteArray& bytes, const DecodedScript& script) {
-  setText(script.text);
-  savedBytes_ = bytes;
-  keptOver_.clear();
-  setFormat(script.format, savedBytes_);
+std::optional<QByteArray> CTambloGUIDoc::bytesOnDisk() const {
+  QString ignored;
+  return readScriptFile(pathName_, &ignored);
 }
 
 void CTambloGUIDoc::restore(const QString& path, const QString& title, const QString& text,
                             const ScriptFormat& format) {
-  QString ignored;
-  // What the file holds now is what a save would replace.
-  savedBytes_ =
-      path.isEmpty() ? QByteArray() : readScriptFile(path, &ignored).value_or(QByteArray());
-  keptOver_.clear();
-  setFormat(format, savedBytes_);
-  text_->setPlainText(text);
-  text_->setModified(true);
   if (path.isEmpty()) {
     pathName_.clear();
     setTitle(title);
   } else {
     setPathName(path);
   }
+  // What the file holds now is what a save would replace.
+  savedBytes_ = bytesOnDisk().value_or(QByteArray());
+  keptOver_.reset();
+  setFormat(format, savedBytes_);
+  text_->setPlainText(text);
+  text_->setModified(true);
 }
 
 bool CTambloGUIDoc::changedOnDisk() const {
   if (pathName_.isEmpty())
     return false;
-  QString ignored;
-  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &ignored);
-  return bytes && *bytes != savedBytes_ && (keptOver_.isNull() || *bytes != keptOver_);
+  const std::optional<QByteArray> bytes = bytesOnDisk();
+  return bytes && *bytes != savedBytes_ && bytes != keptOver_;
 }
 
 void CTambloGUIDoc::keepEditsOver() {
-  QString ignored;
-  keptOver_ = readScriptFile(pathName_, &ignored).value_or(QByteArray());
+  keptOver_ = bytesOnDisk();
 }
 
 bool CTambloGUIDoc::mayOverwrite(QWidget* dialogParent) const {
-  QString ignored;
-  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &ignored);
+  const std::optional<QByteArray> bytes = bytesOnDisk();
   if (!bytes || *bytes == savedBytes_)
     return true;
   const auto answer =
@@ -343,7 +336,7 @@ bool CTambloGUIDoc::writeTo(const QString& path, const ScriptFormat& format,
     return false;
   }
   savedBytes_ = bytes;
-  keptOver_.clear();
+  keptOver_.reset();
   setFormat(format, savedBytes_);
   text_->setModified(false);
   setPathName(path);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "script_check.h"
 #include "script_codec.h"
@@ -68,7 +69,10 @@ class CTambloGUIDoc : public QObject {
   void setPathName(const QString& path);
   void setTitle(const QString& title);
   void setFormat(const ScriptFormat& format, const QByteArray& bytes);
-  void load(const QByteArray& bytes, const DecodedScript& script);
+  // Reads and decodes `path` into the text; on refusal tells the user, changes nothing.
+  bool load(const QString& path, QWidget* dialogParent);
+  // The file's bytes now; nothing when it cannot be read.
+  std::optional<QByteArray> bytesOnDisk() const;
   // Asks before a save would replace a file someone else changed; true: go on.
   bool mayOverwrite(QWidget* dialogParent) const;
 
@@ -80,6 +84,6 @@ class CTambloGUIDoc : public QObject {
   // The file as loaded or last saved. While the text is unchanged these bytes are
   // written back: the edit widget folds line ends and a few characters.
   QByteArray savedBytes_;
-  QByteArray keptOver_;  // the changed file the user went on editing over
+  std::optional<QByteArray> keptOver_;  // the changed file the user went on editing over
   QList<ScriptProblem> problems_;
 };

@@ -74,6 +74,15 @@ class DiskChangeTest : public QObject {
     QVERIFY2(none.done(), qPrintable(none.unexpected().join('\n')));
   }
 
+  // Emptied is changed too, and the caret goes to the one line left.
+  void emptiedFileIsReloaded() {
+    putCaretOnLine(view_, 2);
+    writeBytes(path_, {});
+    QTRY_COMPARE(view_->toPlainText(), QString());
+    QCOMPARE(view_->textCursor().blockNumber(), 0);
+    QVERIFY(!view_->doc()->isModified());
+  }
+
   void editedDocumentAsks_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("text");

@@ -19,7 +19,7 @@ QString sessionName() {
 
 QString BackupRoot() {
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG base directories must be absolute; a relative one is ignored.
   if (state.isEmpty() || QDir::isRelativePath(state))
     state = QDir::homePath() + QStringLiteral("/.local/state");
   return state + QStringLiteral("/TambloGUI");

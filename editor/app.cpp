@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 #include "about_dialog.h"
@@ -18,6 +19,7 @@
 #include "splash_window.h"
 #include "string_table.h"
 #include "view.h"
+#include "workspace.h"
 
 namespace {
 
@@ -82,10 +84,16 @@ bool CTambloGUIApp::InitInstance(const QStringList& arguments) {
     RegisterShellFileTypes(QCoreApplication::applicationFilePath());
   }
 
+  const Workspace workspace = LoadWorkspace(*OpenSettings());
+  mainFrame_->restoreGeometry(workspace.geometry);
+  if (info.shellCommand == Shell::FileNew)
+    mainFrame_->ReopenDocuments(workspace.documents);
+
   bool show = true;
   if (!carryOutShellCommand(info, show))
     return false;
   if (show) {
+    offerRestore();
     mainFrame_->show();
     mainFrame_->repaint();
     if (CSplashWindow* splash = CSplashWindow::Current()) {
@@ -123,6 +131,15 @@ bool CTambloGUIApp::carryOutShellCommand(const CCommandLineInfo& info, bool& sho
       return false;
   }
   return true;
+}
+
+// Once the splash screen is gone, which would take the first click on the question.
+void CTambloGUIApp::offerRestore() {
+  if (CSplashWindow* splash = CSplashWindow::Current()) {
+    connect(splash, &QObject::destroyed, mainFrame_.get(), &CMainFrame::OfferRestore);
+  } else {
+    QTimer::singleShot(0, mainFrame_.get(), &CMainFrame::OfferRestore);
+  }
 }
 
 void CTambloGUIApp::OnAppAbout() {

@@ -38,6 +38,7 @@ class CTambloGUIApp : public QObject {
 
  private:
   void openFromShell(const QString& path);
+  void offerRestore();
   void unregister(bool quietly);
   // Carries out what the shell asked for on the command line; false when the editor has
   // nothing more to do (exitCode_ says how it went). `show`: whether the window shows now.

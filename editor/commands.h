@@ -27,6 +27,9 @@ inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_MRU_FILE1 = 57616;
+// Save all and Close all, in free numbers of the File and Window commands.
+inline constexpr int ID_FILE_SAVE_ALL = 57614;
+inline constexpr int ID_WINDOW_CLOSE_ALL = 57654;
 
 inline constexpr int ID_EDIT_CLEAR = 57632;
 inline constexpr int ID_EDIT_CLEAR_ALL = 57633;

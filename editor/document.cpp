@@ -31,6 +31,12 @@ QString shown(const QString& path) {
 // The bytes of the script at `path`, or the message that refuses it.
 std::optional<QByteArray> readScriptFile(const QString& path, QString* message) {
   QFile file(path);
+  // A FIFO or device would hold the editor up on its open or its read.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    *message = document_text::accessDenied().arg(shown(path));
+    return std::nullopt;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     *message = QFileInfo::exists(path) ? document_text::accessDenied().arg(shown(path))
                                        : document_text::fileNotFound().arg(shown(path));
@@ -153,6 +159,17 @@ void CTambloGUIDoc::newDocument(const QString& title) {
 }
 
 bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
+  if (!load(path, dialogParent))
+    return false;
+  setPathName(path);
+  return true;
+}
+
+bool CTambloGUIDoc::reload(QWidget* dialogParent) {
+  return load(pathName_, dialogParent);
+}
+
+bool CTambloGUIDoc::load(const QString& path, QWidget* dialogParent) {
   QString message;
   std::optional<QByteArray> bytes = readScriptFile(path, &message);
   if (!bytes) {
@@ -166,16 +183,59 @@ bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
   }
   setText(script->text);
   savedBytes_ = *bytes;
+  keptOver_.reset();
   setFormat(script->format, savedBytes_);
-  setPathName(path);
   return true;
+}
+
+std::optional<QByteArray> CTambloGUIDoc::bytesOnDisk() const {
+  QString ignored;
+  return readScriptFile(pathName_, &ignored);
+}
+
+void CTambloGUIDoc::restore(const QString& path, const QString& title, const QString& text,
+                            const ScriptFormat& format) {
+  if (path.isEmpty()) {
+    pathName_.clear();
+    setTitle(title);
+  } else {
+    setPathName(path);
+  }
+  // What the file holds now is what a save would replace.
+  savedBytes_ = bytesOnDisk().value_or(QByteArray());
+  keptOver_.reset();
+  setFormat(format, savedBytes_);
+  text_->setPlainText(text);
+  text_->setModified(true);
+}
+
+bool CTambloGUIDoc::changedOnDisk() const {
+  if (pathName_.isEmpty())
+    return false;
+  const std::optional<QByteArray> bytes = bytesOnDisk();
+  return bytes && *bytes != savedBytes_ && bytes != keptOver_;
+}
+
+void CTambloGUIDoc::keepEditsOver() {
+  keptOver_ = bytesOnDisk();
+}
+
+bool CTambloGUIDoc::mayOverwrite(QWidget* dialogParent) const {
+  const std::optional<QByteArray> bytes = bytesOnDisk();
+  if (!bytes || *bytes == savedBytes_)
+    return true;
+  const auto answer =
+      QMessageBox::warning(dialogParent, document_text::messageTitle(),
+                           document_text::askToOverwriteChanged().arg(shown(pathName_)),
+                           QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+  return answer == QMessageBox::Save;
 }
 
 bool CTambloGUIDoc::save(QWidget* dialogParent) {
   const QFileInfo file(pathName_);
   if (pathName_.isEmpty() || !file.exists() || !file.isWritable())
     return saveAs(dialogParent);
-  return writeTo(pathName_, format_, dialogParent);
+  return mayOverwrite(dialogParent) && writeTo(pathName_, format_, dialogParent);
 }
 
 bool CTambloGUIDoc::saveAs(QWidget* dialogParent) {
@@ -223,7 +283,7 @@ LineEndStyle CTambloGUIDoc::lineEndStyle() const {
 }
 
 qsizetype CTambloGUIDoc::fileSize() const {
-  return encodeScript(plainText(), format_).size();
+  return encodeScript(text(), format_).size();
 }
 
 qsizetype CTambloGUIDoc::fileSizeOf(const QString& text) const {
@@ -253,14 +313,14 @@ QByteArray CTambloGUIDoc::bytesToWrite() const {
 
 QByteArray CTambloGUIDoc::bytesToWrite(const ScriptFormat& format) const {
   if (text_->isModified())
-    return encodeScript(plainText(), format);
+    return encodeScript(text(), format);
   if (format == format_)
     return savedBytes_;
   // Unedited, only the encoding changes: the line ends stay as they were read.
   return recodeScript(savedBytes_, format_, format);
 }
 
-QString CTambloGUIDoc::plainText() const {
+QString CTambloGUIDoc::text() const {
   // The raw text keeps characters such as U+00A0 that the plain text folds.
   QString text = text_->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -276,6 +336,7 @@ bool CTambloGUIDoc::writeTo(const QString& path, const ScriptFormat& format,
     return false;
   }
   savedBytes_ = bytes;
+  keptOver_.reset();
   setFormat(format, savedBytes_);
   text_->setModified(false);
   setPathName(path);
@@ -283,8 +344,12 @@ bool CTambloGUIDoc::writeTo(const QString& path, const ScriptFormat& format,
 }
 
 void CTambloGUIDoc::setPathName(const QString& path) {
-  pathName_ = QFileInfo(path).absoluteFilePath();
+  const QString full = QFileInfo(path).absoluteFilePath();
+  const bool moved = full != pathName_;
+  pathName_ = full;
   setTitle(QFileInfo(pathName_).fileName());
+  if (moved)
+    emit pathNameChanged(pathName_);
 }
 
 void CTambloGUIDoc::setTitle(const QString& title) {

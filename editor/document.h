@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "script_check.h"
 #include "script_codec.h"
@@ -26,6 +27,16 @@ class CTambloGUIDoc : public QObject {
   // The save prompt before closing the last window / exit / run:
   // true = go on (saved, or discarded), false = cancelled.
   bool saveModified(QWidget* dialogParent);
+  // Reads the file again, as opened; on failure tells the user and changes nothing.
+  bool reload(QWidget* dialogParent);
+  // A backup's `text` as unsaved changes to `path` (untitled when empty, `title`).
+  void restore(const QString& path, const QString& title, const QString& text,
+               const ScriptFormat& format);
+  // The file holds other bytes than those read or last saved, and other than those
+  // the user chose to keep editing over (keepEditsOver()).
+  bool changedOnDisk() const;
+  void keepEditsOver();
+  QString text() const;      // lines separated by '\n'
   QString pathName() const;  // full path; empty while never saved
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
@@ -45,6 +56,7 @@ class CTambloGUIDoc : public QObject {
 
  signals:
   void titleChanged(const QString& title);
+  void pathNameChanged(const QString& path);
   void modifiedChanged(bool modified);
   void formatChanged();  // format() or lineEndStyle()
   void problemsChanged();
@@ -52,12 +64,17 @@ class CTambloGUIDoc : public QObject {
  private:
   void setText(const QString& text);
   QByteArray bytesToWrite(const ScriptFormat& format) const;
-  QString plainText() const;  // lines separated by '\n'
   // Writes the script in `format`; on failure tells the user and changes nothing.
   bool writeTo(const QString& path, const ScriptFormat& format, QWidget* dialogParent);
   void setPathName(const QString& path);
   void setTitle(const QString& title);
   void setFormat(const ScriptFormat& format, const QByteArray& bytes);
+  // Reads and decodes `path` into the text; on refusal tells the user, changes nothing.
+  bool load(const QString& path, QWidget* dialogParent);
+  // The file's bytes now; nothing when it cannot be read.
+  std::optional<QByteArray> bytesOnDisk() const;
+  // Asks before a save would replace a file someone else changed; true: go on.
+  bool mayOverwrite(QWidget* dialogParent) const;
 
   QTextDocument* text_;
   QString pathName_;
@@ -67,5 +84,6 @@ class CTambloGUIDoc : public QObject {
   // The file as loaded or last saved. While the text is unchanged these bytes are
   // written back: the edit widget folds line ends and a few characters.
   QByteArray savedBytes_;
+  std::optional<QByteArray> keptOver_;  // the changed file the user went on editing over
   QList<ScriptProblem> problems_;
 };

@@ -39,6 +39,7 @@ void CMainFrame::createActions() {
   connect(viewCommand(ID_FILE_CLOSE), &QAction::triggered, this, &CMainFrame::onFileClose);
   connect(viewCommand(ID_FILE_SAVE), &QAction::triggered, this, &CMainFrame::onFileSave);
   connect(viewCommand(ID_FILE_SAVE_AS), &QAction::triggered, this, &CMainFrame::onFileSaveAs);
+  connect(viewCommand(ID_FILE_SAVE_ALL), &QAction::triggered, this, &CMainFrame::onFileSaveAll);
   connect(viewCommand(ID_FILE_PRINT), &QAction::triggered, this, &CMainFrame::onFilePrint);
   for (int i = 0; i < kRecentFileCount; ++i) {
     connect(addCommand(ID_FILE_MRU_FILE1 + i), &QAction::triggered, this,
@@ -79,6 +80,8 @@ void CMainFrame::createActions() {
   connect(viewCommand(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
   connect(viewCommand(ID_WINDOW_TILE_HORZ), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
   connect(viewCommand(ID_WINDOW_ARRANGE), &QAction::triggered, this, &CMainFrame::onWindowArrange);
+  connect(viewCommand(ID_WINDOW_CLOSE_ALL), &QAction::triggered, this,
+          &CMainFrame::onWindowCloseAll);
 
   connect(addCommand(ID_SYNTAX_TABLE), &QAction::triggered, this, &CMainFrame::OnSyntaxTable);
   connect(addCommand(ID_APP_ABOUT), &QAction::triggered, this, &CMainFrame::aboutRequested);

@@ -9,9 +9,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "backup_store.h"
 #include "check_panel.h"
 #include "child_frame.h"
 #include "commands.h"
+#include "disk_watch.h"
 #include "document.h"
 #include "editor_directory.h"
 #include "find_bar.h"
@@ -33,7 +35,11 @@ constexpr int kFindMessageMs = 5000;
 }  // namespace
 
 CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
-    : QMainWindow(parent), recent_(recentFiles), mdi_(new QMdiArea(this)) {
+    : QMainWindow(parent),
+      recent_(recentFiles),
+      mdi_(new QMdiArea(this)),
+      diskWatch_(new DiskWatch(this)),
+      backups_(std::make_unique<BackupStore>()) {
   setWindowTitle(LoadString(IDR_MAINFRAME));
   setWindowIcon(AppIcon(IDR_MAINFRAME));
   // The find bar sits below the script windows, above the status bar.
@@ -76,6 +82,7 @@ CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
   connect(findBar_, &FindBar::message, statusBar_,
           [this](const QString& text) { statusBar_->showMessage(text, kFindMessageMs); });
   connect(recent_, &RecentFileList::changed, this, &CMainFrame::updateRecentFiles);
+  connect(diskWatch_, &DiskWatch::touched, this, &CMainFrame::onFileTouched);
 
   updateRecentFiles();
   onActiveFrameChanged();
@@ -116,11 +123,9 @@ CTambloGUIDoc* CMainFrame::OnFileNew() {
 
 CTambloGUIDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   const QString full = QFileInfo(path).absoluteFilePath();
-  for (CTambloGUIDoc* doc : documents()) {
-    if (!doc->pathName().isEmpty() && QFileInfo(doc->pathName()).absoluteFilePath() == full) {
-      mdi_->setActiveSubWindow(framesOf(doc).first());
-      return doc;
-    }
+  if (CTambloGUIDoc* doc = findDocument(full)) {
+    mdi_->setActiveSubWindow(framesOf(doc).first());
+    return doc;
   }
   auto doc = std::make_unique<CTambloGUIDoc>(this);
   if (!doc->openDocument(full, this)) {
@@ -148,6 +153,7 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   view->viewport()->installEventFilter(this);  // dropped files open as scripts
   connect(frame, &CChildFrame::frameClosed, this, &CMainFrame::onFrameClosed);
   if (framesOf(doc).size() == 1) {
+    keepDocument(doc);
     connect(doc, &CTambloGUIDoc::titleChanged, this, [this, doc] {
       updateCaptions(doc);
       updateTitle();
@@ -221,6 +227,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  saveWorkspace();
   for (CChildFrame* frame : LiveFrames(mdi_)) {
     frame->closeWithoutPrompt();
   }
@@ -230,8 +237,20 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool CMainFrame::openDroppedFiles(const QMimeData* data, bool open) {
-  if (!data->hasUrls()) {
+namespace {
+
+// Dropped files are opened, never taken: the source must not delete them as it would
+// after a move.
+void acceptAsCopy(QDropEvent* event) {
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
+bool CMainFrame::openDroppedFiles(const QDropEvent* event, bool open) {
+  const QMimeData* data = event->mimeData();
+  if (!data->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
     return false;
   }
   QStringList paths;
@@ -251,14 +270,20 @@ bool CMainFrame::openDroppedFiles(const QMimeData* data, bool open) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (openDroppedFiles(event->mimeData(), false)) {
-    event->acceptProposedAction();
+  if (openDroppedFiles(event, false)) {
+    acceptAsCopy(event);
+  }
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (openDroppedFiles(event, false)) {
+    acceptAsCopy(event);
   }
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  if (openDroppedFiles(event->mimeData(), true)) {
-    event->acceptProposedAction();
+  if (openDroppedFiles(event, true)) {
+    acceptAsCopy(event);
   }
 }
 
@@ -269,8 +294,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
       // A script window takes dropped text itself but leaves dropped files to us.
       if (auto* drop = static_cast<QDropEvent*>(event);
-          openDroppedFiles(drop->mimeData(), event->type() == QEvent::Drop)) {
-        drop->acceptProposedAction();
+          openDroppedFiles(drop, event->type() == QEvent::Drop)) {
+        acceptAsCopy(drop);
         return true;
       }
       break;

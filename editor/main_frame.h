@@ -13,7 +13,10 @@
 #include "undo_job.h"
 
 class CChildFrame;
+class BackupStore;
+struct BackupRecord;
 class CheckPanel;
+class DiskWatch;
 class PreviewWindow;
 class CHelpWindow;
 class CTambloGUIDoc;
@@ -23,7 +26,7 @@ class FrameStatusBar;
 class FrameToolBar;
 class QMdiArea;
 class QMenu;
-class QMimeData;
+class QDropEvent;
 class QToolBar;
 class RecentFileList;
 
@@ -49,6 +52,10 @@ class CMainFrame : public QMainWindow {
   CTambloGUIDoc* OpenDocumentFile(const QString& path);
   // Shows the help file beside the editor; does nothing when it cannot be read.
   void OnSyntaxTable();
+  // Offers back the unsaved text of editors that were killed, then drops their backups.
+  void OfferRestore();
+  // Opens the scripts of the last session that are still there.
+  void ReopenDocuments(const QStringList& paths);
 
  signals:
   void aboutRequested();
@@ -56,6 +63,7 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +72,7 @@ class CMainFrame : public QMainWindow {
   void onFileClose();
   void onFileSave();
   void onFileSaveAs();
+  void onFileSaveAll();
   void onFilePrint();
   void openRecentFile(int index);
   void onEditUndo();
@@ -77,6 +86,7 @@ class CMainFrame : public QMainWindow {
   void onUndoRun();
   void onWindowNew();
   void onWindowArrange();
+  void onWindowCloseAll();
   void onViewToolBar(bool shown);
   void onViewStatusBar(bool shown);
 
@@ -106,6 +116,14 @@ class CMainFrame : public QMainWindow {
   void updateRecentFiles();
   void updateWindowList();
 
+  // frame_keep.cpp
+  void keepDocument(CTambloGUIDoc* doc);
+  void onFileTouched(CTambloGUIDoc* doc);
+  void reloadKeepingCaret(CTambloGUIDoc* doc);
+  CTambloGUIDoc* findDocument(const QString& path) const;
+  void restoreDocument(const BackupRecord& record);
+  void saveWorkspace() const;
+
   void onActiveFrameChanged();
   void closeDocument(CTambloGUIDoc* doc);
   void onFrameClosed(CChildFrame* frame);
@@ -113,7 +131,9 @@ class CMainFrame : public QMainWindow {
   void placeFrame(CChildFrame* frame);
   QList<CChildFrame*> framesOf(const CTambloGUIDoc* doc) const;
   QList<CTambloGUIDoc*> documents() const;
-  bool openDroppedFiles(const QMimeData* data, bool open);
+  // The dropped local files, opened when `open`; false when the drop is not files
+  // the source lets us copy.
+  bool openDroppedFiles(const QDropEvent* event, bool open);
   void updateTitle();
   void updateCaptions(const CTambloGUIDoc* doc);
 
@@ -124,6 +144,8 @@ class CMainFrame : public QMainWindow {
   CheckPanel* checkPanel_ = nullptr;
   PreviewWindow* preview_ = nullptr;
   FindBar* findBar_ = nullptr;  // below the script windows
+  DiskWatch* diskWatch_ = nullptr;
+  std::unique_ptr<BackupStore> backups_;
 
   QHash<int, QAction*> actions_;  // by command number, for the resources' menus
   QList<QAction*> viewActions_;   // enabled while a script window is active

@@ -31,10 +31,15 @@ constexpr MenuPopup kMenu128[] = {
 };
 
 constexpr MenuItem kFile129[] = {
-    {u"新建(&N)\tCtrl+N", ID_FILE_NEW},  {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN},
-    {u"关闭(&C)", ID_FILE_CLOSE},        {u"保存(&S)\tCtrl+S", ID_FILE_SAVE},
-    {u"另存为(&A)...", ID_FILE_SAVE_AS}, kSeparator,
-    {u"最近文件", ID_FILE_MRU_FILE1},    kSeparator,
+    {u"新建(&N)\tCtrl+N", ID_FILE_NEW},
+    {u"打开(&O)...\tCtrl+O", ID_FILE_OPEN},
+    {u"关闭(&C)", ID_FILE_CLOSE},
+    {u"保存(&S)\tCtrl+S", ID_FILE_SAVE},
+    {u"另存为(&A)...", ID_FILE_SAVE_AS},
+    {u"全部保存(&L)", ID_FILE_SAVE_ALL},
+    kSeparator,
+    {u"最近文件", ID_FILE_MRU_FILE1},
+    kSeparator,
     {u"退出(&X)", ID_APP_EXIT},
 };
 
@@ -63,6 +68,8 @@ constexpr MenuItem kWindow[] = {
     {u"层叠(&C)", ID_WINDOW_CASCADE},
     {u"平铺(&T)", ID_WINDOW_TILE_HORZ},
     {u"排列图标(&A)", ID_WINDOW_ARRANGE},
+    // Every script, each modified one asked about first.
+    {u"全部关闭(&L)", ID_WINDOW_CLOSE_ALL},
 };
 
 constexpr MenuItem kHelp129[] = {

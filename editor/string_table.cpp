@@ -30,6 +30,7 @@ constexpr Entry kStrings[] = {
     {ID_FILE_CLOSE, u"关闭活动文档\n关闭"},
     {ID_FILE_SAVE, u"保存活动文档\n保存"},
     {ID_FILE_SAVE_AS, u"将活动文档以一个新文件名保存\n另存为"},
+    {ID_FILE_SAVE_ALL, u"保存所有已修改的文档\n全部保存"},
     {ID_FILE_MRU_FILE1, u"打开该文档"},
     {ID_FILE_MRU_FILE1 + 1, u"打开该文档"},
     {ID_FILE_MRU_FILE1 + 2, u"打开该文档"},
@@ -65,6 +66,7 @@ constexpr Entry kStrings[] = {
     {ID_WINDOW_TILE_HORZ, u"排列窗口成互不重叠\n平铺窗口"},
     {ID_WINDOW_TILE_VERT, u"排列窗口成互不重叠\n平铺窗口"},
     {ID_WINDOW_SPLIT, u"将活动的窗口分隔成窗格\n分隔"},
+    {ID_WINDOW_CLOSE_ALL, u"关闭所有文档；提示保存文档\n全部关闭"},
     {ID_APP_ABOUT, u"显示程序信息，版本号和版权\n关于"},
     {ID_APP_EXIT, u"退出应用程序；提示保存文档\n退出"},
     {ID_NEXT_PANE, u"切换到下一个窗格\n下一窗格"},
@@ -253,6 +255,9 @@ QString accessDenied() {
 QString diskFull() {
   return QStringLiteral("在存取 %1 时磁盘已满。");
 }
+QString askToOverwriteChanged() {
+  return QStringLiteral("%1 在读入后已被其他程序改动。\n仍要用这里的内容覆盖它吗？");
+}
 QString noPrinter() {
   return QStringLiteral("没有可用的打印机。");
 }
@@ -267,6 +272,42 @@ QString pdfFilters() {
 }
 
 }  // namespace document_text
+
+namespace keep_text {
+
+QString changedOnDisk() {
+  return QStringLiteral("%1 已被其他程序改动。\n要重新载入它并放弃这里的修改吗？");
+}
+QString reload() {
+  return QStringLiteral("重新载入(&R)");
+}
+QString keepMine() {
+  return QStringLiteral("保留我的修改(&K)");
+}
+QString restoreTitle() {
+  return QStringLiteral("恢复未保存的文档");
+}
+QString askToRestore() {
+  return QStringLiteral(
+      "TambloGUI 上次没有正常退出，下列文档的改动尚未保存：\n\n%1\n\n要恢复这些改动吗？");
+}
+QString restore() {
+  return QStringLiteral("恢复(&R)");
+}
+QString discard() {
+  return QStringLiteral("放弃(&D)");
+}
+QString later() {
+  return QStringLiteral("以后再说(&L)");
+}
+QString untitled() {
+  return QStringLiteral("（未保存过）");
+}
+QString andMore() {
+  return QStringLiteral("……（共 %1 个文档）");
+}
+
+}  // namespace keep_text
 
 namespace check_text {
 

@@ -80,11 +80,29 @@ QString failedToSave();
 QString fileNotFound();
 QString accessDenied();
 QString diskFull();
+// %1 is the path of a file another program changed since it was read.
+QString askToOverwriteChanged();
 QString noPrinter();
 QString noPrinterOfferPdf();
 QString printToPdfTitle();
 QString pdfFilters();
 }  // namespace document_text
+
+// The questions about work another program or a killed editor put at risk.
+namespace keep_text {
+// %1 is the script's title.
+QString changedOnDisk();
+QString reload();
+QString keepMine();
+QString restoreTitle();
+// %1 lists the documents, one a line.
+QString askToRestore();
+QString restore();
+QString discard();
+QString later();
+QString untitled();  // after the title of a document never saved
+QString andMore();   // %1 is how many documents there are in all
+}  // namespace keep_text
 
 // The texts of the check, its problem panel and the Run that follows a check.
 namespace check_text {

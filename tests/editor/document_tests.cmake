@@ -21,7 +21,7 @@ foreach(name codec file view run)
   target_link_libraries(${target} PRIVATE tamblo_document_test_support)
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT 120 ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${tamblo_document_test_home}/config;TAMBLO_DRIVES=${tamblo_document_test_home}/drives")
+    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${tamblo_document_test_home}/config;XDG_STATE_HOME=${tamblo_document_test_home}/state;TAMBLO_DRIVES=${tamblo_document_test_home}/drives")
 endforeach()
 
 # The end-to-end Run starts the real interpreter from beside the test program.

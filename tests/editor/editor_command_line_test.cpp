@@ -32,14 +32,6 @@ QString DataFile(const QString& relative) {
   return qEnvironmentVariable("XDG_DATA_HOME") + QLatin1Char('/') + relative;
 }
 
-QStringList OpenTitles(const CMainFrame* frame) {
-  QStringList titles;
-  for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-    titles.append(ShownTitle(window));
-  }
-  return titles;
-}
-
 }  // namespace
 
 class CommandLineTest : public QObject {
@@ -113,7 +105,7 @@ class CommandLineTest : public QObject {
     auto app = StartEditor({"-Automation"}, &started);
     QVERIFY(started);
     QVERIFY(app->mainFrame()->isVisible());
-    QCOMPARE(OpenTitles(app->mainFrame()), QStringList{"Tamb1"});
+    QCOMPARE(Captions(app->mainFrame()), QStringList{"Tamb1"});
     for (const QString& relative : RegistrationFiles()) {
       QVERIFY2(QFile::exists(DataFile(relative)), qPrintable(relative));
     }
@@ -129,7 +121,7 @@ class CommandLineTest : public QObject {
     bool started = false;
     auto app = StartEditor({"-Automation", path}, &started);
     QVERIFY(started);
-    QCOMPARE(OpenTitles(app->mainFrame()), QStringList{"my script.tmb"});
+    QCOMPARE(Captions(app->mainFrame()), QStringList{"my script.tmb"});
     QCOMPARE(app->mainFrame()->activeView()->doc()->pathName(), path);
   }
 
@@ -160,7 +152,7 @@ class CommandLineTest : public QObject {
     QFETCH(bool, splash);
     auto app = StartEditor(arguments);
     QCOMPARE(CSplashWindow::Current() != nullptr, splash);
-    QCOMPARE(OpenTitles(app->mainFrame()), QStringList{"Tamb1"});
+    QCOMPARE(Captions(app->mainFrame()), QStringList{"Tamb1"});
     if (CSplashWindow* shown = CSplashWindow::Current()) {
       shown->CloseSplash();
     }
@@ -211,7 +203,7 @@ class CommandLineTest : public QObject {
     QVERIFY(!started);
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(!second->mainFrame());
-    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1", "handed.tmb"}));
+    QTRY_COMPARE(Captions(running->mainFrame()), (QStringList{"Tamb1", "handed.tmb"}));
   }
 
   // The refusal is shown while the channel's socket goes away; the editor and its
@@ -235,7 +227,7 @@ class CommandLineTest : public QObject {
                               30000);
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
-    QCOMPARE(OpenTitles(running->mainFrame()), QStringList{"Tamb1*"});  // unsaved
+    QCOMPARE(Captions(running->mainFrame()), QStringList{"Tamb1*"});  // unsaved
     QCOMPARE(running->mainFrame()->activeView(), view);
     QCOMPARE(view->toPlainText(), QStringLiteral("unsaved"));
     QVERIFY(view->doc()->isModified());
@@ -243,7 +235,7 @@ class CommandLineTest : public QObject {
     // The channel still takes the next file.
     const QString next = WriteScript("next.tmb", "x");
     auto third = StartEditor({"-Automation", next});
-    QTRY_COMPARE(OpenTitles(running->mainFrame()), (QStringList{"Tamb1*", "next.tmb"}));
+    QTRY_COMPARE(Captions(running->mainFrame()), (QStringList{"Tamb1*", "next.tmb"}));
   }
 
   void ddeStartsHiddenUntilAFileArrives() {
@@ -251,11 +243,11 @@ class CommandLineTest : public QObject {
     auto running = StartEditor({"-Automation", "/dde"}, &started);
     QVERIFY(started);
     QVERIFY(!running->mainFrame()->isVisible());
-    QVERIFY(OpenTitles(running->mainFrame()).isEmpty());
+    QVERIFY(Captions(running->mainFrame()).isEmpty());
     const QString path = WriteScript("shell.tmb");
     auto second = StartEditor({"-Automation", path});
     QTRY_VERIFY(running->mainFrame()->isVisible());
-    QCOMPARE(OpenTitles(running->mainFrame()), QStringList{"shell.tmb"});
+    QCOMPARE(Captions(running->mainFrame()), QStringList{"shell.tmb"});
   }
 };
 

@@ -6,7 +6,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,8 +30,8 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
     {"文件(&F)",
      {MenuEntry("新建(&N)\tCtrl+N", ID_FILE_NEW), MenuEntry("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
       MenuEntry("关闭(&C)", ID_FILE_CLOSE), MenuEntry("保存(&S)\tCtrl+S", ID_FILE_SAVE),
-      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), "-", MenuEntry("最近文件", ID_FILE_MRU_FILE1),
-      "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
+      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), MenuEntry("全部保存(&L)", ID_FILE_SAVE_ALL), "-",
+      MenuEntry("最近文件", ID_FILE_MRU_FILE1), "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
     {"编辑(&E)",
      {MenuEntry("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO), "-", MenuEntry("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
       MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY), MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
@@ -45,7 +47,8 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
       MenuEntry("预览(&P)", ID_PREVIEW_SCRIPT), "-", MenuEntry("撤消上次运行(&U)", ID_UNDO_RUN)}},
     {"窗口(&W)",
      {MenuEntry("新建窗口(&N)", ID_WINDOW_NEW), MenuEntry("层叠(&C)", ID_WINDOW_CASCADE),
-      MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE)}},
+      MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE),
+      MenuEntry("全部关闭(&L)", ID_WINDOW_CLOSE_ALL)}},
     {"帮助(&H)",
      {MenuEntry("语法表", ID_SYNTAX_TABLE), MenuEntry("关于 TambloGUI(&A)...", ID_APP_ABOUT)}},
 };
@@ -78,12 +81,9 @@ QToolButton* Button(CMainFrame* frame, int command) {
       frame->toolBar()->widgetForAction(frame->commandAction(command)));
 }
 
-QStringList Captions(const CMainFrame* frame) {
-  QStringList captions;
-  for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-    captions.append(ShownTitle(window));
-  }
-  return captions;
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What the status bar's message pane shows: a prompt, else its idle text.
@@ -368,16 +368,16 @@ class FrameTest : public QObject {
     QCOMPARE(window->title(), QStringLiteral("窗口(&W)"));
     emit window->aboutToShow();
     const QStringList items = MenuItems(window);
-    QCOMPARE(items.mid(4), (QStringList{"-", MenuEntry("&1 Tamb1:1", AFX_IDM_FIRST_MDICHILD),
+    QCOMPARE(items.mid(5), (QStringList{"-", MenuEntry("&1 Tamb1:1", AFX_IDM_FIRST_MDICHILD),
                                         MenuEntry("&2 Tamb1:2", AFX_IDM_FIRST_MDICHILD + 1),
                                         MenuEntry("&3 Tamb2", AFX_IDM_FIRST_MDICHILD + 2)}));
-    QAction* first = window->actions().at(5);
+    QAction* first = window->actions().at(6);
     QVERIFY(!first->isChecked());
-    QVERIFY(window->actions().at(7)->isChecked());  // the active one
+    QVERIFY(window->actions().at(8)->isChecked());  // the active one
     first->trigger();
     QCOMPARE(ShownTitle(frame_->mdiArea()->activeSubWindow()), QStringLiteral("Tamb1:1"));
     emit window->aboutToShow();  // rebuilt, not appended to
-    QCOMPARE(MenuItems(window).size(), 8);
+    QCOMPARE(MenuItems(window).size(), 9);
   }
 
   void windowArrangements() {
@@ -433,6 +433,83 @@ class FrameTest : public QObject {
     QApplication::sendEvent(target, &drop);
     QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "first.tmb", "second.tmb"}));
     QCOMPARE(frame_->activeView()->toPlainText(), QStringLiteral("two"));
+  }
+
+  // A file manager that proposes a move must be told a copy, or it deletes the file.
+  void droppedFilesAreTakenAsCopies_data() {
+    QTest::addColumn<bool>("onView");
+    QTest::newRow("main window") << false;
+    QTest::newRow("script window") << true;
+  }
+  void droppedFilesAreTakenAsCopies() {
+    QFETCH(bool, onView);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(WriteScript("moved.tmb", "m"))});
+    QWidget* target = onView ? frame_->activeView()->viewport() : static_cast<QWidget*>(frame_);
+    // Shift makes the proposal a move, as a file manager proposes one.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(5, 5), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(QPoint(6, 6), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &move);
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(6, 6), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(Captions(frame_), (QStringList{"Tamb1", "moved.tmb"}));
+    // A source that offers only a move gets no drop at all.
+    QDragEnterEvent moveOnly(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    moveOnly.setAccepted(false);
+    QApplication::sendEvent(frame_, &moveOnly);
+    QVERIFY(!moveOnly.isAccepted());
+  }
+
+  void saveAllSavesEveryModifiedDocument() {
+    const QString first = WriteScript("first.tmb", "one");
+    const QString second = WriteScript("second.tmb", "two");
+    const QString untouched = WriteScript("untouched.tmb", "three\r\n");
+    for (const QString& path : {first, second, untouched}) {
+      QVERIFY(frame_->OpenDocumentFile(path));
+      if (path != untouched) {
+        frame_->activeView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(frame_->activeView(), QStringLiteral("+"));
+      }
+    }
+    // Saved, an unmodified document would ask for a name now.
+    QFile::remove(untouched);
+    bool asked = false;
+    OnNextModal([&asked](QWidget* dialog) {
+      asked = true;
+      dialog->close();
+    });
+    Trigger(frame_, ID_FILE_SAVE_ALL);
+    QVERIFY(!asked);
+    QCOMPARE(ReadFile(first), QByteArray("one+"));
+    QCOMPARE(ReadFile(second), QByteArray("two+"));
+    QVERIFY(!QFile::exists(untouched));
+    for (const QMdiSubWindow* window : frame_->mdiArea()->subWindowList()) {
+      QVERIFY(!qobject_cast<const CChildFrame*>(window)->doc()->isModified());
+    }
+    CancelModalAnswers();
+  }
+
+  void closeAllAsksForEachModifiedDocument() {
+    QVERIFY(frame_->OpenDocumentFile(WriteScript("first.tmb", "one")));
+    QTest::keyClicks(frame_->activeView(), QStringLiteral("+"));
+    Trigger(frame_, ID_WINDOW_NEW);  // two windows of one document: one prompt
+    QStringList prompts;
+    OnNextModal([&prompts](QWidget* prompt) {
+      prompts.append(qobject_cast<QMessageBox*>(prompt)->text());
+      qobject_cast<QMessageBox*>(prompt)->button(QMessageBox::No)->click();
+    });
+    Trigger(frame_, ID_WINDOW_CLOSE_ALL);
+    QTRY_VERIFY(frame_->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(prompts, QStringList{QStringLiteral("将改动保存到 first.tmb？")});
+    QCOMPARE(ReadFile(TestHome() + QStringLiteral("/files/first.tmb")), QByteArray("one"));
   }
 
   void openingAnOpenFileActivatesIt() {

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
 #include "app.h"
+#include "child_frame.h"
+#include "main_frame.h"
 
 QString TestHome() {
   QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
@@ -20,7 +24,8 @@ QString TestHome() {
 
 void ResetUserDirs() {
   QDir(TestHome()).removeRecursively();
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
     const QString dir = qEnvironmentVariable(name);
     QVERIFY(QDir().mkpath(dir));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -44,6 +49,14 @@ QStringList RegistrationFiles() {
       "icons/hicolor/32x32/apps/TambloGUI.png",
       "icons/hicolor/16x16/mimetypes/application-x-tamblogui-document.png",
   };
+}
+
+QStringList Captions(const CMainFrame* frame) {
+  QStringList captions;
+  for (const QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    captions.append(ShownTitle(window));
+  }
+  return captions;
 }
 
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CMainFrame;
 class CTambloGUIApp;
 class QAction;
 class QMenu;
@@ -22,6 +23,9 @@ QString WriteScript(const QString& name, const QByteArray& bytes = {});
 
 // Files of the shell registration, relative to the user's data directory.
 QStringList RegistrationFiles();
+
+// The captions of the script windows of `frame`, in the order they were opened.
+QStringList Captions(const CMainFrame* frame);
 
 // Creates the application object and runs its start sequence with `arguments`.
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);

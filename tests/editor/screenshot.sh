@@ -10,10 +10,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cmake --build "$build" --target TambloGUI tamblo editor_screen_grab
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/run"
-chmod 700 "$work/run"
+. "$root/tests/editor/screenshot_home.sh"
 cat > "$work/site.tmb" <<'SCRIPT'
 [txt_content_replace]
 version 1.0
@@ -34,8 +31,6 @@ echo done
 dir d:\site\new
 SCRIPT
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QT_QPA_PLATFORM=xcb
 cd "$work"
 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   "$1/bin/TambloGUI" -Automation "$2/site.tmb" &

@@ -8,14 +8,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cmake --build "$build" --target TambloGUI
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/run"
-chmod 700 "$work/run"
+. "$root/tests/editor/screenshot_home.sh"
 printf '[system_command]\necho 你好，世界\n' > "$work/site.tmb"
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QT_QPA_PLATFORM=xcb
 cd "$work"
 xvfb-run -a -s "-screen 0 1024x700x24" sh -c '
   openbox >/dev/null 2>&1 &

@@ -8,11 +8,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cmake --build "$build" --target TambloGUI tamblo
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/run" "$work/state" \
-  "$work/drives/d/site/old" "$work/drives/d/site/new"
-chmod 700 "$work/run"
+. "$root/tests/editor/screenshot_home.sh"
+mkdir -p "$work/drives/d/site/old" "$work/drives/d/site/new"
 for page in index about contact; do
   printf '<html>\r\n<p>version 1.0</p>\r\n<p>Copyright 2025</p>\r\n</html>\r\n' \
     > "$work/drives/d/site/old/$page.htm"
@@ -21,9 +18,7 @@ done
 printf '[txt_content_replace]\r\nversion 1.0\r\nversion 1.1\r\nd:\\site\\old\r\nd:\\site\\new\r\nindex.htm\r\nabout.htm\r\ncontact.htm\r\n' \
   > "$work/site.tmb"
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export XDG_STATE_HOME="$work/state" TAMBLO_DRIVES="$work/drives"
-export QT_QPA_PLATFORM=xcb
+export TAMBLO_DRIVES="$work/drives"
 cd "$work"
 "$build/bin/tamblo" site.tmb </dev/null >/dev/null
 xvfb-run -a -s "-screen 0 1024x700x24" sh -c '

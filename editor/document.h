@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 
 #include "script_check.h"
 #include "script_codec.h"
@@ -26,6 +27,9 @@ class CTambloGUIDoc : public QObject {
   // The save prompt before closing the last window / exit / run:
   // true = go on (saved, or discarded), false = cancelled.
   bool saveModified(QWidget* dialogParent);
+  // The same before a run of the file: a script never saved has none to run, so it is
+  // saved under a name or nothing is run (Yes or Cancel).
+  bool saveForRun(QWidget* dialogParent);
   QString pathName() const;  // full path; empty while never saved
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
@@ -42,6 +46,9 @@ class CTambloGUIDoc : public QObject {
   // What the last check found; the views underline it.
   const QList<ScriptProblem>& problems() const { return problems_; }
   void setProblems(const QList<ScriptProblem>& problems);
+  // The line problem `index` is on now that the text may have been edited since the
+  // check; 0 when it names none.
+  int problemLine(qsizetype index) const;
 
  signals:
   void titleChanged(const QString& title);
@@ -68,4 +75,5 @@ class CTambloGUIDoc : public QObject {
   // written back: the edit widget folds line ends and a few characters.
   QByteArray savedBytes_;
   QList<ScriptProblem> problems_;
+  QList<QTextCursor> problemCursors_;  // at the start of each problem's line, moved by edits
 };

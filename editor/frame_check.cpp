@@ -4,7 +4,9 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 #include "check_panel.h"
 #include "child_frame.h"
@@ -12,6 +14,7 @@
 #include "editor_directory.h"
 #include "main_frame.h"
 #include "preview_window.h"
+#include "run_script.h"
 #include "script_check.h"
 #include "string_table.h"
 #include "view.h"
@@ -27,12 +30,31 @@ QList<ScriptProblem> checkProblems(const InterpreterJob& job, int status,
   return problems;
 }
 
+// A script window taller than the MDI area (a panel came up below it) hides its
+// lower lines: the caret's line is scrolled to the middle of the part that shows.
+void keepCaretInSight(CTambloGUIView* view, const QWidget* area) {
+  QWidget* text = view->viewport();
+  const QRect shown =
+      QRect(text->mapFrom(area, QPoint(0, 0)), area->size()).intersected(text->rect());
+  if (shown.isEmpty() || shown.contains(view->cursorRect()))
+    return;
+  QScrollBar* bar = view->verticalScrollBar();
+  const int step = view->cursorRect().center().y() > shown.center().y() ? 1 : -1;
+  for (int guard = bar->maximum() - bar->minimum(); guard >= 0; --guard) {
+    const int off = view->cursorRect().center().y() - shown.center().y();
+    if (off * step <= 0 || bar->value() == (step > 0 ? bar->maximum() : bar->minimum()))
+      break;
+    bar->setValue(bar->value() + step);
+  }
+}
+
 }  // namespace
 
 bool CMainFrame::checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
                              const std::function<void(const QList<ScriptProblem>&)>& then,
                              QString* err) {
   auto* job = new InterpreterJob(QStringLiteral("--check"), this);
+  job->setWorkingDirectory(runDirectory(doc));
   if (!job->start(EditorDirectory(), bytes, err)) {
     job->deleteLater();
     return false;
@@ -49,7 +71,11 @@ bool CMainFrame::checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
           checkPanel_->show();
           resizeDocks({checkPanel_}, {height() / 4}, Qt::Vertical);  // the text comes first
         }
-        checkPanel_->showProblems(doc, problems);
+        checkPanel_->showProblems(doc);
+        const QString folder = ::runDirectory(doc->pathName(), true);
+        if (!runInScriptFolder_ && !doc->pathName().isEmpty() &&
+            missingHereFoundIn(problems, folder))
+          checkPanel_->addNote(check_text::foundInScriptFolder());
         const int errors = errorCount(problems);
         statusBar()->showMessage(check_text::checked().arg(errors).arg(problems.size() - errors),
                                  5000);
@@ -68,16 +94,20 @@ void CMainFrame::onCheckScript() {
     QMessageBox::warning(this, document_text::messageTitle(), check_text::cannotStart().arg(err));
 }
 
+void CMainFrame::onRunScript() {
+  prepareRun(activeView(), [this](CTambloGUIView* view) { runInTerminal(view); });
+}
+
 // Run checks the script as saved, the one the interpreter will read, and asks before
 // running one with errors.
-void CMainFrame::onRunScript() {
-  CTambloGUIView* view = activeView();
-  if (!view || !view->doc()->saveModified(this))
+void CMainFrame::prepareRun(CTambloGUIView* view,
+                            const std::function<void(CTambloGUIView*)>& run) {
+  if (!view || !view->doc()->saveForRun(this))
     return;
   QFile saved(view->doc()->pathName());
   QString err;
   const QPointer<CTambloGUIView> target(view);
-  auto runUnlessRefused = [this, target](const QList<ScriptProblem>& problems) {
+  auto runUnlessRefused = [this, target, run](const QList<ScriptProblem>& problems) {
     const int errors = errorCount(problems);
     if (errors > 0 && QMessageBox::question(this, document_text::messageTitle(),
                                             check_text::runDespiteErrors().arg(errors),
@@ -85,13 +115,13 @@ void CMainFrame::onRunScript() {
                                             QMessageBox::No) != QMessageBox::Yes)
       return;
     if (target)
-      target->OnRunScript();
+      run(target);
   };
   // Without a check (no interpreter, no saved file) Run goes on and meets the
   // problem itself.
   if (!saved.open(QIODevice::ReadOnly) ||
       !checkScript(view->doc(), saved.readAll(), runUnlessRefused, &err))
-    view->OnRunScript();
+    run(view);
 }
 
 void CMainFrame::onPreviewScript() {
@@ -99,6 +129,7 @@ void CMainFrame::onPreviewScript() {
   if (!view)
     return;
   auto* job = new InterpreterJob(QStringLiteral("--diff"), this);
+  job->setWorkingDirectory(runDirectory(view->doc()));
   QString err;
   if (!job->start(EditorDirectory(), view->doc()->bytesToWrite(), &err)) {
     job->deleteLater();
@@ -127,5 +158,58 @@ void CMainFrame::showProblemLine(CTambloGUIDoc* doc, int line) {
   QTextCursor cursor(view->document()->findBlockByNumber(line - 1));
   view->setTextCursor(cursor);
   view->ensureCursorVisible();
+  keepCaretInSight(view, mdi_->viewport());
   view->setFocus();
+}
+
+void CMainFrame::goToProblem(int step) {
+  CTambloGUIView* view = activeView();
+  if (!view)
+    return;
+  CTambloGUIDoc* doc = view->doc();
+  const int caret = view->caretLine();
+  qsizetype best = -1;
+  qsizetype wrapped = -1;  // the first (last) problem, for a step round the end
+  for (qsizetype i = 0; i < doc->problems().size(); ++i) {
+    const int line = doc->problemLine(i);
+    if (line <= 0)
+      continue;
+    auto before = [&](qsizetype other) {
+      return other < 0 || line * step < doc->problemLine(other) * step;
+    };
+    if (line * step > caret * step && before(best))
+      best = i;
+    if (before(wrapped))
+      wrapped = i;
+  }
+  if (best < 0)
+    best = wrapped;
+  if (best < 0) {
+    statusBar()->showMessage(run_text::noProblems(), 5000);
+    return;
+  }
+  if (checkPanel_->document() == doc)
+    checkPanel_->selectProblem(best);
+  showProblemLine(doc, doc->problemLine(best));
+}
+
+void CMainFrame::onNextProblem() {
+  goToProblem(1);
+}
+
+void CMainFrame::onPreviousProblem() {
+  goToProblem(-1);
+}
+
+void CMainFrame::onShowProblems() {
+  if (checkPanel_->document() == nullptr) {
+    statusBar()->showMessage(run_text::noProblems(), 5000);
+    return;
+  }
+  checkPanel_->show();
+  checkPanel_->raise();
+  QTreeWidget* list = checkPanel_->list();
+  if (!list->currentItem() && list->topLevelItemCount() > 0)
+    list->setCurrentItem(list->topLevelItem(0));
+  list->setFocus();
 }

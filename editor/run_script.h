@@ -19,7 +19,14 @@ QString findTerminal(const QStringList& searchPath = {});
 // window of its own, maximized where the terminal knows how.
 QStringList terminalArguments(const QString& terminal, const QStringList& command);
 
+// The directory a run, check or preview of the script at `scriptPath` starts in: the
+// editor's current directory, or with `inScriptFolder` the script's own folder (a
+// script never saved has none, and keeps the current directory).
+QString runDirectory(const QString& scriptPath, bool inScriptFolder);
+
 // Starts the interpreter found in `interpreterDirectory` on `scriptPath` in a terminal
-// of its own, in the current directory, and does not wait for it. False when there is
-// no interpreter or no terminal, or it could not be started.
-bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath);
+// of its own, in `workingDirectory` (the current directory when empty), and does not
+// wait for it. False when there is no interpreter or no terminal, or it could not be
+// started; then why in `why`.
+bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath,
+                      const QString& workingDirectory = {}, QString* why = nullptr);

@@ -23,6 +23,11 @@ constexpr int kStopWaitMs = 3000;
 
 RunJob::RunJob(QObject* parent) : QObject(parent) {
   process_.setStandardInputFile(QProcess::nullDevice());
+#ifndef Q_OS_WIN
+  // An editor started in the background ignores SIGINT, and so would the interpreter:
+  // Stop asks with SIGINT.
+  process_.setChildProcessModifier([] { ::signal(SIGINT, SIG_DFL); });
+#endif
   connect(&process_, &QProcess::readyReadStandardOutput, this,
           [this] { read(Channel::Output, false); });
   connect(&process_, &QProcess::readyReadStandardError, this,
@@ -87,13 +92,15 @@ void RunJob::read(Channel channel, bool toTheEnd) {
   if (lines.last().isEmpty())
     lines.removeLast();
   for (const QString& shown : lines) {
-    if (promptHeld_) {
-      promptHeld_ = false;
-      emit line(kPausePrompt, Channel::Output);
+    if (channel == Channel::Errors) {
+      emit line(shown, channel);
+      continue;
     }
-    if (channel == Channel::Output && shown.trimmed() == kPausePrompt)
-      promptHeld_ = true;
-    else
+    // Only the last line of the output can be the closing pause's.
+    if (promptHeld_)
+      emit line(kPausePrompt, Channel::Output);
+    promptHeld_ = shown.trimmed() == kPausePrompt;
+    if (!promptHeld_)
       emit line(shown, channel);
   }
 }

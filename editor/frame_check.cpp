@@ -4,9 +4,10 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QScrollBar>
+#include <QMdiSubWindow>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "check_panel.h"
 #include "child_frame.h"
@@ -30,22 +31,15 @@ QList<ScriptProblem> checkProblems(const InterpreterJob& job, int status,
   return problems;
 }
 
-// A script window taller than the MDI area (a panel came up below it) hides its
-// lower lines: the caret's line is scrolled to the middle of the part that shows.
-void keepCaretInSight(CTambloGUIView* view, const QWidget* area) {
-  QWidget* text = view->viewport();
-  const QRect shown =
-      QRect(text->mapFrom(area, QPoint(0, 0)), area->size()).intersected(text->rect());
-  if (shown.isEmpty() || shown.contains(view->cursorRect()))
+// A script window placed before a panel came up may reach below the MDI area, its
+// lower lines behind the panel: it is moved up, and cut to the area when taller.
+void fitInArea(QMdiSubWindow* window, const QWidget* area) {
+  const QRect placed = window->geometry();
+  if (window->isMaximized() || window->isMinimized() || placed.bottom() < area->height())
     return;
-  QScrollBar* bar = view->verticalScrollBar();
-  const int step = view->cursorRect().center().y() > shown.center().y() ? 1 : -1;
-  for (int guard = bar->maximum() - bar->minimum(); guard >= 0; --guard) {
-    const int off = view->cursorRect().center().y() - shown.center().y();
-    if (off * step <= 0 || bar->value() == (step > 0 ? bar->maximum() : bar->minimum()))
-      break;
-    bar->setValue(bar->value() + step);
-  }
+  const int height = std::min(placed.height(), area->height());
+  window->setGeometry(placed.left(), std::max(0, area->height() - height), placed.width(),
+                      height);
 }
 
 }  // namespace
@@ -154,11 +148,11 @@ void CMainFrame::showProblemLine(CTambloGUIDoc* doc, int line) {
   if (frames.isEmpty())
     return;
   mdi_->setActiveSubWindow(frames.first());
+  fitInArea(frames.first(), mdi_->viewport());
   CTambloGUIView* view = frames.first()->view();
   QTextCursor cursor(view->document()->findBlockByNumber(line - 1));
   view->setTextCursor(cursor);
   view->ensureCursorVisible();
-  keepCaretInSight(view, mdi_->viewport());
   view->setFocus();
 }
 

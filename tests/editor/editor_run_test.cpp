@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -312,6 +313,28 @@ class EditorRunTest : public QObject {
     QCOMPARE(lines, (QList<int>{2, 3, 10, 2, 10}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), list);
+  }
+
+  // A window placed before the panel came up reaches below it: the line gone to is
+  // shown in the part above.
+  void lineGoneToIsNotBehindThePanel() {
+    QByteArray script = "[system_command]\r\n";
+    for (int i = 0; i < 80; ++i)
+      script += "echo x\r\n";
+    open(script + "[bogus]\r\n");
+    CTambloGUIView* view = frame_->activeView();
+    QWidget* area = frame_->mdiArea()->viewport();
+    frame_->mdiArea()->activeSubWindow()->setGeometry(area->rect());
+    frame_->commandAction(ID_CHECK_SCRIPT)->trigger();
+    QTreeWidget* list = frame_->checkPanel()->list();
+    QTRY_COMPARE(rows(list), (QStringList{"2|警告", "82|错误"}));
+    QTRY_VERIFY(view->mapTo(area, QPoint(0, view->height())).y() > area->height());
+    emit list->itemActivated(list->topLevelItem(1), 0);
+    QCOMPARE(view->caretLine(), 82);
+    const QRect caret = view->cursorRect().translated(view->viewport()->mapTo(area, QPoint(0, 0)));
+    QVERIFY2(area->rect().contains(caret), qPrintable(QStringLiteral("%1 in %2")
+                                                          .arg(caret.bottom())
+                                                          .arg(area->height())));
   }
 
   // Input cut at the size limit says so in the status bar.

@@ -85,15 +85,23 @@ class EditorRunTest : public QObject {
     CancelModalAnswers();
   }
 
+  void runPanelShowsTheRunAndLinksTheFailingLine_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "site.tmb";
+    QTest::newRow("blanks, quotes, shell signs, Chinese")
+        << QString::fromUtf8("a \"b\" 脚本;$(touch y)'z'.tmb");
+  }
   void runPanelShowsTheRunAndLinksTheFailingLine() {
-    open(kFailsAtLine8);
+    QFETCH(QString, name);
+    open(kFailsAtLine8, name);
     DialogAnswers answers{DialogAnswers::click(QMessageBox::Yes)};  // run despite the error
     QTest::keyClick(frame_->activeView(), Qt::Key_F5, Qt::ControlModifier);
     RunPanel* panel = frame_->runPanel();
     QTRY_VERIFY_WITH_TIMEOUT(panel->summary()->text().startsWith("运行结束"), 10000);
     QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->windowTitle(), QStringLiteral("运行结果 - site.tmb"));
+    QCOMPARE(panel->windowTitle(), QStringLiteral("运行结果 - ") + name);
+    QVERIFY(!QFile::exists(work_ + "/y"));
     QVERIFY(panel->summary()->text().startsWith("运行结束：退出状态 1，用时 "));
     const QString text = panel->output()->toPlainText();
     // The channels are read as they come: the error line may stand anywhere after its
@@ -152,6 +160,17 @@ class EditorRunTest : public QObject {
     QVERIFY2(none.done(), qPrintable(none.unexpected().join('\n')));
   }
 
+  // The editor going stops its run rather than leaving it to go on unseen.
+  void closingTheEditorStopsTheRun() {
+    open("[system_command]\r\necho start\r\nsleep 2\r\necho after> after.txt\r\n");
+    frame_->commandAction(ID_RUN_IN_EDITOR)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(frame_->runPanel()->output()->toPlainText().startsWith("start"),
+                             10000);
+    app_.reset();
+    QTest::qWait(3000);  // past the end of the command the run was stopped in
+    QVERIFY(!QFile::exists(work_ + "/after.txt"));
+  }
+
   // Run, Check and Preview start in the script's folder once the item is on; the
   // status bar says where, and the choice is remembered.
   void runsInTheScriptFolderWhenChosen() {
@@ -172,6 +191,10 @@ class EditorRunTest : public QObject {
     frame_->commandAction(ID_RUN_IN_EDITOR)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/made.txt"), 10000);
     QVERIFY(!QFile::exists(work_ + "/made.txt"));
+    frame_->commandAction(ID_RUN_SCRIPT)->trigger();
+    const QString record = TestHome() + QStringLiteral("/terminal-args");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QVERIFY(readBytes(record).startsWith(folder.toUtf8() + "\n"));
 
     writeBytes(path_, "[txt_content_replace]\r\none\r\nONE\r\nin\r\nout\r\na.txt\r\n");
     frame_->activeView()->doc()->openDocument(path_, frame_);
@@ -354,19 +377,19 @@ class EditorRunTest : public QObject {
   }
 
  private:
-  void open(const QByteArray& script) {
-    path_ = WriteScript(QStringLiteral("site.tmb"), script);
+  void open(const QByteArray& script, const QString& name = QStringLiteral("site.tmb")) {
+    path_ = WriteScript(name, script);
     app_ = StartEditor({QStringLiteral("-Automation"), path_});
     frame_ = app_->mainFrame();
     QVERIFY(QTest::qWaitForWindowActive(frame_));
     QVERIFY(frame_->activeView());
   }
 
-  // A terminal that only writes down what it was asked to run.
+  // A terminal that only writes down where it started and what it was asked to run.
   static QString recordingTerminal() {
     const QString record = TestHome() + QStringLiteral("/terminal-args");
     const QString terminal = TestHome() + QStringLiteral("/terminal");
-    writeBytes(terminal, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + "\"\n");
+    writeBytes(terminal, "#!/bin/sh\nprintf '%s\\n' \"$(pwd)\" \"$@\" > \"" + record.toUtf8() + "\"\n");
     QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return terminal;
   }

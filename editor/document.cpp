@@ -209,10 +209,9 @@ bool CTambloGUIDoc::saveModified(QWidget* dialogParent) {
 bool CTambloGUIDoc::saveForRun(QWidget* dialogParent) {
   if (!pathName_.isEmpty())
     return saveModified(dialogParent);
-  return QMessageBox::warning(dialogParent, document_text::messageTitle(),
-                              document_text::askToSave().arg(title_),
-                              QMessageBox::Yes | QMessageBox::Cancel,
-                              QMessageBox::Yes) == QMessageBox::Yes &&
+  return QMessageBox::warning(
+             dialogParent, document_text::messageTitle(), document_text::askToSave().arg(title_),
+             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) == QMessageBox::Yes &&
          save(dialogParent);
 }
 

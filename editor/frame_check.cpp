@@ -2,9 +2,9 @@
 // the interpreter beside the editor on a copy of the script and shows what it said.
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QMdiSubWindow>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <algorithm>
@@ -38,8 +38,7 @@ void fitInArea(QMdiSubWindow* window, const QWidget* area) {
   if (window->isMaximized() || window->isMinimized() || placed.bottom() < area->height())
     return;
   const int height = std::min(placed.height(), area->height());
-  window->setGeometry(placed.left(), std::max(0, area->height() - height), placed.width(),
-                      height);
+  window->setGeometry(placed.left(), std::max(0, area->height() - height), placed.width(), height);
 }
 
 }  // namespace
@@ -94,8 +93,7 @@ void CMainFrame::onRunScript() {
 
 // Run checks the script as saved, the one the interpreter will read, and asks before
 // running one with errors.
-void CMainFrame::prepareRun(CTambloGUIView* view,
-                            const std::function<void(CTambloGUIView*)>& run) {
+void CMainFrame::prepareRun(CTambloGUIView* view, const std::function<void(CTambloGUIView*)>& run) {
   if (!view || !view->doc()->saveForRun(this))
     return;
   QFile saved(view->doc()->pathName());

@@ -22,8 +22,8 @@ class RunPanel : public QDockWidget {
   // Runs the saved script of `doc` in `workingDirectory` with the interpreter found in
   // `interpreterDirectory`; false with the reason in `err` when it cannot start. A run
   // still going is not replaced.
-  bool run(CTambloGUIDoc* doc, const QString& interpreterDirectory,
-           const QString& workingDirectory, QString* err);
+  bool run(CTambloGUIDoc* doc, const QString& interpreterDirectory, const QString& workingDirectory,
+           QString* err);
   bool isRunning() const { return job_ && job_->isRunning(); }
   CTambloGUIDoc* document() const { return doc_; }
   QPlainTextEdit* output() const;

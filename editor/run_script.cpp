@@ -45,8 +45,8 @@ bool startInTerminal(const QString& interpreterDirectory, const QString& scriptP
     *why = run_text::noTerminal();
     return false;
   }
-  const bool started = QProcess::startDetached(terminal, terminalArguments(terminal, command),
-                                               workingDirectory);
+  const bool started =
+      QProcess::startDetached(terminal, terminalArguments(terminal, command), workingDirectory);
 #endif
   if (!started)
     *why = command[0];
@@ -122,10 +122,9 @@ QString runDirectory(const QString& scriptPath, bool inScriptFolder) {
 bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath,
                       const QString& workingDirectory, QString* why) {
   QString reason;
-  const bool started = startInTerminal(interpreterDirectory, scriptPath,
-                                       workingDirectory.isEmpty() ? QDir::currentPath()
-                                                                  : workingDirectory,
-                                       &reason);
+  const bool started =
+      startInTerminal(interpreterDirectory, scriptPath,
+                      workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory, &reason);
   if (why)
     *why = reason;
   return started;

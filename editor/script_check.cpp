@@ -59,7 +59,8 @@ bool missingHereFoundIn(const QList<ScriptProblem>& problems, const QString& fol
       continue;
     if (!problem.text.startsWith(kOpen) || !problem.text.endsWith(kMissing))
       return false;
-    QString path = problem.text.mid(kOpen.size(), problem.text.size() - kOpen.size() - kMissing.size());
+    QString path =
+        problem.text.mid(kOpen.size(), problem.text.size() - kOpen.size() - kMissing.size());
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QDir::isAbsolutePath(path) || path.contains(QLatin1Char(':')) ||
         !QFileInfo(QDir(folder).filePath(path)).isFile())

@@ -311,7 +311,8 @@ QString endedBadly() {
 }
 
 QString foundInScriptFolder() {
-  return QStringLiteral("这些文件在脚本所在目录中存在：要以该目录为当前目录，请选中 运行 > 在脚本所在目录中运行。");
+  return QStringLiteral(
+      "这些文件在脚本所在目录中存在：要以该目录为当前目录，请选中 运行 > 在脚本所在目录中运行。");
 }
 
 }  // namespace check_text

@@ -43,7 +43,8 @@ const QByteArray kTwoErrors =
 QStringList rows(const QTreeWidget* list) {
   QStringList shown;
   for (int i = 0; i < list->topLevelItemCount(); ++i)
-    shown.append(list->topLevelItem(i)->text(0) + QLatin1Char('|') + list->topLevelItem(i)->text(1));
+    shown.append(list->topLevelItem(i)->text(0) + QLatin1Char('|') +
+                 list->topLevelItem(i)->text(1));
   return shown;
 }
 
@@ -106,8 +107,8 @@ class EditorRunTest : public QObject {
     const QString text = panel->output()->toPlainText();
     // The channels are read as they come: the error line may stand anywhere after its
     // entry began.
-    const QString errorLine = QDir::toNativeSeparators(path_) +
-                              ":8: error: open in\\nothere.txt failed: no such file\n";
+    const QString errorLine =
+        QDir::toNativeSeparators(path_) + ":8: error: open in\\nothere.txt failed: no such file\n";
     QVERIFY2(text.contains(errorLine), qPrintable(text));
     QVERIFY2(QString(text).remove(errorLine).startsWith(
                  "hello\nopen in\\nothere.txt failed.\n\ntxt_content_replace error.\n运行结束"),
@@ -355,9 +356,8 @@ class EditorRunTest : public QObject {
     emit list->itemActivated(list->topLevelItem(1), 0);
     QCOMPARE(view->caretLine(), 82);
     const QRect caret = view->cursorRect().translated(view->viewport()->mapTo(area, QPoint(0, 0)));
-    QVERIFY2(area->rect().contains(caret), qPrintable(QStringLiteral("%1 in %2")
-                                                          .arg(caret.bottom())
-                                                          .arg(area->height())));
+    QVERIFY2(area->rect().contains(caret),
+             qPrintable(QStringLiteral("%1 in %2").arg(caret.bottom()).arg(area->height())));
   }
 
   // Input cut at the size limit says so in the status bar.
@@ -389,7 +389,8 @@ class EditorRunTest : public QObject {
   static QString recordingTerminal() {
     const QString record = TestHome() + QStringLiteral("/terminal-args");
     const QString terminal = TestHome() + QStringLiteral("/terminal");
-    writeBytes(terminal, "#!/bin/sh\nprintf '%s\\n' \"$(pwd)\" \"$@\" > \"" + record.toUtf8() + "\"\n");
+    writeBytes(terminal,
+               "#!/bin/sh\nprintf '%s\\n' \"$(pwd)\" \"$@\" > \"" + record.toUtf8() + "\"\n");
     QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return terminal;
   }

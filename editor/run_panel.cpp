@@ -3,20 +3,18 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "document.h"
+#include "run_output.h"
 #include "script_check.h"
 #include "string_table.h"
 
 namespace {
 
 const QColor kErrorsColor(0xC0, 0x00, 0x00);
-const QColor kLinkColor(0x00, 0x00, 0xC0);
 const QColor kNoteColor(0x60, 0x60, 0x60);
 
 // Seconds with one decimal, as the end line gives them.
@@ -25,67 +23,6 @@ QString seconds(qint64 milliseconds) {
 }
 
 }  // namespace
-
-// The output as read-only text. A line that names a script line carries that number
-// in its block; a click on its link or a double-click anywhere on it goes there.
-class RunOutput : public QPlainTextEdit {
-  Q_OBJECT
- public:
-  explicit RunOutput(QWidget* parent) : QPlainTextEdit(parent) {
-    setObjectName(QStringLiteral("runOutput"));
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                            Qt::LinksAccessibleByMouse);
-    QFont mono = font();
-    mono.setFamilies({QStringLiteral("WenQuanYi Micro Hei Mono")});
-    mono.setStyleHint(QFont::Monospace);
-    setFont(mono);
-  }
-
-  // Adds `text` as a line of its own in `colour`; `scriptLine` > 0 makes it a link.
-  void addLine(const QString& text, const QColor& colour, int scriptLine = 0) {
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    if (!document()->isEmpty())
-      end.insertBlock();
-    QTextCharFormat format;
-    format.setForeground(colour);
-    if (scriptLine > 0) {
-      format.setForeground(kLinkColor);
-      format.setFontUnderline(true);
-      format.setAnchor(true);
-      format.setAnchorHref(QString::number(scriptLine));
-    }
-    end.insertText(text, format);
-    end.block().setUserState(scriptLine > 0 ? scriptLine : -1);
-  }
-
- signals:
-  void lineActivated(int line);
-
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override {
-    QPlainTextEdit::mouseMoveEvent(event);
-    viewport()->setCursor(anchorAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor
-                                                                          : Qt::PointingHandCursor);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QPlainTextEdit::mouseReleaseEvent(event);
-    const QString link = anchorAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && !link.isEmpty() && !textCursor().hasSelection())
-      emit lineActivated(link.toInt());
-  }
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    const int line = cursorForPosition(event->position().toPoint()).block().userState();
-    if (line > 0) {
-      emit lineActivated(line);
-      return;
-    }
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-  }
-};
 
 RunPanel::RunPanel(QWidget* parent)
     : QDockWidget(run_text::panelTitle(), parent),
@@ -173,5 +110,3 @@ void RunPanel::onFinished(int status, qint64 milliseconds) {
   summary_->setText(end);
   emit runFinished(status);
 }
-
-#include "run_panel.moc"

@@ -388,7 +388,7 @@ class EditorRunTest : public QObject {
   // A terminal that only writes down where it started and what it was asked to run.
   static QString recordingTerminal() {
     const QString record = TestHome() + QStringLiteral("/terminal-args");
-    const QString terminal = TestHome() + QStringLiteral("/terminal");
+    QString terminal = TestHome() + QStringLiteral("/terminal");
     writeBytes(terminal,
                "#!/bin/sh\nprintf '%s\\n' \"$(pwd)\" \"$@\" > \"" + record.toUtf8() + "\"\n");
     QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -79,7 +79,7 @@ class EditorRunTest : public QObject {
     work_ = TestHome() + QStringLiteral("/work");
     QDir().mkpath(work_);
     QVERIFY(QDir::setCurrent(work_));
-    qputenv("TERMINAL", recordingTerminal().toUtf8());
+    record_ = useRecordingTerminal(TestHome());
   }
   void cleanup() {
     app_.reset();
@@ -114,7 +114,7 @@ class EditorRunTest : public QObject {
                  "hello\nopen in\\nothere.txt failed.\n\ntxt_content_replace error.\n运行结束"),
              qPrintable(text));
     QVERIFY2(!text.contains("Press any key"), qPrintable(text));
-    QVERIFY(!QFile::exists(TestHome() + "/terminal-args"));  // no terminal
+    QVERIFY(!QFile::exists(record_));  // no terminal
 
     // A click on the link puts the caret on that line of the script.
     frame_->activateWindow();  // the offscreen platform leaves it inactive after the box
@@ -193,9 +193,8 @@ class EditorRunTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/made.txt"), 10000);
     QVERIFY(!QFile::exists(work_ + "/made.txt"));
     frame_->commandAction(ID_RUN_SCRIPT)->trigger();
-    const QString record = TestHome() + QStringLiteral("/terminal-args");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-    QVERIFY(readBytes(record).startsWith(folder.toUtf8() + "\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 10000);
+    QVERIFY(readBytes(record_).startsWith(folder.toUtf8() + "\n"));
 
     writeBytes(path_, "[txt_content_replace]\r\none\r\nONE\r\nin\r\nout\r\na.txt\r\n");
     frame_->activeView()->doc()->openDocument(path_, frame_);
@@ -254,15 +253,14 @@ class EditorRunTest : public QObject {
     frame_->commandAction(command)->trigger();
     QTRY_VERIFY(answers.done());
     QCOMPARE(answers.messages().value(0), QStringLiteral("将改动保存到 Tamb1？"));
-    const QString record = TestHome() + QStringLiteral("/terminal-args");
     if (named) {
-      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 10000);
       QCOMPARE(readBytes(path), QByteArray("[system_command]\n"));
-      QVERIFY(readBytes(record).endsWith(path.toUtf8() + "\n"));
+      QVERIFY(readBytes(record_).endsWith(path.toUtf8() + "\n"));
       return;
     }
     QTest::qWait(300);
-    QVERIFY(!QFile::exists(record));
+    QVERIFY(!QFile::exists(record_));
     QVERIFY(!frame_->runPanel()->isRunning() && frame_->runPanel()->isHidden());
     QCOMPARE(view->doc()->isModified(), typed);
   }
@@ -379,26 +377,15 @@ class EditorRunTest : public QObject {
  private:
   void open(const QByteArray& script, const QString& name = QStringLiteral("site.tmb")) {
     path_ = WriteScript(name, script);
-    app_ = StartEditor({QStringLiteral("-Automation"), path_});
-    frame_ = app_->mainFrame();
-    QVERIFY(QTest::qWaitForWindowActive(frame_));
-    QVERIFY(frame_->activeView());
-  }
-
-  // A terminal that only writes down where it started and what it was asked to run.
-  static QString recordingTerminal() {
-    const QString record = TestHome() + QStringLiteral("/terminal-args");
-    QString terminal = TestHome() + QStringLiteral("/terminal");
-    writeBytes(terminal,
-               "#!/bin/sh\nprintf '%s\\n' \"$(pwd)\" \"$@\" > \"" + record.toUtf8() + "\"\n");
-    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return terminal;
+    frame_ = StartEditorOn(path_, &app_);
+    QVERIFY(frame_);
   }
 
   std::unique_ptr<CTambloGUIApp> app_;
   CMainFrame* frame_ = nullptr;
   QString path_;
   QString work_;
+  QString record_;  // what the terminal was asked to run
 };
 
 QTEST_MAIN(EditorRunTest)

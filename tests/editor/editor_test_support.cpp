@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app.h"
+#include "main_frame.h"
 
 QString TestHome() {
   QString home = qEnvironmentVariable("TAMBLO_TEST_HOME");
@@ -53,6 +54,14 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
     *started = ok;
   }
   return app;
+}
+
+CMainFrame* StartEditorOn(const QString& path, std::unique_ptr<CTambloGUIApp>* app) {
+  *app = StartEditor({QStringLiteral("-Automation"), path});
+  CMainFrame* frame = (*app)->mainFrame();
+  if (!frame || !QTest::qWaitForWindowActive(frame) || !frame->activeView())
+    return nullptr;
+  return frame;
 }
 
 void OnNextModal(const std::function<void(QWidget*)>& answer) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CMainFrame;
 class CTambloGUIApp;
 class QAction;
 class QMenu;
@@ -25,6 +26,10 @@ QStringList RegistrationFiles();
 
 // Creates the application object and runs its start sequence with `arguments`.
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);
+
+// Starts the editor on the script at `path` into `app`: its main frame once active with
+// the script's window, else null.
+CMainFrame* StartEditorOn(const QString& path, std::unique_ptr<CTambloGUIApp>* app);
 
 // Calls `answer` with the next modal dialog as soon as it is shown.
 void OnNextModal(const std::function<void(QWidget*)>& answer);

@@ -48,14 +48,14 @@ void CMainFrame::runInPanel(CTambloGUIView* view) {
     QMessageBox::warning(this, document_text::messageTitle(), check_text::cannotStart().arg(why));
     return;
   }
-  if (runPanel_->isHidden()) {
-    runPanel_->show();
-    resizeDocks({runPanel_}, {height() / 4}, Qt::Vertical);  // the text comes first
-  }
+  const bool first = runPanel_->isHidden();
+  runPanel_->show();
   // Beside the check's panel, not over the text.
   if (!checkPanel_->isHidden() && !tabifiedDockWidgets(checkPanel_).contains(runPanel_))
     tabifyDockWidget(checkPanel_, runPanel_);
   runPanel_->raise();
+  if (first)
+    resizeDocks({runPanel_}, {height() / 3}, Qt::Vertical);  // the text comes first
 }
 
 void CMainFrame::onRunInEditor() {

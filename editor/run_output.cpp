@@ -14,8 +14,9 @@ RunOutput::RunOutput(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
   setLineWrapMode(QPlainTextEdit::NoWrap);
-  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                          Qt::LinksAccessibleByMouse);
+  // The links are followed here: the text control's own handling would select the
+  // link's text on a click.
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QFont mono = font();
   mono.setFamilies({QStringLiteral("WenQuanYi Micro Hei Mono")});
   mono.setStyleHint(QFont::Monospace);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -149,6 +150,10 @@ class EditorRunTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(panel->output()->toPlainText().startsWith("start"), 10000);
     QVERIFY(panel->isRunning());
     QVERIFY(panel->stopButton()->isEnabled());
+    // A run still going is not replaced.
+    frame_->commandAction(ID_RUN_IN_EDITOR)->trigger();
+    QCOMPARE(frame_->statusBar()->currentMessage(), QStringLiteral("上一次运行尚未结束。"));
+    QVERIFY(panel->output()->toPlainText().startsWith("start"));
     QTest::mouseClick(panel->stopButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!panel->isRunning(), 5000);
     QVERIFY2(panel->summary()->text().startsWith("已停止：退出状态 130"),
@@ -159,6 +164,27 @@ class EditorRunTest : public QObject {
     QCOMPARE(linkBlock(panel->output()).userState(), 3);
     QVERIFY(!panel->stopButton()->isEnabled());
     QVERIFY2(none.done(), qPrintable(none.unexpected().join('\n')));
+  }
+
+  // An interpreter that does not stop when asked is killed by the second Stop.
+  void secondStopKills() {
+    QTemporaryDir bin;
+    const QString fake = bin.filePath(QStringLiteral("tamblo"));
+    writeBytes(fake, "#!/bin/sh\ntrap '' INT\necho ready\nsleep 30\necho after\n");
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::ExeOwner);
+    open("[system_command]\r\n");
+    RunPanel* panel = frame_->runPanel();
+    QString err;
+    QVERIFY2(panel->run(frame_->activeView()->doc(), bin.path(), work_, &err), qPrintable(err));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->output()->toPlainText().startsWith("ready"), 10000);
+    panel->stop();
+    QTest::qWait(300);
+    QVERIFY(panel->isRunning());  // asked, and ignored
+    panel->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isRunning(), 5000);
+    QVERIFY2(panel->summary()->text().startsWith("解释程序异常结束"),
+             qPrintable(panel->summary()->text()));
+    QVERIFY(!panel->output()->toPlainText().contains("after"));
   }
 
   // The editor going stops its run rather than leaving it to go on unseen.

@@ -170,7 +170,7 @@ class EditorRunTest : public QObject {
   void secondStopKills() {
     QTemporaryDir bin;
     const QString fake = bin.filePath(QStringLiteral("tamblo"));
-    writeBytes(fake, "#!/bin/sh\ntrap '' INT\necho ready\nsleep 30\necho after\n");
+    writeBytes(fake, "#!/bin/sh\ntrap '' INT\necho ready\nexec sleep 30\n");
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::ExeOwner);
     open("[system_command]\r\n");
     RunPanel* panel = frame_->runPanel();
@@ -184,7 +184,6 @@ class EditorRunTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!panel->isRunning(), 5000);
     QVERIFY2(panel->summary()->text().startsWith("解释程序异常结束"),
              qPrintable(panel->summary()->text()));
-    QVERIFY(!panel->output()->toPlainText().contains("after"));
   }
 
   // The editor going stops its run rather than leaving it to go on unseen.

@@ -363,7 +363,7 @@ class EditorRunTest : public QObject {
   }
 
   // A window placed before the panel came up reaches below it: the line gone to is
-  // shown in the part above.
+  // shown above it.
   void lineGoneToIsNotBehindThePanel() {
     QByteArray script = "[system_command]\r\n";
     for (int i = 0; i < 80; ++i)

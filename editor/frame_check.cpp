@@ -1,16 +1,10 @@
 // The main frame's Check and Preview, and the check that Run makes first: each runs
 // the interpreter beside the editor on a copy of the script and shows what it said.
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QTextBlock>
-#include <QTreeWidget>
-#include <algorithm>
 
 #include "check_panel.h"
-#include "child_frame.h"
 #include "document.h"
 #include "editor_directory.h"
 #include "main_frame.h"
@@ -29,16 +23,6 @@ QList<ScriptProblem> checkProblems(const InterpreterJob& job, int status,
   if (status != 0 && status != 1 && errorCount(problems) == 0)
     problems.append({0, true, check_text::endedBadly().arg(status)});
   return problems;
-}
-
-// A script window placed before a panel came up may reach below the MDI area, its
-// lower lines behind the panel: it is moved up, and cut to the area when taller.
-void fitInArea(QMdiSubWindow* window, const QWidget* area) {
-  const QRect placed = window->geometry();
-  if (window->isMaximized() || window->isMinimized() || placed.bottom() < area->height())
-    return;
-  const int height = std::min(placed.height(), area->height());
-  window->setGeometry(placed.left(), std::max(0, area->height() - height), placed.width(), height);
 }
 
 }  // namespace
@@ -139,69 +123,4 @@ void CMainFrame::onPreviewScript() {
               shown += QLatin1Char('\n') + preview_text::cutShort();
             preview_->showPreview(doc->title(), shown, status);
           });
-}
-
-void CMainFrame::showProblemLine(CTambloGUIDoc* doc, int line) {
-  const QList<CChildFrame*> frames = framesOf(doc);
-  if (frames.isEmpty())
-    return;
-  mdi_->setActiveSubWindow(frames.first());
-  fitInArea(frames.first(), mdi_->viewport());
-  CTambloGUIView* view = frames.first()->view();
-  QTextCursor cursor(view->document()->findBlockByNumber(line - 1));
-  view->setTextCursor(cursor);
-  view->ensureCursorVisible();
-  view->setFocus();
-}
-
-void CMainFrame::goToProblem(int step) {
-  CTambloGUIView* view = activeView();
-  if (!view)
-    return;
-  CTambloGUIDoc* doc = view->doc();
-  const int caret = view->caretLine();
-  qsizetype best = -1;
-  qsizetype wrapped = -1;  // the first (last) problem, for a step round the end
-  for (qsizetype i = 0; i < doc->problems().size(); ++i) {
-    const int line = doc->problemLine(i);
-    if (line <= 0)
-      continue;
-    auto before = [&](qsizetype other) {
-      return other < 0 || line * step < doc->problemLine(other) * step;
-    };
-    if (line * step > caret * step && before(best))
-      best = i;
-    if (before(wrapped))
-      wrapped = i;
-  }
-  if (best < 0)
-    best = wrapped;
-  if (best < 0) {
-    statusBar()->showMessage(run_text::noProblems(), 5000);
-    return;
-  }
-  if (checkPanel_->document() == doc)
-    checkPanel_->selectProblem(best);
-  showProblemLine(doc, doc->problemLine(best));
-}
-
-void CMainFrame::onNextProblem() {
-  goToProblem(1);
-}
-
-void CMainFrame::onPreviousProblem() {
-  goToProblem(-1);
-}
-
-void CMainFrame::onShowProblems() {
-  if (checkPanel_->document() == nullptr) {
-    statusBar()->showMessage(run_text::noProblems(), 5000);
-    return;
-  }
-  checkPanel_->show();
-  checkPanel_->raise();
-  QTreeWidget* list = checkPanel_->list();
-  if (!list->currentItem() && list->topLevelItemCount() > 0)
-    list->setCurrentItem(list->topLevelItem(0));
-  list->setFocus();
 }

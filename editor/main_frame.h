@@ -101,12 +101,14 @@ class CMainFrame : public QMainWindow {
   // shown and handed to `then`. False with the reason in `err` when it cannot start.
   bool checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
                    const std::function<void(const QList<ScriptProblem>&)>& then, QString* err);
-  void showProblemLine(CTambloGUIDoc* doc, int line);
-  // Goes to the problem after (`step` 1) or before (-1) the caret's line, round the end.
-  void goToProblem(int step);
   // Saves and checks the script as Run does, asks before running one with errors, then
   // hands the view to `run`.
   void prepareRun(CTambloGUIView* view, const std::function<void(CTambloGUIView*)>& run);
+
+  // frame_problems.cpp
+  void showProblemLine(CTambloGUIDoc* doc, int line);
+  // Goes to the problem after (`step` 1) or before (-1) the caret's line, round the end.
+  void goToProblem(int step);
 
   // frame_run.cpp
   void runInTerminal(CTambloGUIView* view);

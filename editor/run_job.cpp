@@ -1,7 +1,6 @@
 #include "run_job.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "run_script.h"
 #include "script_check.h"
@@ -53,11 +52,9 @@ RunJob::~RunJob() {
 
 bool RunJob::start(const QString& interpreterDirectory, const QString& scriptPath,
                    const QString& workingDirectory, QString* err) {
-  const QString interpreter = interpreterIn(interpreterDirectory);
-  if (!QFileInfo(interpreter).isExecutable()) {
-    *err = QDir::toNativeSeparators(interpreter);
+  const QString interpreter = runnableInterpreterIn(interpreterDirectory, err);
+  if (interpreter.isEmpty())
     return false;
-  }
   process_.setWorkingDirectory(workingDirectory);
   clock_.start();
   process_.start(interpreter, {QDir::toNativeSeparators(scriptPath)});

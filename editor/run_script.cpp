@@ -20,11 +20,9 @@ QString findProgram(const QString& name, const QStringList& searchPath) {
 
 bool startInTerminal(const QString& interpreterDirectory, const QString& scriptPath,
                      const QString& workingDirectory, QString* why) {
-  const QString interpreter = interpreterIn(interpreterDirectory);
-  if (!QFileInfo(interpreter).isExecutable()) {
-    *why = QDir::toNativeSeparators(interpreter);
+  const QString interpreter = runnableInterpreterIn(interpreterDirectory, why);
+  if (interpreter.isEmpty())
     return false;
-  }
   const QStringList command{QDir::toNativeSeparators(interpreter),
                             QDir::toNativeSeparators(scriptPath)};
 #ifdef Q_OS_WIN
@@ -65,6 +63,14 @@ QString interpreterFileName() {
 
 QString interpreterIn(const QString& interpreterDirectory) {
   return QDir(interpreterDirectory).filePath(interpreterFileName());
+}
+
+QString runnableInterpreterIn(const QString& interpreterDirectory, QString* err) {
+  QString interpreter = interpreterIn(interpreterDirectory);
+  if (QFileInfo(interpreter).isExecutable())
+    return interpreter;
+  *err = QDir::toNativeSeparators(interpreter);
+  return {};
 }
 
 QString findTerminal(const QStringList& searchPath) {

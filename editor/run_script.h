@@ -9,6 +9,10 @@ QString interpreterFileName();
 // Where the interpreter is in `interpreterDirectory`, whether or not it is there.
 QString interpreterIn(const QString& interpreterDirectory);
 
+// The interpreter in `interpreterDirectory` when it is there to run; else empty, and its
+// path, as the messages name it, in `err`.
+QString runnableInterpreterIn(const QString& interpreterDirectory, QString* err);
+
 // The terminal that console programs are started in: $TERMINAL when it names a
 // program, else x-terminal-emulator, else the first common terminal found. Programs
 // are looked for in `searchPath`, or along PATH when it is empty. Empty when there is

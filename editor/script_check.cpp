@@ -87,11 +87,9 @@ InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
 
 bool InterpreterJob::start(const QString& interpreterDirectory, const QByteArray& scriptBytes,
                            QString* err) {
-  const QString interpreter = interpreterIn(interpreterDirectory);
-  if (!QFileInfo(interpreter).isExecutable()) {
-    *err = QDir::toNativeSeparators(interpreter);
+  const QString interpreter = runnableInterpreterIn(interpreterDirectory, err);
+  if (interpreter.isEmpty())
     return false;
-  }
   if (!copy_.open() || copy_.write(scriptBytes) != scriptBytes.size() || !copy_.flush()) {
     const QString name = copy_.fileName().isEmpty() ? copy_.fileTemplate() : copy_.fileName();
     *err = QDir::toNativeSeparators(name) + QStringLiteral(": ") + copy_.errorString();

@@ -134,11 +134,13 @@ class EditorRunTest : public QObject {
     // The output stays until the next run, which starts it afresh.
     QTest::qWait(100);
     QCOMPARE(panel->output()->toPlainText(), text);
-    writeBytes(path_, "[system_command]\r\necho again\r\n");
+    // Only the closing pause's prompt is left out, not a line that reads like it.
+    writeBytes(path_, "[system_command]\r\necho Press any key to continue . . .\r\necho again\r\n");
     view->doc()->openDocument(path_, frame_);
     frame_->commandAction(ID_RUN_IN_EDITOR)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(panel->summary()->text().startsWith("运行结束：退出状态 0"), 10000);
-    QVERIFY2(panel->output()->toPlainText().startsWith("again\n运行结束：退出状态 0"),
+    QVERIFY2(panel->output()->toPlainText().startsWith(
+                 "Press any key to continue . . .\nagain\n运行结束：退出状态 0"),
              qPrintable(panel->output()->toPlainText()));
   }
 

@@ -1,8 +1,10 @@
 // The dockable list of what the last check found in a script: line, kind and text of
-// each problem. Activating a problem asks for its line to be shown.
+// each problem. The lines follow the document's edits, as its underlines do; the list
+// goes with the document when it is closed. Activating a problem asks for its line.
 #pragma once
 
 #include <QDockWidget>
+#include <QMetaObject>
 #include <QPointer>
 
 #include "script_check.h"
@@ -16,8 +18,12 @@ class CheckPanel : public QDockWidget {
  public:
   explicit CheckPanel(QWidget* parent = nullptr);
 
-  // Lists `problems` of `doc`; an empty list says that the check found none.
-  void showProblems(CTambloGUIDoc* doc, const QList<ScriptProblem>& problems);
+  // Lists the problems of `doc`; an empty list says that the check found none.
+  void showProblems(CTambloGUIDoc* doc);
+  // A line of the panel's own below the problems.
+  void addNote(const QString& text);
+  // Makes problem `index` of the document the current row.
+  void selectProblem(qsizetype index);
   // The document whose problems are listed; null once it is closed.
   CTambloGUIDoc* document() const { return doc_; }
   QTreeWidget* list() const { return list_; }
@@ -27,7 +33,10 @@ class CheckPanel : public QDockWidget {
 
  private:
   void onItemActivated(QTreeWidgetItem* item);
+  void showLines();
+  void forget();
 
   QTreeWidget* list_;
   QPointer<CTambloGUIDoc> doc_;
+  QList<QMetaObject::Connection> docLinks_;
 };

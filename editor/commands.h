@@ -10,11 +10,19 @@ inline constexpr int ID_SYNTAX_TABLE = 32773;
 inline constexpr int ID_CHECK_SCRIPT = 32780;
 inline constexpr int ID_PREVIEW_SCRIPT = 32781;
 inline constexpr int ID_UNDO_RUN = 32782;
+// Run with the output in the editor, where runs start, and the check's problems.
+inline constexpr int ID_RUN_IN_EDITOR = 32790;
+inline constexpr int ID_RUN_IN_SCRIPT_FOLDER = 32791;
+inline constexpr int ID_NEXT_PROBLEM = 32792;
+inline constexpr int ID_PREV_PROBLEM = 32793;
+inline constexpr int ID_SHOW_PROBLEMS = 32794;
 
 // Status-bar panes of the active script window: its text is the widest the pane shows.
 inline constexpr int ID_INDICATOR_POSITION = 32774;
 inline constexpr int ID_INDICATOR_ENCODING = 32775;
 inline constexpr int ID_INDICATOR_LINE_END = 32776;
+// The directory that Run, Check and Preview start the interpreter in.
+inline constexpr int ID_INDICATOR_RUN_DIR = 32795;
 
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;

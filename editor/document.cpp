@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <iterator>
 #include <optional>
@@ -26,6 +28,11 @@ void warn(QWidget* parent, const QString& message) {
 
 QString shown(const QString& path) {
   return QDir::toNativeSeparators(path);
+}
+
+// A size as the messages give it: 1,048,575.
+QString byteCount(qint64 bytes) {
+  return QLocale(QLocale::English).toString(bytes);
 }
 
 // The bytes of the script at `path`, or the message that refuses it.
@@ -44,7 +51,8 @@ std::optional<QByteArray> readScriptFile(const QString& path, QString* message) 
   }
   const qint64 size = file.size();
   if (size > kMaxScriptBytes) {
-    *message = document_text::fileTooLarge();
+    *message = document_text::fileTooLarge() + QLatin1Char('\n') +
+               document_text::sizeLimit().arg(byteCount(size), byteCount(kMaxScriptBytes));
     return std::nullopt;
   }
   QByteArray bytes = file.read(size);
@@ -258,6 +266,15 @@ bool CTambloGUIDoc::saveModified(QWidget* dialogParent) {
   return answer == QMessageBox::No;
 }
 
+bool CTambloGUIDoc::saveForRun(QWidget* dialogParent) {
+  if (!pathName_.isEmpty())
+    return saveModified(dialogParent);
+  return QMessageBox::warning(
+             dialogParent, document_text::messageTitle(), document_text::askToSave().arg(title_),
+             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) == QMessageBox::Yes &&
+         save(dialogParent);
+}
+
 QString CTambloGUIDoc::pathName() const {
   return pathName_;
 }
@@ -304,7 +321,18 @@ void CTambloGUIDoc::setText(const QString& text) {
 
 void CTambloGUIDoc::setProblems(const QList<ScriptProblem>& problems) {
   problems_ = problems;
+  problemCursors_.clear();
+  for (const ScriptProblem& problem : problems_) {
+    const QTextBlock block = text_->findBlockByNumber(problem.line - 1);
+    problemCursors_.append(problem.line > 0 && block.isValid() ? QTextCursor(block)
+                                                               : QTextCursor());
+  }
   emit problemsChanged();
+}
+
+int CTambloGUIDoc::problemLine(qsizetype index) const {
+  const QTextCursor& cursor = problemCursors_.at(index);
+  return cursor.isNull() ? 0 : cursor.blockNumber() + 1;
 }
 
 QByteArray CTambloGUIDoc::bytesToWrite() const {

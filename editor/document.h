@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 #include <optional>
 
 #include "script_check.h"
@@ -37,6 +38,9 @@ class CTambloGUIDoc : public QObject {
   bool changedOnDisk() const;
   void keepEditsOver();
   QString text() const;      // lines separated by '\n'
+  // The same before a run of the file: a script never saved has none to run, so it is
+  // saved under a name or nothing is run (Yes or Cancel).
+  bool saveForRun(QWidget* dialogParent);
   QString pathName() const;  // full path; empty while never saved
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
@@ -53,6 +57,9 @@ class CTambloGUIDoc : public QObject {
   // What the last check found; the views underline it.
   const QList<ScriptProblem>& problems() const { return problems_; }
   void setProblems(const QList<ScriptProblem>& problems);
+  // The line problem `index` is on now that the text may have been edited since the
+  // check; 0 when it names none.
+  int problemLine(qsizetype index) const;
 
  signals:
   void titleChanged(const QString& title);
@@ -86,4 +93,5 @@ class CTambloGUIDoc : public QObject {
   QByteArray savedBytes_;
   std::optional<QByteArray> keptOver_;  // the changed file the user went on editing over
   QList<ScriptProblem> problems_;
+  QList<QTextCursor> problemCursors_;  // at the start of each problem's line, moved by edits
 };

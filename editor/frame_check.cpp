@@ -1,17 +1,15 @@
 // The main frame's Check and Preview, and the check that Run makes first: each runs
 // the interpreter beside the editor on a copy of the script and shows what it said.
 #include <QFile>
-#include <QMdiArea>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QTextBlock>
 
 #include "check_panel.h"
-#include "child_frame.h"
 #include "document.h"
 #include "editor_directory.h"
 #include "main_frame.h"
 #include "preview_window.h"
+#include "run_script.h"
 #include "script_check.h"
 #include "string_table.h"
 #include "view.h"
@@ -33,6 +31,7 @@ bool CMainFrame::checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
                              const std::function<void(const QList<ScriptProblem>&)>& then,
                              QString* err) {
   auto* job = new InterpreterJob(QStringLiteral("--check"), this);
+  job->setWorkingDirectory(runDirectory(doc));
   if (!job->start(EditorDirectory(), bytes, err)) {
     job->deleteLater();
     return false;
@@ -49,7 +48,11 @@ bool CMainFrame::checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
           checkPanel_->show();
           resizeDocks({checkPanel_}, {height() / 4}, Qt::Vertical);  // the text comes first
         }
-        checkPanel_->showProblems(doc, problems);
+        checkPanel_->showProblems(doc);
+        const QString folder = ::runDirectory(doc->pathName(), true);
+        if (!runInScriptFolder_ && !doc->pathName().isEmpty() &&
+            missingHereFoundIn(problems, folder))
+          checkPanel_->addNote(check_text::foundInScriptFolder());
         const int errors = errorCount(problems);
         statusBar()->showMessage(check_text::checked().arg(errors).arg(problems.size() - errors),
                                  5000);
@@ -68,16 +71,19 @@ void CMainFrame::onCheckScript() {
     QMessageBox::warning(this, document_text::messageTitle(), check_text::cannotStart().arg(err));
 }
 
+void CMainFrame::onRunScript() {
+  prepareRun(activeView(), [this](CTambloGUIView* view) { runInTerminal(view); });
+}
+
 // Run checks the script as saved, the one the interpreter will read, and asks before
 // running one with errors.
-void CMainFrame::onRunScript() {
-  CTambloGUIView* view = activeView();
-  if (!view || !view->doc()->saveModified(this))
+void CMainFrame::prepareRun(CTambloGUIView* view, const std::function<void(CTambloGUIView*)>& run) {
+  if (!view || !view->doc()->saveForRun(this))
     return;
   QFile saved(view->doc()->pathName());
   QString err;
   const QPointer<CTambloGUIView> target(view);
-  auto runUnlessRefused = [this, target](const QList<ScriptProblem>& problems) {
+  auto runUnlessRefused = [this, target, run](const QList<ScriptProblem>& problems) {
     const int errors = errorCount(problems);
     if (errors > 0 && QMessageBox::question(this, document_text::messageTitle(),
                                             check_text::runDespiteErrors().arg(errors),
@@ -85,13 +91,13 @@ void CMainFrame::onRunScript() {
                                             QMessageBox::No) != QMessageBox::Yes)
       return;
     if (target)
-      target->OnRunScript();
+      run(target);
   };
   // Without a check (no interpreter, no saved file) Run goes on and meets the
   // problem itself.
   if (!saved.open(QIODevice::ReadOnly) ||
       !checkScript(view->doc(), saved.readAll(), runUnlessRefused, &err))
-    view->OnRunScript();
+    run(view);
 }
 
 void CMainFrame::onPreviewScript() {
@@ -99,6 +105,7 @@ void CMainFrame::onPreviewScript() {
   if (!view)
     return;
   auto* job = new InterpreterJob(QStringLiteral("--diff"), this);
+  job->setWorkingDirectory(runDirectory(view->doc()));
   QString err;
   if (!job->start(EditorDirectory(), view->doc()->bytesToWrite(), &err)) {
     job->deleteLater();
@@ -116,16 +123,4 @@ void CMainFrame::onPreviewScript() {
               shown += QLatin1Char('\n') + preview_text::cutShort();
             preview_->showPreview(doc->title(), shown, status);
           });
-}
-
-void CMainFrame::showProblemLine(CTambloGUIDoc* doc, int line) {
-  const QList<CChildFrame*> frames = framesOf(doc);
-  if (frames.isEmpty())
-    return;
-  mdi_->setActiveSubWindow(frames.first());
-  CTambloGUIView* view = frames.first()->view();
-  QTextCursor cursor(view->document()->findBlockByNumber(line - 1));
-  view->setTextCursor(cursor);
-  view->ensureCursorVisible();
-  view->setFocus();
 }

@@ -20,6 +20,13 @@
 #include "string_table.h"
 #include "view.h"
 
+namespace {
+
+// How long the size limit's message stays in the status bar.
+constexpr int kLimitMessageMs = 5000;
+
+}  // namespace
+
 QAction* CMainFrame::addCommand(int command) {
   QAction* action = NewCommandAction(command, this);
   addAction(action);  // accelerators work whichever menu is shown
@@ -72,7 +79,14 @@ void CMainFrame::createActions() {
   connect(statusBar, &QAction::triggered, this, &CMainFrame::onViewStatusBar);
 
   connect(viewCommand(ID_RUN_SCRIPT), &QAction::triggered, this, &CMainFrame::onRunScript);
+  connect(viewCommand(ID_RUN_IN_EDITOR), &QAction::triggered, this, &CMainFrame::onRunInEditor);
   connect(viewCommand(ID_CHECK_SCRIPT), &QAction::triggered, this, &CMainFrame::onCheckScript);
+  connect(viewCommand(ID_NEXT_PROBLEM), &QAction::triggered, this, &CMainFrame::onNextProblem);
+  connect(viewCommand(ID_PREV_PROBLEM), &QAction::triggered, this, &CMainFrame::onPreviousProblem);
+  connect(addCommand(ID_SHOW_PROBLEMS), &QAction::triggered, this, &CMainFrame::onShowProblems);
+  QAction* inScriptFolder = addCommand(ID_RUN_IN_SCRIPT_FOLDER);
+  inScriptFolder->setCheckable(true);
+  connect(inScriptFolder, &QAction::toggled, this, &CMainFrame::onRunInScriptFolder);
   connect(viewCommand(ID_PREVIEW_SCRIPT), &QAction::triggered, this, &CMainFrame::onPreviewScript);
   connect(viewCommand(ID_UNDO_RUN), &QAction::triggered, this, &CMainFrame::onUndoRun);
 
@@ -116,6 +130,11 @@ void CMainFrame::watchActiveView() {
         connect(view, &QPlainTextEdit::undoAvailable, undoAct_, &QAction::setEnabled),
         connect(view, &QPlainTextEdit::copyAvailable, cutAct_, &QAction::setEnabled),
         connect(view, &QPlainTextEdit::copyAvailable, copyAct_, &QAction::setEnabled),
+        connect(view, &CTambloGUIView::limitReached, this,
+                [this] {
+                  statusBar_->showMessage(document_text::limitReached().arg(kMaxScriptBytes),
+                                          kLimitMessageMs);
+                }),
     };
   }
 }

@@ -1,6 +1,7 @@
 #include "frame_status_bar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 
@@ -21,6 +22,9 @@ FrameStatusBar::FrameStatusBar(QWidget* parent)
   setObjectName(QString::number(ID_VIEW_STATUS_BAR));
   message_->setObjectName(QString::number(AFX_IDS_IDLEMESSAGE));
   addWidget(message_, 1);
+  runDirectory_ = addPane(ID_INDICATOR_RUN_DIR);
+  runDirectory_->setMinimumWidth(0);
+  runDirectory_->setToolTip(LoadString(ID_INDICATOR_RUN_DIR));
   position_ = addPane(ID_INDICATOR_POSITION);
   encoding_ = addPane(ID_INDICATOR_ENCODING);
   lineEnd_ = addPane(ID_INDICATOR_LINE_END);
@@ -68,6 +72,12 @@ void FrameStatusBar::followView(CTambloGUIView* view) {
   };
   showPosition();
   showFormat();
+}
+
+void FrameStatusBar::showRunDirectory(const QString& directory) {
+  const QString shown = QDir::toNativeSeparators(directory);
+  runDirectory_->setText(shown.isEmpty() ? QString() : run_text::directory().arg(shown));
+  runDirectory_->setToolTip(LoadString(ID_INDICATOR_RUN_DIR) + QLatin1Char('\n') + shown);
 }
 
 void FrameStatusBar::blankIdleMessage(bool blank) {

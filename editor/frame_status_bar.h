@@ -21,6 +21,8 @@ class FrameStatusBar : public QStatusBar {
   void blankIdleMessage(bool blank);
   // The script window whose state the panes show; none blanks them.
   void followView(CTambloGUIView* view);
+  // The directory Run, Check and Preview start in; empty blanks its pane.
+  void showRunDirectory(const QString& directory);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +32,7 @@ class FrameStatusBar : public QStatusBar {
   QLabel* addPane(int id);
 
   QLabel* message_;
+  QLabel* runDirectory_;
   QLabel* position_;
   QLabel* encoding_;
   QLabel* lineEnd_;

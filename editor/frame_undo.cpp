@@ -16,17 +16,6 @@
 
 namespace {
 
-// Run's save prompt; a script never saved has no file to undo the runs of, so it is
-// saved under a name or nothing is started.
-bool savedForUndo(CTambloGUIDoc* doc, QWidget* parent) {
-  if (!doc->pathName().isEmpty())
-    return doc->saveModified(parent);
-  return QMessageBox::warning(
-             parent, document_text::messageTitle(), document_text::askToSave().arg(doc->title()),
-             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) == QMessageBox::Yes &&
-         doc->save(parent);
-}
-
 // All the interpreter said: its output, then its complaints.
 QString shownOutput(const UndoJob& job) {
   QString shown = decodeReport(job.output());
@@ -51,7 +40,7 @@ QString whyNothingShown(const UndoJob& job) {
 
 void CMainFrame::onUndoRun() {
   CTambloGUIView* view = activeView();
-  if (!view || undoing_ || !savedForUndo(view->doc(), this))
+  if (!view || undoing_ || !view->doc()->saveForRun(this))
     return;
   const QString path = view->doc()->pathName();
   const QString title = undo_text::title().arg(view->doc()->title());

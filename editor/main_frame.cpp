@@ -70,6 +70,7 @@ CMainFrame::CMainFrame(RecentFileList* recentFiles, QWidget* parent)
   addDockWidget(Qt::BottomDockWidgetArea, checkPanel_);
   checkPanel_->hide();  // until the first check
   connect(checkPanel_, &CheckPanel::lineActivated, this, &CMainFrame::showProblemLine);
+  createRunPanel();
   preview_ = new PreviewWindow(this);
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::onActiveFrameChanged);
@@ -111,6 +112,7 @@ void CMainFrame::onActiveFrameChanged() {
   updateMenu();
   watchActiveView();
   statusBar_->followView(activeView());
+  updateRunDirectory();
   updateTitle();
 }
 
@@ -157,6 +159,7 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
     connect(doc, &CTambloGUIDoc::titleChanged, this, [this, doc] {
       updateCaptions(doc);
       updateTitle();
+      updateRunDirectory();
       if (!doc->pathName().isEmpty()) {
         recent_->add(doc->pathName());
       }

@@ -18,6 +18,7 @@ struct BackupRecord;
 class CheckPanel;
 class DiskWatch;
 class PreviewWindow;
+class RunPanel;
 class CHelpWindow;
 class CTambloGUIDoc;
 class CTambloGUIView;
@@ -42,6 +43,9 @@ class CMainFrame : public QMainWindow {
   QToolBar* toolBar() const;
   CTambloGUIView* activeView() const;
   CheckPanel* checkPanel() const { return checkPanel_; }
+  RunPanel* runPanel() const { return runPanel_; }
+  // Where Run, Check and Preview start the interpreter for `doc`.
+  QString runDirectory(const CTambloGUIDoc* doc) const;
   PreviewWindow* previewWindow() const { return preview_; }
 
  public slots:
@@ -81,7 +85,12 @@ class CMainFrame : public QMainWindow {
   void onEditPaste();
   void onEditGoToLine();
   void onRunScript();
+  void onRunInEditor();
+  void onRunInScriptFolder(bool inScriptFolder);
   void onCheckScript();
+  void onNextProblem();
+  void onPreviousProblem();
+  void onShowProblems();
   void onPreviewScript();
   void onUndoRun();
   void onWindowNew();
@@ -102,7 +111,20 @@ class CMainFrame : public QMainWindow {
   // shown and handed to `then`. False with the reason in `err` when it cannot start.
   bool checkScript(CTambloGUIDoc* doc, const QByteArray& bytes,
                    const std::function<void(const QList<ScriptProblem>&)>& then, QString* err);
+  // Saves and checks the script as Run does, asks before running one with errors, then
+  // hands the view to `run`.
+  void prepareRun(CTambloGUIView* view, const std::function<void(CTambloGUIView*)>& run);
+
+  // frame_problems.cpp
   void showProblemLine(CTambloGUIDoc* doc, int line);
+  // Goes to the problem after (`step` 1) or before (-1) the caret's line, round the end.
+  void goToProblem(int step);
+
+  // frame_run.cpp
+  void runInTerminal(CTambloGUIView* view);
+  void runInPanel(CTambloGUIView* view);
+  void createRunPanel();
+  void updateRunDirectory();
 
   // frame_undo.cpp
   // Runs `step` of an undo on the script at `scriptPath` with a busy cursor and the
@@ -142,6 +164,8 @@ class CMainFrame : public QMainWindow {
   FrameToolBar* toolBar_ = nullptr;
   FrameStatusBar* statusBar_ = nullptr;
   CheckPanel* checkPanel_ = nullptr;
+  RunPanel* runPanel_ = nullptr;
+  bool runInScriptFolder_ = false;  // 运行 > 在脚本所在目录中运行, kept in the settings
   PreviewWindow* preview_ = nullptr;
   FindBar* findBar_ = nullptr;  // below the script windows
   DiskWatch* diskWatch_ = nullptr;

@@ -58,8 +58,16 @@ constexpr MenuItem kEdit[] = {
 };
 
 constexpr MenuItem kRun[] = {
-    {u"运行", ID_RUN_SCRIPT},           {u"检查(&K)", ID_CHECK_SCRIPT},
-    {u"预览(&P)", ID_PREVIEW_SCRIPT},   kSeparator,
+    {u"运行", ID_RUN_SCRIPT},
+    {u"在编辑器中运行(&E)\tCtrl+F5", ID_RUN_IN_EDITOR},
+    {u"检查(&K)", ID_CHECK_SCRIPT},
+    {u"下一个问题(&N)\tF8", ID_NEXT_PROBLEM},
+    {u"上一个问题(&V)\tShift+F8", ID_PREV_PROBLEM},
+    {u"转到检查结果(&L)\tCtrl+F8", ID_SHOW_PROBLEMS},
+    {u"预览(&P)", ID_PREVIEW_SCRIPT},
+    kSeparator,
+    {u"在脚本所在目录中运行(&D)", ID_RUN_IN_SCRIPT_FOLDER},
+    kSeparator,
     {u"撤消上次运行(&U)", ID_UNDO_RUN},
 };
 
@@ -98,6 +106,10 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
     {QKeyCombination(Qt::Key_F5), ID_RUN_SCRIPT},
     {QKeyCombination(Qt::Key_F7), ID_CHECK_SCRIPT},
+    {Qt::CTRL | Qt::Key_F5, ID_RUN_IN_EDITOR},
+    {QKeyCombination(Qt::Key_F8), ID_NEXT_PROBLEM},
+    {Qt::SHIFT | Qt::Key_F8, ID_PREV_PROBLEM},
+    {Qt::CTRL | Qt::Key_F8, ID_SHOW_PROBLEMS},
     {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
     {QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT},
     {Qt::SHIFT | Qt::Key_F3, ID_EDIT_FIND_PREV},

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "string_table.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -14,6 +16,39 @@ namespace {
 QString findProgram(const QString& name, const QStringList& searchPath) {
   return searchPath.isEmpty() ? QStandardPaths::findExecutable(name)
                               : QStandardPaths::findExecutable(name, searchPath);
+}
+
+bool startInTerminal(const QString& interpreterDirectory, const QString& scriptPath,
+                     const QString& workingDirectory, QString* why) {
+  const QString interpreter = runnableInterpreterIn(interpreterDirectory, why);
+  if (interpreter.isEmpty())
+    return false;
+  const QStringList command{QDir::toNativeSeparators(interpreter),
+                            QDir::toNativeSeparators(scriptPath)};
+#ifdef Q_OS_WIN
+  // A console program of its own, maximized, as the shell would start it.
+  QProcess process;
+  process.setProgram(command[0]);
+  process.setArguments(command.mid(1));
+  process.setWorkingDirectory(workingDirectory);
+  process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+    arguments->flags = (arguments->flags & ~CREATE_NO_WINDOW) | CREATE_NEW_CONSOLE;
+    arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+    arguments->startupInfo->wShowWindow = SW_SHOWMAXIMIZED;
+  });
+  const bool started = process.startDetached();
+#else
+  const QString terminal = findTerminal();
+  if (terminal.isEmpty()) {
+    *why = run_text::noTerminal();
+    return false;
+  }
+  const bool started =
+      QProcess::startDetached(terminal, terminalArguments(terminal, command), workingDirectory);
+#endif
+  if (!started)
+    *why = command[0];
+  return started;
 }
 
 }  // namespace
@@ -28,6 +63,14 @@ QString interpreterFileName() {
 
 QString interpreterIn(const QString& interpreterDirectory) {
   return QDir(interpreterDirectory).filePath(interpreterFileName());
+}
+
+QString runnableInterpreterIn(const QString& interpreterDirectory, QString* err) {
+  QString interpreter = interpreterIn(interpreterDirectory);
+  if (QFileInfo(interpreter).isExecutable())
+    return interpreter;
+  *err = QDir::toNativeSeparators(interpreter);
+  return {};
 }
 
 QString findTerminal(const QStringList& searchPath) {
@@ -76,29 +119,19 @@ QStringList terminalArguments(const QString& terminal, const QStringList& comman
   return QStringList{QStringLiteral("-e")} + command;
 }
 
-bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath) {
-  const QString interpreter = interpreterIn(interpreterDirectory);
-  if (!QFileInfo(interpreter).isExecutable())
-    return false;
-  const QStringList command{QDir::toNativeSeparators(interpreter),
-                            QDir::toNativeSeparators(scriptPath)};
-#ifdef Q_OS_WIN
-  // A console program of its own, maximized, as the shell would start it.
-  QProcess process;
-  process.setProgram(command[0]);
-  process.setArguments(command.mid(1));
-  process.setWorkingDirectory(QDir::currentPath());
-  process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-    arguments->flags = (arguments->flags & ~CREATE_NO_WINDOW) | CREATE_NEW_CONSOLE;
-    arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-    arguments->startupInfo->wShowWindow = SW_SHOWMAXIMIZED;
-  });
-  return process.startDetached();
-#else
-  const QString terminal = findTerminal();
-  if (terminal.isEmpty())
-    return false;
-  return QProcess::startDetached(terminal, terminalArguments(terminal, command),
-                                 QDir::currentPath());
-#endif
+QString runDirectory(const QString& scriptPath, bool inScriptFolder) {
+  if (!inScriptFolder || scriptPath.isEmpty())
+    return QDir::currentPath();
+  return QFileInfo(scriptPath).absolutePath();
+}
+
+bool startInterpreter(const QString& interpreterDirectory, const QString& scriptPath,
+                      const QString& workingDirectory, QString* why) {
+  QString reason;
+  const bool started =
+      startInTerminal(interpreterDirectory, scriptPath,
+                      workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory, &reason);
+  if (why)
+    *why = reason;
+  return started;
 }

@@ -49,6 +49,27 @@ int errorCount(const QList<ScriptProblem>& problems) {
                                         [](const ScriptProblem& p) { return p.error; }));
 }
 
+bool missingHereFoundIn(const QList<ScriptProblem>& problems, const QString& folder) {
+  // The interpreter's words for a file it could not open for want of it.
+  static const QLatin1String kOpen("open ");
+  static const QLatin1String kMissing(" failed: no such file");
+  bool any = false;
+  for (const ScriptProblem& problem : problems) {
+    if (!problem.error)
+      continue;
+    if (!problem.text.startsWith(kOpen) || !problem.text.endsWith(kMissing))
+      return false;
+    QString path =
+        problem.text.mid(kOpen.size(), problem.text.size() - kOpen.size() - kMissing.size());
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(path) || path.contains(QLatin1Char(':')) ||
+        !QFileInfo(QDir(folder).filePath(path)).isFile())
+      return false;
+    any = true;
+  }
+  return any;
+}
+
 InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
     : QObject(parent),
       option_(option),
@@ -66,11 +87,9 @@ InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
 
 bool InterpreterJob::start(const QString& interpreterDirectory, const QByteArray& scriptBytes,
                            QString* err) {
-  const QString interpreter = interpreterIn(interpreterDirectory);
-  if (!QFileInfo(interpreter).isExecutable()) {
-    *err = QDir::toNativeSeparators(interpreter);
+  const QString interpreter = runnableInterpreterIn(interpreterDirectory, err);
+  if (interpreter.isEmpty())
     return false;
-  }
   if (!copy_.open() || copy_.write(scriptBytes) != scriptBytes.size() || !copy_.flush()) {
     const QString name = copy_.fileName().isEmpty() ? copy_.fileTemplate() : copy_.fileName();
     *err = QDir::toNativeSeparators(name) + QStringLiteral(": ") + copy_.errorString();

@@ -29,10 +29,14 @@ QString decodeReport(const QByteArray& output);
 // The number of errors among `problems`.
 int errorCount(const QList<ScriptProblem>& problems);
 
+// Every error of `problems` is a file that could not be read for want of it, and each
+// of those files is there relative to `folder`: the script was meant to run there.
+bool missingHereFoundIn(const QList<ScriptProblem>& problems, const QString& folder);
+
 // One run of the interpreter with an option ("--check", "--diff") on `scriptBytes`,
-// written to a temporary copy. It runs in the editor's current directory, where Run
-// starts the interpreter, so relative paths in the script resolve as a run would
-// resolve them. The copy is removed with the job.
+// written to a temporary copy. It runs in the editor's current directory, or where it
+// is told to, where Run starts the interpreter, so relative paths in the script
+// resolve as a run would resolve them. The copy is removed with the job.
 class InterpreterJob : public QObject {
   Q_OBJECT
  public:
@@ -41,6 +45,7 @@ class InterpreterJob : public QObject {
   // Starts the interpreter found in `interpreterDirectory`; false with the reason in
   // `err` when it is missing or the copy could not be written.
   bool start(const QString& interpreterDirectory, const QByteArray& scriptBytes, QString* err);
+  void setWorkingDirectory(const QString& directory) { process_.setWorkingDirectory(directory); }
   // The temporary copy's path, as the interpreter names the script.
   QString scriptPath() const;
   // Past `bytes` of output the interpreter is stopped and the output cut there.

@@ -23,6 +23,12 @@ constexpr Entry kStrings[] = {
     {ID_CHECK_SCRIPT, u"检查脚本中的问题，不改动任何文件\n检查"},
     {ID_PREVIEW_SCRIPT, u"显示运行将做的改动，不写入任何文件\n预览"},
     {ID_UNDO_RUN, u"将上次运行改动的文件恢复原样\n撤消上次运行"},
+    {ID_RUN_IN_EDITOR, u"运行脚本，输出显示在编辑器的运行结果窗口中\n在编辑器中运行"},
+    {ID_RUN_IN_SCRIPT_FOLDER, u"运行、检查和预览时以脚本所在目录为当前目录\n在脚本所在目录中运行"},
+    {ID_NEXT_PROBLEM, u"转到检查发现的下一个问题\n下一个问题"},
+    {ID_PREV_PROBLEM, u"转到检查发现的上一个问题\n上一个问题"},
+    {ID_SHOW_PROBLEMS, u"将焦点移到检查结果窗口\n检查结果"},
+    {ID_INDICATOR_RUN_DIR, u"运行、检查和预览所用的当前目录"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -237,6 +243,12 @@ QString askToReplace() {
 QString fileTooLarge() {
   return QStringLiteral("该文件太大，无法打开。");
 }
+QString sizeLimit() {
+  return QStringLiteral("脚本最多 %2 字节，此文件有 %1 字节。");
+}
+QString limitReached() {
+  return QStringLiteral("脚本已达大小上限 %1 字节，多出的部分未输入。");
+}
 QString failedToOpen() {
   return QStringLiteral("打开文档失败。");
 }
@@ -339,7 +351,53 @@ QString endedBadly() {
   return QStringLiteral("解释程序异常结束（退出状态 %1）。");
 }
 
+QString foundInScriptFolder() {
+  return QStringLiteral(
+      "这些文件在脚本所在目录中存在：要以该目录为当前目录，请选中 运行 > 在脚本所在目录中运行。");
+}
+
 }  // namespace check_text
+
+namespace run_text {
+
+QString panelTitle() {
+  return QStringLiteral("运行结果");
+}
+QString stop() {
+  return QStringLiteral("停止(&S)");
+}
+QString stopTip() {
+  return QStringLiteral("停止运行；再按一次则立即终止");
+}
+QString directory() {
+  return QStringLiteral("目录 %1");
+}
+QString started() {
+  return QStringLiteral("运行 %1（目录 %2）");
+}
+QString finished() {
+  return QStringLiteral("运行结束：退出状态 %1，用时 %2 秒");
+}
+QString stopped() {
+  return QStringLiteral("已停止：退出状态 %1，用时 %2 秒");
+}
+QString crashed() {
+  return QStringLiteral("解释程序异常结束，用时 %1 秒");
+}
+QString stopping() {
+  return QStringLiteral("正在停止……");
+}
+QString stillRunning() {
+  return QStringLiteral("上一次运行尚未结束。");
+}
+QString noTerminal() {
+  return QStringLiteral("找不到可用的终端程序（可用环境变量 TERMINAL 指定）");
+}
+QString noProblems() {
+  return QStringLiteral("没有问题可转到。");
+}
+
+}  // namespace run_text
 
 namespace preview_text {
 

@@ -73,6 +73,10 @@ QString askToSave();
 // %1 is the full path.
 QString askToReplace();
 QString fileTooLarge();
+// %1 is the file's size, %2 the limit, both in bytes.
+QString sizeLimit();
+// The status bar's when input stops at the limit; %1 is the limit in bytes.
+QString limitReached();
 QString failedToOpen();
 QString unexpectedFormat();
 QString failedToSave();
@@ -118,7 +122,28 @@ QString checked();
 QString cannotStart();
 // %1 is the exit status.
 QString endedBadly();
+// Below problems that are all files missing here but found in the script's folder.
+QString foundInScriptFolder();
 }  // namespace check_text
+
+// The texts of Run and of the 运行结果 panel.
+namespace run_text {
+QString panelTitle();
+QString stop();
+QString stopTip();
+// %1 is the directory.
+QString directory();
+// %1 is the script's full path, %2 the directory it runs in.
+QString started();
+// %1 is the exit status, %2 the seconds taken.
+QString finished();
+QString stopped();
+QString crashed();
+QString stopping();
+QString stillRunning();
+QString noTerminal();
+QString noProblems();
+}  // namespace run_text
 
 // The texts of the preview window.
 namespace preview_text {

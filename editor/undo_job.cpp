@@ -1,7 +1,6 @@
 #include "undo_job.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "run_script.h"
 
@@ -29,11 +28,9 @@ UndoJob::~UndoJob() {
 }
 
 bool UndoJob::start(const QString& interpreterDirectory, const QString& scriptPath, QString* err) {
-  const QString interpreter = interpreterIn(interpreterDirectory);
-  if (!QFileInfo(interpreter).isExecutable()) {
-    *err = QDir::toNativeSeparators(interpreter);
+  const QString interpreter = runnableInterpreterIn(interpreterDirectory, err);
+  if (interpreter.isEmpty())
     return false;
-  }
   QStringList arguments{QStringLiteral("--undo")};
   if (step_ == Step::Diff)
     arguments << QStringLiteral("--diff");

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include "editor_directory.h"
 #include "print_text.h"
@@ -64,10 +66,10 @@ CTambloGUIDoc* CTambloGUIView::doc() const {
   return doc_;
 }
 
-bool CTambloGUIView::runScript(const QString& interpreterDirectory) {
+bool CTambloGUIView::runScript(const QString& interpreterDirectory, QString* why) {
   if (!doc_ || !doc_->saveModified(this))
     return false;
-  return startInterpreter(interpreterDirectory, doc_->pathName());
+  return startInterpreter(interpreterDirectory, doc_->pathName(), QString(), why);
 }
 
 int CTambloGUIView::caretLine() const {
@@ -173,9 +175,12 @@ void CTambloGUIView::highlightCaretLine() {
 void CTambloGUIView::markProblems() {
   problemMarks_.clear();
   QTextDocument* text = document();
-  for (const ScriptProblem& problem : doc_ ? doc_->problems() : QList<ScriptProblem>()) {
-    const QTextBlock block = text->findBlockByNumber(problem.line - 1);
-    if (problem.line <= 0 || !block.isValid())
+  const QList<ScriptProblem> problems = doc_ ? doc_->problems() : QList<ScriptProblem>();
+  for (qsizetype i = 0; i < problems.size(); ++i) {
+    const ScriptProblem& problem = problems[i];
+    const int line = doc_->problemLine(i);
+    const QTextBlock block = text->findBlockByNumber(line - 1);
+    if (line <= 0 || !block.isValid())
       continue;
     QTextEdit::ExtraSelection mark;
     mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
@@ -186,6 +191,33 @@ void CTambloGUIView::markProblems() {
     problemMarks_.append(mark);
   }
   highlightCaretLine();
+}
+
+// An extra selection has no tooltip of its own: the marks under the pointer give it.
+bool CTambloGUIView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip)
+    return QPlainTextEdit::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString text = problemsAt(help->pos());
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), text, viewport());
+  return true;
+}
+
+QString CTambloGUIView::problemsAt(const QPoint& point) const {
+  const QTextCursor at = cursorForPosition(point);
+  // Past the end of a line the nearest position is its end, but no underline is there.
+  if (point.x() > cursorRect(at).right() + fontMetrics().averageCharWidth())
+    return {};
+  QStringList texts;
+  for (const QTextEdit::ExtraSelection& mark : problemMarks_) {
+    if (at.position() >= mark.cursor.selectionStart() &&
+        at.position() <= mark.cursor.selectionEnd())
+      texts.append(mark.format.toolTip());
+  }
+  return texts.join(QLatin1Char('\n'));
 }
 
 // Input past the script's limit is cut to what fits, with a beep, as an edit control
@@ -241,7 +273,7 @@ void CTambloGUIView::insertFromMimeData(const QMimeData* source) {
   QPlainTextEdit::insertFromMimeData(&cut);
 }
 
-QString CTambloGUIView::fitting(QString text, bool typed) const {
+QString CTambloGUIView::fitting(QString text, bool typed) {
   if (!doc_ || text.isEmpty()) {
     return text;
   }
@@ -272,6 +304,7 @@ QString CTambloGUIView::fitting(QString text, bool typed) const {
   }
   text.truncate(fits);
   QApplication::beep();
+  emit limitReached();
   return text;
 }
 

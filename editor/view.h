@@ -17,8 +17,8 @@ class CTambloGUIView : public QPlainTextEdit {
   CTambloGUIDoc* doc() const;
   // Run with the interpreter looked for in `interpreterDirectory`: offers to save the
   // changes, then starts the interpreter on the script as last saved. False when
-  // nothing was started.
-  bool runScript(const QString& interpreterDirectory);
+  // nothing was started; why, when it was not the user's choice, in `why`.
+  bool runScript(const QString& interpreterDirectory, QString* why = nullptr);
   // The caret's script line and column, from 1; a column is one character.
   int caretLine() const;
   int caretColumn() const;
@@ -31,12 +31,17 @@ class CTambloGUIView : public QPlainTextEdit {
   void OnRunScript();                                  // ID_RUN_SCRIPT 32771
   void print(QWidget* dialogParent, bool withDialog);  // File Print; "p"/"pt" without dialog
 
+ signals:
+  // Input was cut short at the script's size limit.
+  void limitReached();
+
  protected:
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   friend class LineNumberArea;
@@ -48,7 +53,9 @@ class CTambloGUIView : public QPlainTextEdit {
   void setTabStops();
   // The part of `text` that fits when it replaces the selection (or, typed over,
   // the character after the cursor); beeps when that is not all of it.
-  QString fitting(QString text, bool typed) const;
+  QString fitting(QString text, bool typed);
+  // The texts of the problems underlined at `point` of the viewport, one a line.
+  QString problemsAt(const QPoint& point) const;
 
   QPointer<CTambloGUIDoc> doc_;
   LineNumberArea* lineNumbers_;

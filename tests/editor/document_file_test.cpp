@@ -131,7 +131,9 @@ void DocumentFileTest::refusesToOpen_data() {
   QTest::addColumn<QString>("message");   // %1 stands for the full path
 
   QTest::newRow("1,048,576 bytes")
-      << "big.tmb" << bigScript(1048576) << QStringLiteral("该文件太大，无法打开。");
+      << "big.tmb" << bigScript(1048576)
+      << QStringLiteral(
+             "该文件太大，无法打开。\n脚本最多 1,048,575 字节，此文件有 1,048,576 字节。");
   QTest::newRow("NUL byte") << "nul.tmb" << QByteArray("[system_command]\r\n\0\r\n", 22)
                             << QStringLiteral("打开文档失败。");
   QTest::newRow("neither UTF-8 nor GB18030")

@@ -277,17 +277,20 @@ void DocumentRunTest::nothingWithoutInterpreterOrTerminal() {
   QTemporaryDir empty;
   makeExecutable(empty.filePath(QStringLiteral("tamblo.exe")), "#!/bin/sh\n");
   DialogAnswers none;
-  QVERIFY(!view.runScript(empty.path()));
+  QString why;
+  QVERIFY(!view.runScript(empty.path(), &why));
+  QCOMPARE(why, empty.filePath(QStringLiteral("tamblo")));
   QVERIFY(!startInterpreter(empty.path(), path));
 
   // An interpreter but no terminal anywhere.
   const QByteArray oldPath = qgetenv("PATH");
   qunsetenv("TERMINAL");
   qputenv("PATH", empty.path().toUtf8());
-  const bool started = view.runScript(EditorDirectory());
+  const bool started = view.runScript(EditorDirectory(), &why);
   qputenv("PATH", oldPath);
   qputenv("TERMINAL", terminal_->program().toUtf8());
   QVERIFY(!started);
+  QCOMPARE(why, QStringLiteral("找不到可用的终端程序（可用环境变量 TERMINAL 指定）"));
 
   QVERIFY2(none.done(), qPrintable(failures(none)));
   QList<QStringList> runs;

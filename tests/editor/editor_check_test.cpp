@@ -98,7 +98,7 @@ class EditorCheckTest : public QObject {
   void runAsksFirstWhenTheCheckFindsErrors() {
     QFETCH(int, button);
     QFETCH(bool, runs);
-    const QString record = recordingTerminal();
+    const QString record = useRecordingTerminal(TestHome());
     open(kTwoErrors);
     DialogAnswers answers{DialogAnswers::click(QMessageBox::StandardButton(button))};
     QTest::keyClick(frame_->activeView(), Qt::Key_F5);
@@ -114,7 +114,7 @@ class EditorCheckTest : public QObject {
   }
 
   void runWithoutErrorsDoesNotAsk() {
-    const QString record = recordingTerminal();
+    const QString record = useRecordingTerminal(TestHome());
     open("[system_command]\r\necho hi\r\n");
     DialogAnswers answers;
     frame_->commandAction(ID_RUN_SCRIPT)->trigger();
@@ -221,20 +221,8 @@ class EditorCheckTest : public QObject {
  private:
   void open(const QByteArray& script) {
     path_ = WriteScript(QStringLiteral("site.tmb"), script);
-    app_ = StartEditor({QStringLiteral("-Automation"), path_});
-    frame_ = app_->mainFrame();
-    QVERIFY(QTest::qWaitForWindowActive(frame_));
-    QVERIFY(frame_->activeView());
-  }
-
-  // A terminal that only writes down that it was asked to run something.
-  static QString recordingTerminal() {
-    const QString record = TestHome() + QStringLiteral("/terminal-args");
-    const QString terminal = TestHome() + QStringLiteral("/terminal");
-    writeBytes(terminal, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + "\"\n");
-    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("TERMINAL", terminal.toUtf8());
-    return record;
+    frame_ = StartEditorOn(path_, &app_);
+    QVERIFY(frame_);
   }
 
   std::unique_ptr<CTambloGUIApp> app_;

@@ -43,8 +43,13 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
     {"查看(&V)",
      {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR)}},
     {"运行",
-     {MenuEntry("运行", ID_RUN_SCRIPT), MenuEntry("检查(&K)", ID_CHECK_SCRIPT),
-      MenuEntry("预览(&P)", ID_PREVIEW_SCRIPT), "-", MenuEntry("撤消上次运行(&U)", ID_UNDO_RUN)}},
+     {MenuEntry("运行", ID_RUN_SCRIPT), MenuEntry("在编辑器中运行(&E)\tCtrl+F5", ID_RUN_IN_EDITOR),
+      MenuEntry("检查(&K)", ID_CHECK_SCRIPT), MenuEntry("下一个问题(&N)\tF8", ID_NEXT_PROBLEM),
+      MenuEntry("上一个问题(&V)\tShift+F8", ID_PREV_PROBLEM),
+      MenuEntry("转到检查结果(&L)\tCtrl+F8", ID_SHOW_PROBLEMS),
+      MenuEntry("预览(&P)", ID_PREVIEW_SCRIPT), "-",
+      MenuEntry("在脚本所在目录中运行(&D)", ID_RUN_IN_SCRIPT_FOLDER), "-",
+      MenuEntry("撤消上次运行(&U)", ID_UNDO_RUN)}},
     {"窗口(&W)",
      {MenuEntry("新建窗口(&N)", ID_WINDOW_NEW), MenuEntry("层叠(&C)", ID_WINDOW_CASCADE),
       MenuEntry("平铺(&T)", ID_WINDOW_TILE_HORZ), MenuEntry("排列图标(&A)", ID_WINDOW_ARRANGE),
@@ -278,6 +283,10 @@ class FrameTest : public QObject {
     QTest::newRow("Next pane") << ID_NEXT_PANE << QList<K>{K("F6")};
     QTest::newRow("Previous pane") << ID_PREV_PANE << QList<K>{K("Shift+F6")};
     QTest::newRow("Run") << ID_RUN_SCRIPT << QList<K>{K("F5")};
+    QTest::newRow("Run in the editor") << ID_RUN_IN_EDITOR << QList<K>{K("Ctrl+F5")};
+    QTest::newRow("Next problem") << ID_NEXT_PROBLEM << QList<K>{K("F8")};
+    QTest::newRow("Previous problem") << ID_PREV_PROBLEM << QList<K>{K("Shift+F8")};
+    QTest::newRow("Check's panel") << ID_SHOW_PROBLEMS << QList<K>{K("Ctrl+F8")};
     QTest::newRow("Find") << ID_EDIT_FIND << QList<K>{K("Ctrl+F")};
     QTest::newRow("Find next") << ID_EDIT_REPEAT << QList<K>{K("F3")};
     QTest::newRow("Find previous") << ID_EDIT_FIND_PREV << QList<K>{K("Shift+F3")};

@@ -68,6 +68,14 @@ std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* s
   return app;
 }
 
+CMainFrame* StartEditorOn(const QString& path, std::unique_ptr<CTambloGUIApp>* app) {
+  *app = StartEditor({QStringLiteral("-Automation"), path});
+  CMainFrame* frame = (*app)->mainFrame();
+  if (!frame || !QTest::qWaitForWindowActive(frame) || !frame->activeView())
+    return nullptr;
+  return frame;
+}
+
 void OnNextModal(const std::function<void(QWidget*)>& answer) {
   auto* timer = new QTimer(qApp);
   timer->setObjectName(QStringLiteral("modalAnswer"));

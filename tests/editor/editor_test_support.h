@@ -30,6 +30,10 @@ QStringList Captions(const CMainFrame* frame);
 // Creates the application object and runs its start sequence with `arguments`.
 std::unique_ptr<CTambloGUIApp> StartEditor(const QStringList& arguments, bool* started = nullptr);
 
+// Starts the editor on the script at `path` into `app`: its main frame once active with
+// the script's window, else null.
+CMainFrame* StartEditorOn(const QString& path, std::unique_ptr<CTambloGUIApp>* app);
+
 // Calls `answer` with the next modal dialog as soon as it is shown.
 void OnNextModal(const std::function<void(QWidget*)>& answer);
 // Drops the answers no dialog came for: a later test's dialog is not theirs to answer.

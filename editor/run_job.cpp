@@ -11,10 +11,6 @@
 
 namespace {
 
-// The closing pause's prompt. Its input is empty, so it returns at once: the prompt
-// is left out rather than asking for a key nobody can press.
-constexpr QLatin1String kPausePrompt("Press any key to continue . . .");
-
 // How long a run that is stopped as the editor goes may take to end its entry.
 constexpr int kStopWaitMs = 3000;
 
@@ -57,7 +53,9 @@ bool RunJob::start(const QString& interpreterDirectory, const QString& scriptPat
     return false;
   process_.setWorkingDirectory(workingDirectory);
   clock_.start();
-  process_.start(interpreter, {QDir::toNativeSeparators(scriptPath)});
+  // Nobody can press a key in the panel: no closing pause, and no prompt for it.
+  process_.start(interpreter, {QStringLiteral("--no-pause"), QStringLiteral("--"),
+                               QDir::toNativeSeparators(scriptPath)});
   return true;
 }
 
@@ -88,18 +86,8 @@ void RunJob::read(Channel channel, bool toTheEnd) {
   QStringList lines = text.split(QLatin1Char('\n'));
   if (lines.last().isEmpty())
     lines.removeLast();
-  for (const QString& shown : lines) {
-    if (channel == Channel::Errors) {
-      emit line(shown, channel);
-      continue;
-    }
-    // Only the last line of the output can be the closing pause's.
-    if (promptHeld_)
-      emit line(kPausePrompt, Channel::Output);
-    promptHeld_ = shown.trimmed() == kPausePrompt;
-    if (!promptHeld_)
-      emit line(shown, channel);
-  }
+  for (const QString& shown : lines)
+    emit line(shown, channel);
 }
 
 void RunJob::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {

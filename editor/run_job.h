@@ -40,6 +40,5 @@ class RunJob : public QObject {
   QProcess process_;
   QElapsedTimer clock_;
   QByteArray pending_[2];  // the unfinished last line of each channel
-  bool promptHeld_ = false;
   int stops_ = 0;
 };

@@ -454,6 +454,9 @@ std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>
 bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& index,
                Durability* durability, ConvertedNames* converted, std::size_t workers,
                std::string* err) {
+  // Files made in one directory get in each other's way beyond a few writers.
+  constexpr std::size_t kMostWriters = 4;
+  workers = std::min(workers, kMostWriters);
   WorkerPool pool(workers - 1);  // the run's thread is one of them
   std::deque<std::unique_ptr<CopyAhead>> pending;
   const std::size_t window = std::min<std::size_t>(4 * workers, 256);

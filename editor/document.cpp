@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 
+#include "long_lines.h"
 #include "script_highlighter.h"
 #include "string_table.h"
 
@@ -142,6 +143,8 @@ CTambloGUIDoc::CTambloGUIDoc(QObject* parent)
   text_->setDocumentLayout(new QPlainTextDocumentLayout(text_));
   new ScriptHighlighter(text_);
   connect(text_, &QTextDocument::modificationChanged, this, &CTambloGUIDoc::modifiedChanged);
+  connect(text_, &QTextDocument::contentsChange, this,
+          [this](int position, int, int added) { watchLineLengths(position, added); });
 }
 
 void CTambloGUIDoc::newDocument(const QString& title) {
@@ -235,9 +238,13 @@ qsizetype CTambloGUIDoc::fileSizeOf(const QString& text) const {
 }
 
 void CTambloGUIDoc::setText(const QString& text) {
+  // The views wrap anywhere before they lay a long line out, not after.
+  setLongLine(HasLongLine(text));
+  loading_ = true;
   // Loading is no edit: no undo step, no modified mark.
   text_->setUndoRedoEnabled(false);
   text_->setPlainText(text);
+  loading_ = false;
   text_->setUndoRedoEnabled(true);
   text_->setModified(false);
 }
@@ -301,4 +308,22 @@ void CTambloGUIDoc::setFormat(const ScriptFormat& format, const QByteArray& byte
   format_ = format;
   lineEndStyle_ = style;
   emit formatChanged();
+}
+
+void CTambloGUIDoc::setLongLine(bool longLine) {
+  if (longLine == longLine_)
+    return;
+  longLine_ = longLine;
+  emit longLineChanged();
+}
+
+// An edit can only make its own lines long; once a long line is there, any edit may
+// have shortened it.
+void CTambloGUIDoc::watchLineLengths(int position, int added) {
+  if (loading_)
+    return;
+  if (longLine_)
+    setLongLine(HasLongLine(text_, 0, text_->characterCount() - 1));
+  else
+    setLongLine(HasLongLine(text_, position, position + added));
 }

@@ -41,6 +41,8 @@ class CTambloGUIDoc : public QObject {
   QByteArray bytesToWrite() const;
   // What the last check found; the views underline it.
   const QList<ScriptProblem>& problems() const { return problems_; }
+  // Whether a line is longer than kLongLine (long_lines.h): the views then wrap anywhere.
+  bool hasLongLine() const { return longLine_; }
   void setProblems(const QList<ScriptProblem>& problems);
 
  signals:
@@ -48,6 +50,7 @@ class CTambloGUIDoc : public QObject {
   void modifiedChanged(bool modified);
   void formatChanged();  // format() or lineEndStyle()
   void problemsChanged();
+  void longLineChanged();
 
  private:
   void setText(const QString& text);
@@ -58,6 +61,8 @@ class CTambloGUIDoc : public QObject {
   void setPathName(const QString& path);
   void setTitle(const QString& title);
   void setFormat(const ScriptFormat& format, const QByteArray& bytes);
+  void setLongLine(bool longLine);
+  void watchLineLengths(int position, int added);
 
   QTextDocument* text_;
   QString pathName_;
@@ -68,4 +73,6 @@ class CTambloGUIDoc : public QObject {
   // written back: the edit widget folds line ends and a few characters.
   QByteArray savedBytes_;
   QList<ScriptProblem> problems_;
+  bool longLine_ = false;
+  bool loading_ = false;  // setText() has judged the lines already
 };

@@ -2,6 +2,8 @@
 set(TAMBLO_DOCUMENT_SOURCES
   document.cpp
   document.h
+  long_lines.cpp
+  long_lines.h
   print_text.cpp
   print_text.h
   run_script.cpp

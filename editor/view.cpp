@@ -8,6 +8,7 @@
 #include <QTextBlock>
 
 #include "editor_directory.h"
+#include "long_lines.h"
 #include "print_text.h"
 #include "run_script.h"
 
@@ -43,8 +44,7 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
     : QPlainTextEdit(parent), doc_(doc), lineNumbers_(new LineNumberArea(this)) {
   setDocument(doc->textDocument());
   // Wrapping is display only; a wrapped line stays one line of the script.
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  applyWrapping();
   QFont mono = font();
   mono.setFamilies({QString::fromUtf16(kFontFamily)});
   mono.setStyleHint(QFont::Monospace);
@@ -56,6 +56,7 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
   connect(this, &QPlainTextEdit::updateRequest, this, &CTambloGUIView::updateLineNumberArea);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CTambloGUIView::highlightCaretLine);
   connect(doc, &CTambloGUIDoc::problemsChanged, this, &CTambloGUIView::markProblems);
+  connect(doc, &CTambloGUIDoc::longLineChanged, this, &CTambloGUIView::applyWrapping);
   updateLineNumberAreaWidth();
   markProblems();
 }
@@ -232,6 +233,9 @@ void CTambloGUIView::insertFromMimeData(const QMimeData* source) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const QString fit = fitting(text, false);
+  if (HasLongLine(fit)) {
+    setWordWrapMode(WrapModeFor(true));  // before the pasted line is laid out
+  }
   if (fit.size() == text.size()) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
@@ -273,6 +277,17 @@ QString CTambloGUIView::fitting(QString text, bool typed) const {
   text.truncate(fits);
   QApplication::beep();
   return text;
+}
+
+void CTambloGUIView::setWrapping(bool wrapping) {
+  wrapping_ = wrapping;
+  applyWrapping();
+}
+
+void CTambloGUIView::applyWrapping() {
+  setWordWrapMode(WrapModeFor(doc_ && doc_->hasLongLine()));
+  setLineWrapMode(wrapping_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(wrapping_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void CTambloGUIView::setTabStops() {

@@ -26,6 +26,9 @@ class CTambloGUIView : public QPlainTextEdit {
   // The lines the last check found problems on, as they are underlined now.
   QList<int> markedLines() const;
   int lineNumberAreaWidth() const;
+  // Long lines wrapped at the window's edge (the default), or one shown line each.
+  bool isWrapping() const { return wrapping_; }
+  void setWrapping(bool wrapping);
 
  public slots:
   void OnRunScript();                                  // ID_RUN_SCRIPT 32771
@@ -46,6 +49,7 @@ class CTambloGUIView : public QPlainTextEdit {
   void highlightCaretLine();
   void markProblems();
   void setTabStops();
+  void applyWrapping();
   // The part of `text` that fits when it replaces the selection (or, typed over,
   // the character after the cursor); beeps when that is not all of it.
   QString fitting(QString text, bool typed) const;
@@ -53,4 +57,5 @@ class CTambloGUIView : public QPlainTextEdit {
   QPointer<CTambloGUIDoc> doc_;
   LineNumberArea* lineNumbers_;
   QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, under their lines
+  bool wrapping_ = true;
 };

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include <QAbstractUndoItem>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,13 @@
 #include <QPlainTextDocumentLayout>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <iterator>
 #include <optional>
 
 #include "long_lines.h"
+#include "problem_marks.h"
 #include "script_highlighter.h"
 #include "string_table.h"
 
@@ -132,6 +135,19 @@ std::optional<SaveAsChoice> askSaveAs(QWidget* parent, const QString& proposal,
   }
   return std::nullopt;
 }
+
+// The two ends of a rewrite on the undo stack. An undo passes the end first and the
+// start last, a redo the other way, so each end tells the views what it saw happen.
+class RewriteEnd : public QAbstractUndoItem {
+ public:
+  RewriteEnd(CTambloGUIDoc* doc, bool start) : doc_(doc), start_(start) {}
+  void undo() override { start_ ? doc_->putMarksBack() : doc_->keepMarks(); }
+  void redo() override { start_ ? doc_->keepMarks() : doc_->putMarksBack(); }
+
+ private:
+  CTambloGUIDoc* doc_;  // owns the text that owns this step
+  bool start_;
+};
 
 }  // namespace
 
@@ -251,6 +267,30 @@ void CTambloGUIDoc::setText(const QString& text) {
 
 void CTambloGUIDoc::setProblems(const QList<ScriptProblem>& problems) {
   problems_ = problems;
+  MarkProblemLines(text_, problems_);
+  emit problemsChanged();
+}
+
+void CTambloGUIDoc::rewriteLines(int from, int to, const QString& text) {
+  keepMarks();
+  QTextCursor edit(text_);
+  edit.beginEditBlock();
+  text_->appendUndoItem(new RewriteEnd(this, true));
+  edit.setPosition(from);
+  edit.setPosition(to, QTextCursor::KeepAnchor);
+  edit.insertText(text);
+  text_->appendUndoItem(new RewriteEnd(this, false));
+  edit.endEditBlock();
+  putMarksBack();
+}
+
+void CTambloGUIDoc::keepMarks() {
+  keptMarks_ = CurrentMarks(text_);
+}
+
+void CTambloGUIDoc::putMarksBack() {
+  MarkProblemLines(text_, keptMarks_);
+  keptMarks_.clear();
   emit problemsChanged();
 }
 

@@ -44,6 +44,13 @@ class CTambloGUIDoc : public QObject {
   // Whether a line is longer than kLongLine (long_lines.h): the views then wrap anywhere.
   bool hasLongLine() const { return longLine_; }
   void setProblems(const QList<ScriptProblem>& problems);
+  // Replaces the text from `from` to `to` by `text`, which holds as many line breaks,
+  // in one undo step. The problems marked on lines stay on them, after an undo or redo
+  // of the step as well.
+  void rewriteLines(int from, int to, const QString& text);
+  // Around a rewrite, its undo and its redo: the marks by line number meanwhile.
+  void keepMarks();
+  void putMarksBack();
 
  signals:
   void titleChanged(const QString& title);
@@ -75,4 +82,5 @@ class CTambloGUIDoc : public QObject {
   QList<ScriptProblem> problems_;
   bool longLine_ = false;
   bool loading_ = false;  // setText() has judged the lines already
+  QList<ScriptProblem> keptMarks_;
 };

@@ -5,6 +5,8 @@ set(TAMBLO_DOCUMENT_SOURCES
   long_lines.cpp
   long_lines.h
   print_text.cpp
+  problem_marks.cpp
+  problem_marks.h
   print_text.h
   run_script.cpp
   run_script.h

@@ -11,6 +11,7 @@
 
 #include "document.h"
 #include "string_table.h"
+#include "text_matches.h"
 #include "view.h"
 
 namespace {
@@ -82,6 +83,10 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
   connect(findText_, &QLineEdit::returnPressed, this,
           [this] { find(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
   connect(replaceText_, &QLineEdit::returnPressed, this, &FindBar::replace);
+  for (QLineEdit* field : {findText_, replaceText_}) {
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textEdited, this, [this] { undoIsTheScripts_ = false; });
+  }
   // Another option may find what this one did not.
   for (QCheckBox* option : {matchCase_, wholeWord_}) {
     connect(option, &QCheckBox::toggled, this, [this] { showFound(true); });
@@ -179,7 +184,7 @@ void FindBar::replace() {
   }
   QTextCursor selection = view->textCursor();
   if (isMatch(selection)) {
-    if (!fits(view, {selection})) {
+    if (!fits(view, selection.selectedText(), replaceText_->text())) {
       return;
     }
     selection.insertText(replaceText_->text());
@@ -194,27 +199,26 @@ int FindBar::replaceAll() {
     open(true);
     return 0;
   }
-  QTextDocument* text = view->document();
-  QList<QTextCursor> matches;
-  for (QTextCursor found = text->find(findText_->text(), 0, flags()); !found.isNull();
-       found = text->find(findText_->text(), found, flags())) {
-    matches.append(found);
-  }
+  const QList<TextMatch> matches = FindAll(view->document(), findText_->text(), flags());
   showFound(!matches.isEmpty());
   if (matches.isEmpty()) {
     emit message(find_text::notFound().arg(findText_->text()));
     return 0;
   }
-  if (!fits(view, matches)) {
+  const QString replacement = replaceText_->text();
+  const QString before = SpanText(view->document(), matches);
+  const QString after = ReplacedSpanText(before, matches, replacement);
+  if (!fits(view, before, after)) {
     return 0;
   }
-  // The cursors follow the edits before them; the edit block makes them one undo step.
-  QTextCursor edit(text);
-  edit.beginEditBlock();
-  for (QTextCursor& match : matches) {
-    match.insertText(replaceText_->text());
-  }
-  edit.endEditBlock();
+  const int caret = PositionAfterReplacing(matches, static_cast<int>(replacement.size()),
+                                           view->textCursor().position());
+  const TextMatch& last = matches.last();
+  view->doc()->rewriteLines(matches.first().start, last.start + last.length, after);
+  QTextCursor moved = view->textCursor();
+  moved.setPosition(caret);
+  view->setTextCursor(moved);
+  undoIsTheScripts_ = true;
   const int count = static_cast<int>(matches.size());
   emit message(find_text::replaced().arg(count));
   return count;
@@ -235,6 +239,18 @@ void FindBar::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+// A field would take the undo keys for its own typing, which is not what was just done.
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && undoIsTheScripts_) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 // The search from the selection's start finds the selection again exactly when it is a
 // match under the current options.
 bool FindBar::isMatch(const QTextCursor& selection) const {
@@ -248,16 +264,12 @@ bool FindBar::isMatch(const QTextCursor& selection) const {
 }
 
 // Replacing must not make a script larger than the editor opens, as typing cannot.
-bool FindBar::fits(const CTambloGUIView* view, const QList<QTextCursor>& matches) {
+bool FindBar::fits(const CTambloGUIView* view, const QString& before, const QString& after) {
   const CTambloGUIDoc* doc = view->doc();
   if (!doc) {
     return true;
   }
-  const qsizetype added = doc->fileSizeOf(replaceText_->text());
-  qsizetype size = doc->fileSize();
-  for (const QTextCursor& match : matches) {
-    size += added - doc->fileSizeOf(match.selectedText());
-  }
+  const qsizetype size = doc->fileSize() - doc->fileSizeOf(before) + doc->fileSizeOf(after);
   if (size <= kMaxScriptBytes) {
     return true;
   }

@@ -36,6 +36,7 @@ class FindBar : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void open(bool replacing);
@@ -43,9 +44,9 @@ class FindBar : public QWidget {
   bool findFrom(QTextCursor from, bool backward);
   void findAsTyped();
   bool isMatch(const QTextCursor& selection) const;
-  // Whether the script stays within its size limit with `matches` replaced; says so
-  // when it does not.
-  bool fits(const CTambloGUIView* view, const QList<QTextCursor>& matches);
+  // Whether the script stays within its size limit with `before` replaced by `after`;
+  // says so when it does not.
+  bool fits(const CTambloGUIView* view, const QString& before, const QString& after);
   void showFound(bool found);
   QTextDocument::FindFlags flags() const;
 
@@ -55,4 +56,6 @@ class FindBar : public QWidget {
   QCheckBox* matchCase_;
   QCheckBox* wholeWord_;
   QList<QWidget*> replaceRow_;
+  // Just after Replace All the undo keys in the fields are the script's.
+  bool undoIsTheScripts_ = false;
 };

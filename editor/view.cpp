@@ -10,6 +10,7 @@
 #include "editor_directory.h"
 #include "long_lines.h"
 #include "print_text.h"
+#include "problem_marks.h"
 #include "run_script.h"
 
 namespace {
@@ -57,6 +58,8 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CTambloGUIView::highlightCaretLine);
   connect(doc, &CTambloGUIDoc::problemsChanged, this, &CTambloGUIView::markProblems);
   connect(doc, &CTambloGUIDoc::longLineChanged, this, &CTambloGUIView::applyWrapping);
+  // The shown lines change as the text scrolls or is edited.
+  connect(this, &QPlainTextEdit::updateRequest, this, &CTambloGUIView::markProblems);
   updateLineNumberAreaWidth();
   markProblems();
 }
@@ -82,10 +85,7 @@ int CTambloGUIView::caretColumn() const {
 }
 
 QList<int> CTambloGUIView::markedLines() const {
-  QList<int> lines;
-  for (const QTextEdit::ExtraSelection& mark : problemMarks_)
-    lines.append(mark.cursor.blockNumber() + 1);
-  return lines;
+  return MarkedLines(document());
 }
 
 QWidget* CTambloGUIView::lineNumberArea() const {
@@ -170,22 +170,31 @@ void CTambloGUIView::highlightCaretLine() {
   lineNumbers_->update();  // the caret's number stands out
 }
 
-// The cursors of the marks follow the text as it is edited, until the next check.
+// Only the shown lines' marks are selections: each selection's cursor would be moved
+// by every edit. The marks themselves follow their lines (problem_marks.h).
 void CTambloGUIView::markProblems() {
-  problemMarks_.clear();
-  QTextDocument* text = document();
-  for (const ScriptProblem& problem : doc_ ? doc_->problems() : QList<ScriptProblem>()) {
-    const QTextBlock block = text->findBlockByNumber(problem.line - 1);
-    if (problem.line <= 0 || !block.isValid())
+  QList<QTextEdit::ExtraSelection> marks;
+  const int bottom = viewport()->height();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    if (blockBoundingGeometry(block).translated(contentOffset()).top() > bottom)
+      break;
+    const ScriptProblem* problem = MarkOf(block);
+    if (!problem)
       continue;
     QTextEdit::ExtraSelection mark;
     mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    mark.format.setUnderlineColor(problem.error ? kErrorColor : kWarningColor);
-    mark.format.setToolTip(problem.text);
+    mark.format.setUnderlineColor(problem->error ? kErrorColor : kWarningColor);
+    mark.format.setToolTip(problem->text);
     mark.cursor = QTextCursor(block);
-    mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    problemMarks_.append(mark);
+    mark.cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    marks.append(mark);
   }
+  const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
+    return a.cursor == b.cursor && a.format == b.format;
+  };
+  if (std::equal(marks.begin(), marks.end(), problemMarks_.begin(), problemMarks_.end(), same))
+    return;
+  problemMarks_ = marks;
   highlightCaretLine();
 }
 

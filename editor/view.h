@@ -23,7 +23,7 @@ class CTambloGUIView : public QPlainTextEdit {
   int caretLine() const;
   int caretColumn() const;
   QWidget* lineNumberArea() const;
-  // The lines the last check found problems on, as they are underlined now.
+  // The lines the last check found problems on, as they are marked now.
   QList<int> markedLines() const;
   int lineNumberAreaWidth() const;
   // Long lines wrapped at the window's edge (the default), or one shown line each.
@@ -56,6 +56,6 @@ class CTambloGUIView : public QPlainTextEdit {
 
   QPointer<CTambloGUIDoc> doc_;
   LineNumberArea* lineNumbers_;
-  QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, under their lines
+  QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, on the shown lines
   bool wrapping_ = true;
 };

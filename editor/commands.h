@@ -11,6 +11,18 @@ inline constexpr int ID_CHECK_SCRIPT = 32780;
 inline constexpr int ID_PREVIEW_SCRIPT = 32781;
 inline constexpr int ID_UNDO_RUN = 32782;
 
+// File > 以其他编码重新打开 (a submenu) and its encodings.
+inline constexpr int ID_FILE_REOPEN = 32790;
+inline constexpr int ID_FILE_REOPEN_UTF8 = 32791;
+inline constexpr int ID_FILE_REOPEN_GB18030 = 32792;
+// View of a script window: zoom, wrapping, blanks shown, tabbed windows.
+inline constexpr int ID_VIEW_ZOOM_IN = 32793;
+inline constexpr int ID_VIEW_ZOOM_OUT = 32794;
+inline constexpr int ID_VIEW_ZOOM_RESET = 32795;
+inline constexpr int ID_VIEW_WORD_WRAP = 32796;
+inline constexpr int ID_VIEW_SHOW_BLANKS = 32797;
+inline constexpr int ID_VIEW_TABBED = 32798;
+
 // Status-bar panes of the active script window: its text is the widest the pane shows.
 inline constexpr int ID_INDICATOR_POSITION = 32774;
 inline constexpr int ID_INDICATOR_ENCODING = 32775;

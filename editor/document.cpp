@@ -180,14 +180,48 @@ bool CTambloGUIDoc::openDocument(const QString& path, QWidget* dialogParent) {
   }
   std::optional<DecodedScript> script = decodeScript(*bytes);
   if (!script) {
-    warn(dialogParent, document_text::failedToOpen());
+    const bool binary = refusalOf(*bytes) == DecodeRefusal::BinaryData;
+    warn(dialogParent,
+         (binary ? document_text::binaryData() : document_text::notText()).arg(shown(path)));
     return false;
   }
-  setText(script->text);
-  savedBytes_ = *bytes;
-  setFormat(script->format, savedBytes_);
+  load(*script, *bytes);
   setPathName(path);
+  loadNotice_ = script->format.encoding == ScriptEncoding::Gb18030
+                    ? document_text::readAsGb18030().arg(title_)
+                    : QString();
   return true;
+}
+
+bool CTambloGUIDoc::reopen(ScriptEncoding encoding, QWidget* dialogParent) {
+  if (pathName_.isEmpty())
+    return false;
+  if (isModified() &&
+      QMessageBox::question(dialogParent, document_text::messageTitle(),
+                            document_text::askToDiscard().arg(title_)) != QMessageBox::Yes) {
+    return false;
+  }
+  QString message;
+  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &message);
+  if (bytes && refusalOf(*bytes) == DecodeRefusal::BinaryData)
+    message = document_text::binaryData().arg(shown(pathName_));
+  if (!message.isEmpty()) {
+    warn(dialogParent, message);
+    return false;
+  }
+  bool exact = false;
+  const DecodedScript script = decodeScriptAs(*bytes, encoding, &exact);
+  load(script, *bytes);
+  const QString name = EncodingText({encoding, false});
+  loadNotice_ =
+      (exact ? document_text::reopened() : document_text::reopenedInexactly()).arg(title_, name);
+  return true;
+}
+
+void CTambloGUIDoc::load(const DecodedScript& script, const QByteArray& bytes) {
+  setText(script.text);
+  savedBytes_ = bytes;
+  setFormat(script.format, savedBytes_);
 }
 
 bool CTambloGUIDoc::save(QWidget* dialogParent) {

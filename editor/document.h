@@ -21,6 +21,11 @@ class CTambloGUIDoc : public QObject {
   // Loads `path`; on refusal shows its own message box (parent `dialogParent`)
   // and returns false (the caller then discards the document).
   bool openDocument(const QString& path, QWidget* dialogParent);
+  // Reads the file again in `encoding`, after asking whether to drop the changes;
+  // false when it was not read again.
+  bool reopen(ScriptEncoding encoding, QWidget* dialogParent);
+  // What the status bar says of the last open or reopen, or nothing.
+  QString loadNotice() const { return loadNotice_; }
   bool save(QWidget* dialogParent);    // goes to saveAs when never saved
   bool saveAs(QWidget* dialogParent);  // file dialog and encoding, ".tmb" rule, replace prompt
   // The save prompt before closing the last window / exit / run:
@@ -61,6 +66,7 @@ class CTambloGUIDoc : public QObject {
 
  private:
   void setText(const QString& text);
+  void load(const DecodedScript& script, const QByteArray& bytes);
   QByteArray bytesToWrite(const ScriptFormat& format) const;
   QString plainText() const;  // lines separated by '\n'
   // Writes the script in `format`; on failure tells the user and changes nothing.
@@ -83,4 +89,5 @@ class CTambloGUIDoc : public QObject {
   bool longLine_ = false;
   bool loading_ = false;  // setText() has judged the lines already
   QList<ScriptProblem> keptMarks_;
+  QString loadNotice_;
 };

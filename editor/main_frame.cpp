@@ -128,6 +128,9 @@ CTambloGUIDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   }
   recent_->add(doc->pathName());
   createFrame(doc.get());
+  if (!doc->loadNotice().isEmpty()) {
+    statusBar_->showMessage(doc->loadNotice());
+  }
   return doc.release();  // the frame owns it now
 }
 
@@ -142,6 +145,7 @@ void CMainFrame::closeDocument(CTambloGUIDoc* doc) {
 
 CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   auto* view = new CTambloGUIView(doc);
+  applyViewOptions(view);
   auto* frame = new CChildFrame(view);
   mdi_->addSubWindow(frame);
   placeFrame(frame);

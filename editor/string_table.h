@@ -74,6 +74,15 @@ QString askToSave();
 QString askToReplace();
 QString fileTooLarge();
 QString failedToOpen();
+// The same, with its cause; %1 is the full path.
+QString binaryData();
+QString notText();
+// In the status bar; %1 is the file name, %2 the encoding.
+QString readAsGb18030();
+QString reopened();
+QString reopenedInexactly();
+// %1 is the file name.
+QString askToDiscard();
 QString unexpectedFormat();
 QString failedToSave();
 // %1 is the full path.

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include "editor_directory.h"
 #include "long_lines.h"
@@ -50,6 +51,7 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
   mono.setFamilies({QString::fromUtf16(kFontFamily)});
   mono.setStyleHint(QFont::Monospace);
   setFont(mono);
+  pointSize_ = font().pointSize();
   setTabStops();
 
   connect(this, &QPlainTextEdit::blockCountChanged, this,
@@ -293,7 +295,37 @@ void CTambloGUIView::setWrapping(bool wrapping) {
   applyWrapping();
 }
 
+void CTambloGUIView::setShowBlanks(bool shown) {
+  blanks_ = shown;
+  applyWrapping();
+}
+
+void CTambloGUIView::resetZoom() {
+  QFont original = font();
+  original.setPointSize(pointSize_);
+  setFont(original);
+}
+
+// An editable text does not zoom on Ctrl+wheel by itself.
+void CTambloGUIView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QPlainTextEdit::wheelEvent(event);
+    return;
+  }
+  const int steps = event->angleDelta().y() / 120;
+  if (steps > 0)
+    zoomIn(steps);
+  else if (steps < 0)
+    zoomOut(-steps);
+  event->accept();
+}
+
 void CTambloGUIView::applyWrapping() {
+  QTextOption option = document()->defaultTextOption();
+  option.setFlags(blanks_ ? option.flags() | QTextOption::ShowTabsAndSpaces
+                          : option.flags() & ~QTextOption::ShowTabsAndSpaces);
+  if (option.flags() != document()->defaultTextOption().flags())
+    document()->setDefaultTextOption(option);
   setWordWrapMode(WrapModeFor(doc_ && doc_->hasLongLine()));
   setLineWrapMode(wrapping_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(wrapping_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);

@@ -29,6 +29,11 @@ class CTambloGUIView : public QPlainTextEdit {
   // Long lines wrapped at the window's edge (the default), or one shown line each.
   bool isWrapping() const { return wrapping_; }
   void setWrapping(bool wrapping);
+  // Blanks and tabs drawn on every line.
+  bool showsBlanks() const { return blanks_; }
+  void setShowBlanks(bool shown);
+  // The text in the size it was made with.
+  void resetZoom();
 
  public slots:
   void OnRunScript();                                  // ID_RUN_SCRIPT 32771
@@ -40,6 +45,7 @@ class CTambloGUIView : public QPlainTextEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   friend class LineNumberArea;
@@ -58,4 +64,6 @@ class CTambloGUIView : public QPlainTextEdit {
   LineNumberArea* lineNumbers_;
   QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, on the shown lines
   bool wrapping_ = true;
+  bool blanks_ = false;
+  int pointSize_ = 0;  // as made, before any zoom
 };

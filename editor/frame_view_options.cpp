@@ -35,7 +35,7 @@ void CMainFrame::createViewCommands() {
   connect(checkable(viewCommand(ID_VIEW_SHOW_BLANKS), false), &QAction::triggered, this,
           &CMainFrame::onViewShowBlanks);
   const bool tabbed = OpenSettings()->value(kTabbedKey, false).toBool();
-  connect(checkable(viewCommand(ID_VIEW_TABBED), tabbed), &QAction::triggered, this,
+  connect(checkable(addCommand(ID_VIEW_TABBED), tabbed), &QAction::triggered, this,
           &CMainFrame::onViewTabbed);
   mdi_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
   mdi_->setTabsClosable(true);

@@ -151,6 +151,7 @@ CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   placeFrame(frame);
   view->viewport()->installEventFilter(this);  // dropped files open as scripts
   connect(frame, &CChildFrame::frameClosed, this, &CMainFrame::onFrameClosed);
+  connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::updateTitle);
   if (framesOf(doc).size() == 1) {
     connect(doc, &CTambloGUIDoc::titleChanged, this, [this, doc] {
       updateCaptions(doc);
@@ -290,6 +291,11 @@ void CMainFrame::updateTitle() {
   if (!view) {
     setWindowTitle(title);
     setWindowModified(false);
+    return;
+  }
+  // A maximised script window adds its own title, as " - [name]".
+  if (mdi_->activeSubWindow()->isMaximized()) {
+    setWindowTitle(title);
     return;
   }
   setWindowTitle(title + QStringLiteral(" - ") + ModifiableTitle(view->doc()->title()));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include "editor_test_support.h"
 #include "main_frame.h"
 #include "preview_window.h"
+#include "script_highlighter.h"
 #include "script_files.h"
 #include "view.h"
 
@@ -75,6 +78,24 @@ class EditorCheckTest : public QObject {
     view->moveCursor(QTextCursor::Start);
     typeText(view, QStringLiteral("\n"));
     QCOMPARE(view->markedLines(), (QList<int>{3, 4, 11}));
+  }
+
+  // With a byte order mark before it, the first line is still a section line to the
+  // check and to the colouring, and the problems stand on the same lines.
+  void checkAndColouringAgreeAfterAByteOrderMark() {
+    open("\xEF\xBB\xBF" + kTwoErrors);
+    CTambloGUIView* view = frame_->activeView();
+    const auto kindOf = [view](int line) {
+      const QTextLayout* layout = view->document()->findBlockByNumber(line - 1).layout();
+      const QList<QTextLayout::FormatRange> formats = layout->formats();
+      return formats.isEmpty() ? -1 : formats[0].format.intProperty(ScriptHighlighter::KindProperty);
+    };
+    QCOMPARE(kindOf(1), int(ScriptLineKind::Section));
+    QCOMPARE(kindOf(3), int(ScriptLineKind::UnknownSection));
+    QTest::keyClick(view, Qt::Key_F7);
+    CheckPanel* panel = frame_->checkPanel();
+    QTRY_COMPARE(rows(panel->list()), (QStringList{"2|警告", "3|错误", "10|错误"}));
+    QCOMPARE(view->markedLines(), (QList<int>{2, 3, 10}));
   }
 
   void checkSeesUnsavedTextAndWritesNothing() {

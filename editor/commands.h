@@ -27,6 +27,7 @@ inline constexpr int ID_VIEW_TABBED = 32798;
 inline constexpr int ID_INDICATOR_POSITION = 32774;
 inline constexpr int ID_INDICATOR_ENCODING = 32775;
 inline constexpr int ID_INDICATOR_LINE_END = 32776;
+inline constexpr int ID_INDICATOR_READ_ONLY = 32799;
 
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;

@@ -259,6 +259,11 @@ QString CTambloGUIDoc::title() const {
   return title_;
 }
 
+bool CTambloGUIDoc::isReadOnly() const {
+  const QFileInfo file(pathName_);
+  return !pathName_.isEmpty() && file.exists() && !file.isWritable();
+}
+
 bool CTambloGUIDoc::isModified() const {
   return text_->isModified();
 }

@@ -34,6 +34,8 @@ class CTambloGUIDoc : public QObject {
   QString pathName() const;  // full path; empty while never saved
   QString title() const;     // file name, or "Tamb1" while untitled
   bool isModified() const;
+  // Whether the file is there and may not be written.
+  bool isReadOnly() const;
   QTextDocument* textDocument() const;  // the one text all views share
   // How the file is written, and the line breaks it holds as loaded or last saved.
   ScriptFormat format() const;

@@ -148,7 +148,11 @@ void CMainFrame::onFileClose() {
 }
 
 void CMainFrame::onFileSave() {
-  if (CTambloGUIView* view = activeView(); view && view->doc()->save(this)) {
+  CTambloGUIView* view = activeView();
+  if (view && view->doc()->isReadOnly()) {
+    statusBar_->showMessage(document_text::readOnlySaveAs().arg(view->doc()->title()));
+  }
+  if (view && view->doc()->save(this)) {
     recent_->add(view->doc()->pathName());
   }
 }

@@ -298,17 +298,22 @@ void CMainFrame::updateTitle() {
     setWindowTitle(title);
     return;
   }
-  setWindowTitle(title + QStringLiteral(" - ") + ModifiableTitle(view->doc()->title()));
+  setWindowTitle(title + QStringLiteral(" - ") + ModifiableTitle(captionOf(view->doc())));
   setWindowModified(view->doc()->isModified());
 }
 
 void CMainFrame::updateCaptions(const CTambloGUIDoc* doc) {
   const QList<CChildFrame*> frames = framesOf(doc);
   for (int i = 0; i < frames.size(); ++i) {
+    const QString caption = captionOf(doc);
     frames[i]->setWindowTitle(ModifiableTitle(
-        frames.size() == 1 ? doc->title() : QStringLiteral("%1:%2").arg(doc->title()).arg(i + 1)));
+        frames.size() == 1 ? caption : QStringLiteral("%1:%2").arg(caption).arg(i + 1)));
     frames[i]->setWindowModified(doc->isModified());
   }
+}
+
+QString CMainFrame::captionOf(const CTambloGUIDoc* doc) {
+  return doc->isReadOnly() ? doc->title() + document_text::readOnlyMark() : doc->title();
 }
 
 void CMainFrame::OnSyntaxTable() {

@@ -130,6 +130,8 @@ class CMainFrame : public QMainWindow {
   bool openDroppedFiles(const QMimeData* data, bool open);
   void updateTitle();
   void updateCaptions(const CTambloGUIDoc* doc);
+  // The document's name in the titles, marked when it is read-only.
+  static QString captionOf(const CTambloGUIDoc* doc);
 
   RecentFileList* recent_;
   QMdiArea* mdi_;

@@ -32,6 +32,7 @@ constexpr Entry kStrings[] = {
     {ID_VIEW_WORD_WRAP, u"在窗口边缘折行显示长行\n自动换行"},
     {ID_VIEW_SHOW_BLANKS, u"在每一行显示空格和制表符\n显示空格和制表符"},
     {ID_VIEW_TABBED, u"以标签页排列脚本窗口\n标签页"},
+    {ID_INDICATOR_READ_ONLY, u"只读"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -261,6 +262,12 @@ QString reopened() {
 }
 QString reopenedInexactly() {
   return QStringLiteral("已按 %2 重新打开 %1；无法按此编码读取的字节显示为 \uFFFD。");
+}
+QString readOnlyMark() {
+  return QStringLiteral(" [只读]");
+}
+QString readOnlySaveAs() {
+  return QStringLiteral("%1 是只读文件，不能保存在原处：请另选一个文件名。");
 }
 QString askToDiscard() {
   return QStringLiteral("重新打开 %1 将放弃所做的改动。\n要继续吗？");

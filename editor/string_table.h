@@ -83,6 +83,10 @@ QString reopened();
 QString reopenedInexactly();
 // %1 is the file name.
 QString askToDiscard();
+// After a read-only script's name in the window titles.
+QString readOnlyMark();
+// In the status bar as Save as opens for it; %1 is the file name.
+QString readOnlySaveAs();
 QString unexpectedFormat();
 QString failedToSave();
 // %1 is the full path.

@@ -1,6 +1,9 @@
 // The View menu's zoom, wrapping, blanks and tabbed windows, Redo, reopening a script
 // in another encoding, and the main window's title over a maximised script window.
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -139,6 +142,32 @@ class ViewOptionsTest : public QObject {
     QCOMPARE(doc->format().encoding, ScriptEncoding::Gb18030);
     QCOMPARE(frame_->statusBar()->currentMessage(),
              QStringLiteral("已按 GB18030 重新打开 stray.tmb。"));
+  }
+
+  // A script that may not be written says so in the titles and the status bar, and
+  // Save tells why it asks for another name.
+  void readOnlyScriptIsMarked() {
+    const QString path = WriteScript(QStringLiteral("locked.tmb"), "echo\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    if (QFileInfo(path).isWritable()) {
+      QSKIP("this user may write any file");
+    }
+    QVERIFY(frame_->OpenDocumentFile(path));
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI - locked.tmb [只读]"));
+    QCOMPARE(ShownTitle(frame_->mdiArea()->activeSubWindow()), QStringLiteral("locked.tmb [只读]"));
+    auto* pane = frame_->statusBar()->findChild<QLabel*>(QString::number(ID_INDICATOR_READ_ONLY));
+    QVERIFY(pane);
+    QCOMPARE(pane->text(), QStringLiteral("只读"));
+    DialogAnswers answers{[](QWidget* dialog) {
+      dialog->close();
+      return true;
+    }};
+    QTest::keyClick(frame_->activeView(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(answers.done(), qPrintable(answers.unexpected().join('\n')));
+    QCOMPARE(frame_->statusBar()->currentMessage(),
+             QStringLiteral("locked.tmb 是只读文件，不能保存在原处：请另选一个文件名。"));
+    frame_->commandAction(ID_FILE_NEW)->trigger();
+    QCOMPARE(pane->text(), QString());
   }
 
  private:

@@ -12,6 +12,7 @@
 
 #include "app.h"
 #include "check_panel.h"
+#include "diff_view.h"
 #include "commands.h"
 #include "dialog_answers.h"
 #include "editor_directory.h"
@@ -157,6 +158,9 @@ class EditorCheckTest : public QObject {
              QStringLiteral("0 files would change, 1 would be created, 0 commands not run."));
     QCOMPARE(preview->windowTitle(), QStringLiteral("预览 - site.tmb"));
     QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview->text(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
   }
 
   // Without a place for the copy there is no check, and the user is told why.
@@ -177,7 +181,8 @@ class EditorCheckTest : public QObject {
     QVERIFY(frame_->checkPanel()->isHidden());
   }
 
-  // A preview too long to read is cut, and the interpreter stopped.
+  // A preview too long to read is cut; the interpreter goes on to its end, of which the
+  // last whole lines are kept, the summary among them.
   void longOutputIsCut() {
     QByteArray big;
     for (int i = 0; i < 20000; ++i)
@@ -195,6 +200,10 @@ class EditorCheckTest : public QObject {
     const QByteArray output = finished.first().at(1).toByteArray();
     QCOMPARE(output.size(), 4096);
     QVERIFY(output.startsWith("in\\big.txt to out\\big.txt"));
+    const QStringList tail = decodeReport(job.tail()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(tail.size() > 10);
+    QVERIFY2(tail.filter(QStringLiteral("+LINE 19999")).size() == 1, qPrintable(tail.join('\n')));
+    QCOMPARE(classifyDiff(tail).last(), DiffLine::Summary);
     QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
   }
 

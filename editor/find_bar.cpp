@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "document.h"
 #include "string_table.h"
@@ -34,7 +35,9 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
       findText_(new QLineEdit(this)),
       replaceText_(new QLineEdit(this)),
       matchCase_(new QCheckBox(find_text::matchCase(), this)),
-      wholeWord_(new QCheckBox(find_text::wholeWord(), this)) {
+      wholeWord_(new QCheckBox(find_text::wholeWord(), this)),
+      count_(new QLabel(this)) {
+  count_->setObjectName(QStringLiteral("matchCount"));
   setObjectName(QStringLiteral("findBar"));
   findText_->setObjectName(QStringLiteral("findText"));
   replaceText_->setObjectName(QStringLiteral("replaceText"));
@@ -65,6 +68,7 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
   grid->addWidget(previous, 0, 3);
   grid->addWidget(matchCase_, 0, 4);
   grid->addWidget(wholeWord_, 0, 5);
+  grid->addWidget(count_, 0, 6);
   grid->addWidget(close, 0, 7, Qt::AlignRight);
   grid->addWidget(replaceLabel, 1, 0);
   grid->addWidget(replaceText_, 1, 1);
@@ -89,7 +93,10 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
   }
   // Another option may find what this one did not.
   for (QCheckBox* option : {matchCase_, wholeWord_}) {
-    connect(option, &QCheckBox::toggled, this, [this] { showFound(true); });
+    connect(option, &QCheckBox::toggled, this, [this] {
+      showFound(true);
+      count_->clear();
+    });
   }
   hide();
 }
@@ -144,6 +151,7 @@ void FindBar::findAsTyped() {
   CTambloGUIView* view = activeView_();
   if (!view || findText_->text().isEmpty()) {
     showFound(true);
+    count_->clear();
     return;
   }
   QTextCursor from = view->textCursor();
@@ -168,6 +176,7 @@ bool FindBar::findFrom(QTextCursor from, bool backward) {
     emit message(QString());  // an earlier "not found" no longer holds
   }
   showFound(!found.isNull());
+  showCount(found);
   if (found.isNull()) {
     emit message(find_text::notFound().arg(wanted));
     return false;
@@ -219,6 +228,7 @@ int FindBar::replaceAll() {
   moved.setPosition(caret);
   view->setTextCursor(moved);
   undoIsTheScripts_ = true;
+  count_->clear();
   const int count = static_cast<int>(matches.size());
   emit message(find_text::replaced().arg(count));
   return count;
@@ -284,6 +294,18 @@ void FindBar::showFound(bool found) {
     palette.setColor(QPalette::Base, kNotFoundColor);
   }
   findText_->setPalette(palette);
+}
+
+void FindBar::showCount(const QTextCursor& found) {
+  if (found.isNull()) {
+    count_->clear();
+    return;
+  }
+  const QList<TextMatch> matches = FindAll(found.document(), findText_->text(), flags());
+  const auto at =
+      std::lower_bound(matches.begin(), matches.end(), found.selectionStart(),
+                       [](const TextMatch& match, int start) { return match.start < start; });
+  count_->setText(find_text::matchCount().arg(at - matches.begin() + 1).arg(matches.size()));
 }
 
 QTextDocument::FindFlags FindBar::flags() const {

@@ -10,6 +10,7 @@
 
 class CTambloGUIView;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class FindBar : public QWidget {
@@ -48,6 +49,8 @@ class FindBar : public QWidget {
   // says so when it does not.
   bool fits(const CTambloGUIView* view, const QString& before, const QString& after);
   void showFound(bool found);
+  // Which match `found` is of all of them, beside the field; nothing when null.
+  void showCount(const QTextCursor& found);
   QTextDocument::FindFlags flags() const;
 
   ViewSource activeView_;
@@ -55,6 +58,7 @@ class FindBar : public QWidget {
   QLineEdit* replaceText_;
   QCheckBox* matchCase_;
   QCheckBox* wholeWord_;
+  QLabel* count_;
   QList<QWidget*> replaceRow_;
   // Just after Replace All the undo keys in the fields are the script's.
   bool undoIsTheScripts_ = false;

@@ -210,6 +210,9 @@ QString replaced() {
 QString tooLargeToReplace() {
   return QStringLiteral("替换后脚本将超过 1,048,575 字节，未替换。");
 }
+QString matchCount() {
+  return QStringLiteral("第 %1 个，共 %2 个");
+}
 QString goToTitle() {
   return QStringLiteral("转到");
 }

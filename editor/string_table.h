@@ -56,6 +56,8 @@ QString wrappedToEnd();
 // %1 is the number of matches replaced.
 QString replaced();
 QString tooLargeToReplace();
+// %1 is which match is selected, %2 how many there are.
+QString matchCount();
 QString goToTitle();
 // %1 is the script's last line.
 QString goToLabel();

@@ -12,15 +12,15 @@
 
 #include "app.h"
 #include "check_panel.h"
-#include "diff_view.h"
 #include "commands.h"
 #include "dialog_answers.h"
+#include "diff_view.h"
 #include "editor_directory.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
 #include "preview_window.h"
-#include "script_highlighter.h"
 #include "script_files.h"
+#include "script_highlighter.h"
 #include "view.h"
 
 namespace {
@@ -89,7 +89,8 @@ class EditorCheckTest : public QObject {
     const auto kindOf = [view](int line) {
       const QTextLayout* layout = view->document()->findBlockByNumber(line - 1).layout();
       const QList<QTextLayout::FormatRange> formats = layout->formats();
-      return formats.isEmpty() ? -1 : formats[0].format.intProperty(ScriptHighlighter::KindProperty);
+      return formats.isEmpty() ? -1
+                               : formats[0].format.intProperty(ScriptHighlighter::KindProperty);
     };
     QCOMPARE(kindOf(1), int(ScriptLineKind::Section));
     QCOMPARE(kindOf(3), int(ScriptLineKind::UnknownSection));

@@ -1,6 +1,7 @@
 // Find, replace and Go To through the main frame's keys and the find bar's widgets.
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -197,6 +198,25 @@ class FindTest : public QObject {
     frame_->commandAction(ID_FILE_CLOSE)->trigger();
     QTRY_VERIFY(frame_->mdiArea()->subWindowList().isEmpty());
     QVERIFY(!bar_->isVisible());
+  }
+
+  // Beside the field: which match is selected, of how many under the options.
+  void findBarCountsTheMatches() {
+    QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+    auto* field = bar_->findChild<QLineEdit*>(QStringLiteral("findText"));
+    auto* count = bar_->findChild<QLabel*>(QStringLiteral("matchCount"));
+    QVERIFY(count);
+    typeText(field, QStringLiteral("alpha"));
+    QCOMPARE(count->text(), QStringLiteral("第 1 个，共 4 个"));
+    QTest::keyClick(field, Qt::Key_F3);
+    QTest::keyClick(field, Qt::Key_F3);
+    QCOMPARE(count->text(), QStringLiteral("第 3 个，共 4 个"));
+    bar_->findChild<QCheckBox*>(QStringLiteral("wholeWord"))->setChecked(true);
+    QCOMPARE(count->text(), QString());
+    QTest::keyClick(field, Qt::Key_F3);
+    QCOMPARE(count->text(), QStringLiteral("第 3 个，共 3 个"));
+    typeText(field, QStringLiteral("x"));
+    QCOMPARE(count->text(), QString());
   }
 
   void replaceAllIsOneUndoStep_data() {

@@ -82,4 +82,5 @@ void CMainFrame::onViewShowBlanks(bool) {
 void CMainFrame::onViewTabbed(bool tabbed) {
   mdi_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
   OpenSettings()->setValue(kTabbedKey, tabbed);
+  updateTitle();
 }

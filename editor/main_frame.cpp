@@ -293,8 +293,8 @@ void CMainFrame::updateTitle() {
     setWindowModified(false);
     return;
   }
-  // A maximised script window adds its own title, as " - [name]".
-  if (mdi_->activeSubWindow()->isMaximized()) {
+  // A maximised script window adds its own title, as " - [name]"; a tab does not.
+  if (mdi_->viewMode() == QMdiArea::SubWindowView && mdi_->activeSubWindow()->isMaximized()) {
     setWindowTitle(title);
     return;
   }

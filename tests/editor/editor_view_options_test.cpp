@@ -85,6 +85,7 @@ class ViewOptionsTest : public QObject {
     QCOMPARE(frame_->mdiArea()->viewMode(), QMdiArea::SubWindowView);
     frame_->commandAction(ID_VIEW_TABBED)->trigger();
     QCOMPARE(frame_->mdiArea()->viewMode(), QMdiArea::TabbedView);
+    QCOMPARE(ShownTitle(frame_), QStringLiteral("TambloGUI - Tamb1"));  // the tab is no title
     app_.reset();
     start({});
     QCOMPARE(frame_->mdiArea()->viewMode(), QMdiArea::TabbedView);

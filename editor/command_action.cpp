@@ -30,6 +30,11 @@ QString MenuText(int command) {
         if (item.text && item.command == command) {
           return QString::fromUtf16(item.text);
         }
+        for (const MenuItem& sub : SubMenu(item.command)) {
+          if (sub.command == command) {
+            return QString::fromUtf16(sub.text);
+          }
+        }
       }
     }
   }

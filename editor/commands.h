@@ -17,12 +17,25 @@ inline constexpr int ID_NEXT_PROBLEM = 32792;
 inline constexpr int ID_PREV_PROBLEM = 32793;
 inline constexpr int ID_SHOW_PROBLEMS = 32794;
 
+// File > 以其他编码重新打开 (a submenu) and its encodings.
+inline constexpr int ID_FILE_REOPEN = 32800;
+inline constexpr int ID_FILE_REOPEN_UTF8 = 32801;
+inline constexpr int ID_FILE_REOPEN_GB18030 = 32802;
+// View of a script window: zoom, wrapping, blanks shown, tabbed windows.
+inline constexpr int ID_VIEW_ZOOM_IN = 32803;
+inline constexpr int ID_VIEW_ZOOM_OUT = 32804;
+inline constexpr int ID_VIEW_ZOOM_RESET = 32805;
+inline constexpr int ID_VIEW_WORD_WRAP = 32806;
+inline constexpr int ID_VIEW_SHOW_BLANKS = 32807;
+inline constexpr int ID_VIEW_TABBED = 32808;
+
 // Status-bar panes of the active script window: its text is the widest the pane shows.
 inline constexpr int ID_INDICATOR_POSITION = 32774;
 inline constexpr int ID_INDICATOR_ENCODING = 32775;
 inline constexpr int ID_INDICATOR_LINE_END = 32776;
 // The directory that Run, Check and Preview start the interpreter in.
 inline constexpr int ID_INDICATOR_RUN_DIR = 32795;
+inline constexpr int ID_INDICATOR_READ_ONLY = 32809;
 
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include <QAbstractUndoItem>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,13 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <iterator>
 #include <optional>
 
+#include "long_lines.h"
+#include "problem_marks.h"
 #include "script_highlighter.h"
 #include "string_table.h"
 
@@ -146,6 +150,19 @@ std::optional<SaveAsChoice> askSaveAs(QWidget* parent, const QString& proposal,
   return std::nullopt;
 }
 
+// The two ends of a rewrite on the undo stack. An undo passes the end first and the
+// start last, a redo the other way, so each end tells the views what it saw happen.
+class RewriteEnd : public QAbstractUndoItem {
+ public:
+  RewriteEnd(CTambloGUIDoc* doc, bool start) : doc_(doc), start_(start) {}
+  void undo() override { start_ ? doc_->putMarksBack() : doc_->keepMarks(); }
+  void redo() override { start_ ? doc_->keepMarks() : doc_->putMarksBack(); }
+
+ private:
+  CTambloGUIDoc* doc_;  // owns the text that owns this step
+  bool start_;
+};
+
 }  // namespace
 
 CTambloGUIDoc::CTambloGUIDoc(QObject* parent)
@@ -156,6 +173,8 @@ CTambloGUIDoc::CTambloGUIDoc(QObject* parent)
   text_->setDocumentLayout(new QPlainTextDocumentLayout(text_));
   new ScriptHighlighter(text_);
   connect(text_, &QTextDocument::modificationChanged, this, &CTambloGUIDoc::modifiedChanged);
+  connect(text_, &QTextDocument::contentsChange, this,
+          [this](int position, int, int added) { watchLineLengths(position, added); });
 }
 
 void CTambloGUIDoc::newDocument(const QString& title) {
@@ -186,14 +205,48 @@ bool CTambloGUIDoc::load(const QString& path, QWidget* dialogParent) {
   }
   std::optional<DecodedScript> script = decodeScript(*bytes);
   if (!script) {
-    warn(dialogParent, document_text::failedToOpen());
+    const bool binary = refusalOf(*bytes) == DecodeRefusal::BinaryData;
+    warn(dialogParent,
+         (binary ? document_text::binaryData() : document_text::notText()).arg(shown(path)));
     return false;
   }
-  setText(script->text);
-  savedBytes_ = *bytes;
-  keptOver_.reset();
-  setFormat(script->format, savedBytes_);
+  load(*script, *bytes);
+  loadNotice_ = script->format.encoding == ScriptEncoding::Gb18030
+                    ? document_text::readAsGb18030().arg(QFileInfo(path).fileName())
+                    : QString();
   return true;
+}
+
+bool CTambloGUIDoc::reopen(ScriptEncoding encoding, QWidget* dialogParent) {
+  if (pathName_.isEmpty())
+    return false;
+  if (isModified() &&
+      QMessageBox::question(dialogParent, document_text::messageTitle(),
+                            document_text::askToDiscard().arg(title_)) != QMessageBox::Yes) {
+    return false;
+  }
+  QString message;
+  const std::optional<QByteArray> bytes = readScriptFile(pathName_, &message);
+  if (bytes && refusalOf(*bytes) == DecodeRefusal::BinaryData)
+    message = document_text::binaryData().arg(shown(pathName_));
+  if (!message.isEmpty()) {
+    warn(dialogParent, message);
+    return false;
+  }
+  bool exact = false;
+  const DecodedScript script = decodeScriptAs(*bytes, encoding, &exact);
+  load(script, *bytes);
+  const QString name = EncodingText({encoding, false});
+  loadNotice_ =
+      (exact ? document_text::reopened() : document_text::reopenedInexactly()).arg(title_, name);
+  return true;
+}
+
+void CTambloGUIDoc::load(const DecodedScript& script, const QByteArray& bytes) {
+  setText(script.text);
+  savedBytes_ = bytes;
+  keptOver_.reset();
+  setFormat(script.format, savedBytes_);
 }
 
 std::optional<QByteArray> CTambloGUIDoc::bytesOnDisk() const {
@@ -283,6 +336,11 @@ QString CTambloGUIDoc::title() const {
   return title_;
 }
 
+bool CTambloGUIDoc::isReadOnly() const {
+  const QFileInfo file(pathName_);
+  return !pathName_.isEmpty() && file.exists() && !file.isWritable();
+}
+
 bool CTambloGUIDoc::isModified() const {
   return text_->isModified();
 }
@@ -312,27 +370,56 @@ qsizetype CTambloGUIDoc::fileSizeOf(const QString& text) const {
 }
 
 void CTambloGUIDoc::setText(const QString& text) {
+  // The views wrap anywhere before they lay a long line out, not after.
+  setLongLine(HasLongLine(text));
+  loading_ = true;
   // Loading is no edit: no undo step, no modified mark.
   text_->setUndoRedoEnabled(false);
   text_->setPlainText(text);
+  problemLinesAt_ = -1;
+  loading_ = false;
   text_->setUndoRedoEnabled(true);
   text_->setModified(false);
 }
 
 void CTambloGUIDoc::setProblems(const QList<ScriptProblem>& problems) {
   problems_ = problems;
-  problemCursors_.clear();
-  for (const ScriptProblem& problem : problems_) {
-    const QTextBlock block = text_->findBlockByNumber(problem.line - 1);
-    problemCursors_.append(problem.line > 0 && block.isValid() ? QTextCursor(block)
-                                                               : QTextCursor());
-  }
+  MarkProblemLines(text_, problems_);
+  problemLinesAt_ = -1;
+  emit problemsChanged();
+}
+
+void CTambloGUIDoc::rewriteLines(int from, int to, const QString& text) {
+  keepMarks();
+  QTextCursor edit(text_);
+  edit.beginEditBlock();
+  text_->appendUndoItem(new RewriteEnd(this, true));
+  edit.setPosition(from);
+  edit.setPosition(to, QTextCursor::KeepAnchor);
+  edit.insertText(text);
+  text_->appendUndoItem(new RewriteEnd(this, false));
+  edit.endEditBlock();
+  putMarksBack();
+}
+
+void CTambloGUIDoc::keepMarks() {
+  keptMarks_ = CurrentMarks(text_, problems_);
+}
+
+void CTambloGUIDoc::putMarksBack() {
+  MarkProblemLines(text_, keptMarks_);
+  keptMarks_.clear();
+  problemLinesAt_ = -1;
   emit problemsChanged();
 }
 
 int CTambloGUIDoc::problemLine(qsizetype index) const {
-  const QTextCursor& cursor = problemCursors_.at(index);
-  return cursor.isNull() ? 0 : cursor.blockNumber() + 1;
+  // Found for every problem at once, again only after the text changed.
+  if (problemLines_.size() != problems_.size() || problemLinesAt_ != text_->revision()) {
+    problemLines_ = ProblemLines(text_, problems_.size());
+    problemLinesAt_ = text_->revision();
+  }
+  return index >= 0 && index < problemLines_.size() ? problemLines_[index] : 0;
 }
 
 QByteArray CTambloGUIDoc::bytesToWrite() const {
@@ -394,4 +481,22 @@ void CTambloGUIDoc::setFormat(const ScriptFormat& format, const QByteArray& byte
   format_ = format;
   lineEndStyle_ = style;
   emit formatChanged();
+}
+
+void CTambloGUIDoc::setLongLine(bool longLine) {
+  if (longLine == longLine_)
+    return;
+  longLine_ = longLine;
+  emit longLineChanged();
+}
+
+// An edit can only make its own lines long; once a long line is there, any edit may
+// have shortened it.
+void CTambloGUIDoc::watchLineLengths(int position, int added) {
+  if (loading_)
+    return;
+  if (longLine_)
+    setLongLine(HasLongLine(text_, 0, text_->characterCount() - 1));
+  else
+    setLongLine(HasLongLine(text_, position, position + added));
 }

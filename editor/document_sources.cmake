@@ -2,7 +2,11 @@
 set(TAMBLO_DOCUMENT_SOURCES
   document.cpp
   document.h
+  long_lines.cpp
+  long_lines.h
   print_text.cpp
+  problem_marks.cpp
+  problem_marks.h
   print_text.h
   run_script.cpp
   run_script.h

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "document.h"
 #include "string_table.h"
+#include "text_matches.h"
 #include "view.h"
 
 namespace {
@@ -33,7 +35,9 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
       findText_(new QLineEdit(this)),
       replaceText_(new QLineEdit(this)),
       matchCase_(new QCheckBox(find_text::matchCase(), this)),
-      wholeWord_(new QCheckBox(find_text::wholeWord(), this)) {
+      wholeWord_(new QCheckBox(find_text::wholeWord(), this)),
+      count_(new QLabel(this)) {
+  count_->setObjectName(QStringLiteral("matchCount"));
   setObjectName(QStringLiteral("findBar"));
   findText_->setObjectName(QStringLiteral("findText"));
   replaceText_->setObjectName(QStringLiteral("replaceText"));
@@ -64,6 +68,7 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
   grid->addWidget(previous, 0, 3);
   grid->addWidget(matchCase_, 0, 4);
   grid->addWidget(wholeWord_, 0, 5);
+  grid->addWidget(count_, 0, 6);
   grid->addWidget(close, 0, 7, Qt::AlignRight);
   grid->addWidget(replaceLabel, 1, 0);
   grid->addWidget(replaceText_, 1, 1);
@@ -82,9 +87,16 @@ FindBar::FindBar(ViewSource activeView, QWidget* parent)
   connect(findText_, &QLineEdit::returnPressed, this,
           [this] { find(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
   connect(replaceText_, &QLineEdit::returnPressed, this, &FindBar::replace);
+  for (QLineEdit* field : {findText_, replaceText_}) {
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textEdited, this, [this] { undoIsTheScripts_ = false; });
+  }
   // Another option may find what this one did not.
   for (QCheckBox* option : {matchCase_, wholeWord_}) {
-    connect(option, &QCheckBox::toggled, this, [this] { showFound(true); });
+    connect(option, &QCheckBox::toggled, this, [this] {
+      showFound(true);
+      count_->clear();
+    });
   }
   hide();
 }
@@ -139,6 +151,7 @@ void FindBar::findAsTyped() {
   CTambloGUIView* view = activeView_();
   if (!view || findText_->text().isEmpty()) {
     showFound(true);
+    count_->clear();
     return;
   }
   QTextCursor from = view->textCursor();
@@ -163,6 +176,7 @@ bool FindBar::findFrom(QTextCursor from, bool backward) {
     emit message(QString());  // an earlier "not found" no longer holds
   }
   showFound(!found.isNull());
+  showCount(found);
   if (found.isNull()) {
     emit message(find_text::notFound().arg(wanted));
     return false;
@@ -179,7 +193,7 @@ void FindBar::replace() {
   }
   QTextCursor selection = view->textCursor();
   if (isMatch(selection)) {
-    if (!fits(view, {selection})) {
+    if (!fits(view, selection.selectedText(), replaceText_->text())) {
       return;
     }
     selection.insertText(replaceText_->text());
@@ -194,27 +208,27 @@ int FindBar::replaceAll() {
     open(true);
     return 0;
   }
-  QTextDocument* text = view->document();
-  QList<QTextCursor> matches;
-  for (QTextCursor found = text->find(findText_->text(), 0, flags()); !found.isNull();
-       found = text->find(findText_->text(), found, flags())) {
-    matches.append(found);
-  }
+  const QList<TextMatch> matches = FindAll(view->document(), findText_->text(), flags());
   showFound(!matches.isEmpty());
   if (matches.isEmpty()) {
     emit message(find_text::notFound().arg(findText_->text()));
     return 0;
   }
-  if (!fits(view, matches)) {
+  const QString replacement = replaceText_->text();
+  const QString before = SpanText(view->document(), matches);
+  const QString after = ReplacedSpanText(before, matches, replacement);
+  if (!fits(view, before, after)) {
     return 0;
   }
-  // The cursors follow the edits before them; the edit block makes them one undo step.
-  QTextCursor edit(text);
-  edit.beginEditBlock();
-  for (QTextCursor& match : matches) {
-    match.insertText(replaceText_->text());
-  }
-  edit.endEditBlock();
+  const int caret = PositionAfterReplacing(matches, static_cast<int>(replacement.size()),
+                                           view->textCursor().position());
+  const TextMatch& last = matches.last();
+  view->doc()->rewriteLines(matches.first().start, last.start + last.length, after);
+  QTextCursor moved = view->textCursor();
+  moved.setPosition(caret);
+  view->setTextCursor(moved);
+  undoIsTheScripts_ = true;
+  count_->clear();
   const int count = static_cast<int>(matches.size());
   emit message(find_text::replaced().arg(count));
   return count;
@@ -235,6 +249,18 @@ void FindBar::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+// A field would take the undo keys for its own typing, which is not what was just done.
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && undoIsTheScripts_) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 // The search from the selection's start finds the selection again exactly when it is a
 // match under the current options.
 bool FindBar::isMatch(const QTextCursor& selection) const {
@@ -248,16 +274,12 @@ bool FindBar::isMatch(const QTextCursor& selection) const {
 }
 
 // Replacing must not make a script larger than the editor opens, as typing cannot.
-bool FindBar::fits(const CTambloGUIView* view, const QList<QTextCursor>& matches) {
+bool FindBar::fits(const CTambloGUIView* view, const QString& before, const QString& after) {
   const CTambloGUIDoc* doc = view->doc();
   if (!doc) {
     return true;
   }
-  const qsizetype added = doc->fileSizeOf(replaceText_->text());
-  qsizetype size = doc->fileSize();
-  for (const QTextCursor& match : matches) {
-    size += added - doc->fileSizeOf(match.selectedText());
-  }
+  const qsizetype size = doc->fileSize() - doc->fileSizeOf(before) + doc->fileSizeOf(after);
   if (size <= kMaxScriptBytes) {
     return true;
   }
@@ -272,6 +294,18 @@ void FindBar::showFound(bool found) {
     palette.setColor(QPalette::Base, kNotFoundColor);
   }
   findText_->setPalette(palette);
+}
+
+void FindBar::showCount(const QTextCursor& found) {
+  if (found.isNull()) {
+    count_->clear();
+    return;
+  }
+  const QList<TextMatch> matches = FindAll(found.document(), findText_->text(), flags());
+  const auto at =
+      std::lower_bound(matches.begin(), matches.end(), found.selectionStart(),
+                       [](const TextMatch& match, int start) { return match.start < start; });
+  count_->setText(find_text::matchCount().arg(at - matches.begin() + 1).arg(matches.size()));
 }
 
 QTextDocument::FindFlags FindBar::flags() const {

@@ -10,6 +10,7 @@
 
 class CTambloGUIView;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class FindBar : public QWidget {
@@ -36,6 +37,7 @@ class FindBar : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void open(bool replacing);
@@ -43,10 +45,12 @@ class FindBar : public QWidget {
   bool findFrom(QTextCursor from, bool backward);
   void findAsTyped();
   bool isMatch(const QTextCursor& selection) const;
-  // Whether the script stays within its size limit with `matches` replaced; says so
-  // when it does not.
-  bool fits(const CTambloGUIView* view, const QList<QTextCursor>& matches);
+  // Whether the script stays within its size limit with `before` replaced by `after`;
+  // says so when it does not.
+  bool fits(const CTambloGUIView* view, const QString& before, const QString& after);
   void showFound(bool found);
+  // Which match `found` is of all of them, beside the field; nothing when null.
+  void showCount(const QTextCursor& found);
   QTextDocument::FindFlags flags() const;
 
   ViewSource activeView_;
@@ -54,5 +58,8 @@ class FindBar : public QWidget {
   QLineEdit* replaceText_;
   QCheckBox* matchCase_;
   QCheckBox* wholeWord_;
+  QLabel* count_;
   QList<QWidget*> replaceRow_;
+  // Just after Replace All the undo keys in the fields are the script's.
+  bool undoIsTheScripts_ = false;
 };

@@ -119,8 +119,10 @@ void CMainFrame::onPreviewScript() {
             if (!doc)
               return;
             QString shown = decodeReport(output);
-            if (job->truncated())
-              shown += QLatin1Char('\n') + preview_text::cutShort();
+            if (job->truncated()) {
+              shown += QLatin1Char('\n') + preview_text::cutShort() + QLatin1Char('\n') +
+                       decodeReport(job->tail());
+            }
             preview_->showPreview(doc->title(), shown, status);
           });
 }

@@ -56,6 +56,12 @@ void CMainFrame::createActions() {
 
   undoAct_ = addCommand(ID_EDIT_UNDO);
   connect(undoAct_, &QAction::triggered, this, &CMainFrame::onEditUndo);
+  redoAct_ = addCommand(ID_EDIT_REDO);
+  connect(redoAct_, &QAction::triggered, this, &CMainFrame::onEditRedo);
+  connect(viewCommand(ID_FILE_REOPEN_UTF8), &QAction::triggered, this,
+          &CMainFrame::onFileReopenUtf8);
+  connect(viewCommand(ID_FILE_REOPEN_GB18030), &QAction::triggered, this,
+          &CMainFrame::onFileReopenGb18030);
   cutAct_ = addCommand(ID_EDIT_CUT);
   connect(cutAct_, &QAction::triggered, this, &CMainFrame::onEditCut);
   copyAct_ = addCommand(ID_EDIT_COPY);
@@ -77,6 +83,7 @@ void CMainFrame::createActions() {
   statusBar->setCheckable(true);
   statusBar->setChecked(true);
   connect(statusBar, &QAction::triggered, this, &CMainFrame::onViewStatusBar);
+  createViewCommands();
 
   connect(viewCommand(ID_RUN_SCRIPT), &QAction::triggered, this, &CMainFrame::onRunScript);
   connect(viewCommand(ID_RUN_IN_EDITOR), &QAction::triggered, this, &CMainFrame::onRunInEditor);
@@ -122,12 +129,14 @@ void CMainFrame::watchActiveView() {
   }
   const bool selected = view && view->textCursor().hasSelection();
   undoAct_->setEnabled(view && view->document()->isUndoAvailable());
+  redoAct_->setEnabled(view && view->document()->isRedoAvailable());
   cutAct_->setEnabled(selected);
   copyAct_->setEnabled(selected);
   updatePaste();
   if (view) {
     viewLinks_ = {
         connect(view, &QPlainTextEdit::undoAvailable, undoAct_, &QAction::setEnabled),
+        connect(view, &QPlainTextEdit::redoAvailable, redoAct_, &QAction::setEnabled),
         connect(view, &QPlainTextEdit::copyAvailable, cutAct_, &QAction::setEnabled),
         connect(view, &QPlainTextEdit::copyAvailable, copyAct_, &QAction::setEnabled),
         connect(view, &CTambloGUIView::limitReached, this,
@@ -161,7 +170,11 @@ void CMainFrame::onFileClose() {
 }
 
 void CMainFrame::onFileSave() {
-  if (CTambloGUIView* view = activeView(); view && view->doc()->save(this)) {
+  CTambloGUIView* view = activeView();
+  if (view && view->doc()->isReadOnly()) {
+    statusBar_->showMessage(document_text::readOnlySaveAs().arg(view->doc()->title()));
+  }
+  if (view && view->doc()->save(this)) {
     recent_->add(view->doc()->pathName());
   }
 }
@@ -188,6 +201,26 @@ void CMainFrame::openRecentFile(int index) {
 void CMainFrame::onEditUndo() {
   if (CTambloGUIView* view = activeView()) {
     view->undo();
+  }
+}
+
+void CMainFrame::onEditRedo() {
+  if (CTambloGUIView* view = activeView()) {
+    view->redo();
+  }
+}
+
+void CMainFrame::onFileReopenUtf8() {
+  reopenAs(ScriptEncoding::Utf8);
+}
+
+void CMainFrame::onFileReopenGb18030() {
+  reopenAs(ScriptEncoding::Gb18030);
+}
+
+void CMainFrame::reopenAs(ScriptEncoding encoding) {
+  if (CTambloGUIView* view = activeView(); view && view->doc()->reopen(encoding, this)) {
+    statusBar_->showMessage(view->doc()->loadNotice());
   }
 }
 

@@ -32,6 +32,13 @@ void CMainFrame::createMenus() {
       for (const MenuItem& item : popup.items) {
         if (!item.text) {
           menu->addSeparator();
+        } else if (const std::span<const MenuItem> items = SubMenu(item.command); !items.empty()) {
+          QMenu* submenu = menu->addMenu(QString::fromUtf16(item.text));
+          submenu->menuAction()->setStatusTip(CommandPrompt(item.command));
+          submenu->menuAction()->setData(item.command);
+          for (const MenuItem& subItem : items) {
+            submenu->addAction(commandAction(subItem.command));
+          }
         } else if (item.command == ID_FILE_MRU_FILE1) {
           for (int i = 0; i < kRecentFileCount; ++i) {
             menu->addAction(commandAction(ID_FILE_MRU_FILE1 + i));

@@ -28,6 +28,7 @@ FrameStatusBar::FrameStatusBar(QWidget* parent)
   position_ = addPane(ID_INDICATOR_POSITION);
   encoding_ = addPane(ID_INDICATOR_ENCODING);
   lineEnd_ = addPane(ID_INDICATOR_LINE_END);
+  readOnly_ = addPane(ID_INDICATOR_READ_ONLY);
   for (int id : kIndicators) {
     indicators_.append(addPane(id));
   }
@@ -54,7 +55,7 @@ void FrameStatusBar::followView(CTambloGUIView* view) {
   viewLinks_.clear();
   CTambloGUIDoc* doc = view ? view->doc() : nullptr;
   if (!doc) {
-    for (QLabel* pane : {position_, encoding_, lineEnd_}) {
+    for (QLabel* pane : {position_, encoding_, lineEnd_, readOnly_}) {
       pane->clear();
     }
     return;
@@ -65,10 +66,12 @@ void FrameStatusBar::followView(CTambloGUIView* view) {
   const auto showFormat = [this, doc] {
     encoding_->setText(EncodingText(doc->format()));
     lineEnd_->setText(LineEndText(doc->lineEndStyle()));
+    readOnly_->setText(doc->isReadOnly() ? LoadString(ID_INDICATOR_READ_ONLY) : QString());
   };
   viewLinks_ = {
       connect(view, &QPlainTextEdit::cursorPositionChanged, this, showPosition),
       connect(doc, &CTambloGUIDoc::formatChanged, this, showFormat),
+      connect(doc, &CTambloGUIDoc::titleChanged, this, showFormat),
   };
   showPosition();
   showFormat();

@@ -36,6 +36,7 @@ class FrameStatusBar : public QStatusBar {
   QLabel* position_;
   QLabel* encoding_;
   QLabel* lineEnd_;
+  QLabel* readOnly_;
   QList<QLabel*> indicators_;
   QList<QMetaObject::Connection> viewLinks_;
 };

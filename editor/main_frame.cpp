@@ -135,6 +135,9 @@ CTambloGUIDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   }
   recent_->add(doc->pathName());
   createFrame(doc.get());
+  if (!doc->loadNotice().isEmpty()) {
+    statusBar_->showMessage(doc->loadNotice());
+  }
   return doc.release();  // the frame owns it now
 }
 
@@ -149,11 +152,13 @@ void CMainFrame::closeDocument(CTambloGUIDoc* doc) {
 
 CChildFrame* CMainFrame::createFrame(CTambloGUIDoc* doc) {
   auto* view = new CTambloGUIView(doc);
+  applyViewOptions(view);
   auto* frame = new CChildFrame(view);
   mdi_->addSubWindow(frame);
   placeFrame(frame);
   view->viewport()->installEventFilter(this);  // dropped files open as scripts
   connect(frame, &CChildFrame::frameClosed, this, &CMainFrame::onFrameClosed);
+  connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::updateTitle);
   if (framesOf(doc).size() == 1) {
     keepDocument(doc);
     connect(doc, &CTambloGUIDoc::titleChanged, this, [this, doc] {
@@ -316,17 +321,27 @@ void CMainFrame::updateTitle() {
     setWindowModified(false);
     return;
   }
-  setWindowTitle(title + QStringLiteral(" - ") + ModifiableTitle(view->doc()->title()));
+  // A maximised script window adds its own title, as " - [name]"; a tab does not.
+  if (mdi_->viewMode() == QMdiArea::SubWindowView && mdi_->activeSubWindow()->isMaximized()) {
+    setWindowTitle(title);
+    return;
+  }
+  setWindowTitle(title + QStringLiteral(" - ") + ModifiableTitle(captionOf(view->doc())));
   setWindowModified(view->doc()->isModified());
 }
 
 void CMainFrame::updateCaptions(const CTambloGUIDoc* doc) {
   const QList<CChildFrame*> frames = framesOf(doc);
   for (int i = 0; i < frames.size(); ++i) {
+    const QString caption = captionOf(doc);
     frames[i]->setWindowTitle(ModifiableTitle(
-        frames.size() == 1 ? doc->title() : QStringLiteral("%1:%2").arg(doc->title()).arg(i + 1)));
+        frames.size() == 1 ? caption : QStringLiteral("%1:%2").arg(caption).arg(i + 1)));
     frames[i]->setWindowModified(doc->isModified());
   }
+}
+
+QString CMainFrame::captionOf(const CTambloGUIDoc* doc) {
+  return doc->isReadOnly() ? doc->title() + document_text::readOnlyMark() : doc->title();
 }
 
 void CMainFrame::OnSyntaxTable() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "script_check.h"
+#include "script_codec.h"
 #include "undo_job.h"
 
 class CChildFrame;
@@ -80,6 +81,15 @@ class CMainFrame : public QMainWindow {
   void onFilePrint();
   void openRecentFile(int index);
   void onEditUndo();
+  void onEditRedo();
+  void onFileReopenUtf8();
+  void onFileReopenGb18030();
+  void onViewZoomIn();
+  void onViewZoomOut();
+  void onViewZoomReset();
+  void onViewWordWrap(bool wrapping);
+  void onViewShowBlanks(bool shown);
+  void onViewTabbed(bool tabbed);
   void onEditCut();
   void onEditCopy();
   void onEditPaste();
@@ -105,6 +115,10 @@ class CMainFrame : public QMainWindow {
   QAction* addCommand(int command);
   void watchActiveView();
   void updatePaste();
+  void createViewCommands();
+  void reopenAs(ScriptEncoding encoding);
+  // The active script window's way of showing text, given to each new one.
+  void applyViewOptions(CTambloGUIView* view) const;
 
   // frame_check.cpp
   // Starts a check of `bytes` as the script of `doc`; when it ends, its problems are
@@ -158,6 +172,8 @@ class CMainFrame : public QMainWindow {
   bool openDroppedFiles(const QDropEvent* event, bool open);
   void updateTitle();
   void updateCaptions(const CTambloGUIDoc* doc);
+  // The document's name in the titles, marked when it is read-only.
+  static QString captionOf(const CTambloGUIDoc* doc);
 
   RecentFileList* recent_;
   QMdiArea* mdi_;
@@ -174,6 +190,7 @@ class CMainFrame : public QMainWindow {
   QHash<int, QAction*> actions_;  // by command number, for the resources' menus
   QList<QAction*> viewActions_;   // enabled while a script window is active
   QAction* undoAct_ = nullptr;
+  QAction* redoAct_ = nullptr;
   QAction* cutAct_ = nullptr;
   QAction* copyAct_ = nullptr;
   QAction* pasteAct_ = nullptr;

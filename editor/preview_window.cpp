@@ -1,5 +1,6 @@
 #include "preview_window.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -13,6 +14,11 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   layout->addWidget(text_);
   layout->addWidget(summary_);
   resize(760, 520);
+  auto* close = new QAction(this);
+  close->setShortcut(Qt::Key_Escape);
+  close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(close);
+  connect(close, &QAction::triggered, this, &QWidget::close);
 }
 
 void PreviewWindow::showPreview(const QString& title, const QString& output, int status) {

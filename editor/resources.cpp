@@ -20,6 +20,19 @@ constexpr MenuItem kView[] = {
     {u"状态栏(&S)", ID_VIEW_STATUS_BAR},
 };
 
+constexpr MenuItem kView129[] = {
+    {u"工具栏(&T)", ID_VIEW_TOOLBAR},
+    {u"状态栏(&S)", ID_VIEW_STATUS_BAR},
+    kSeparator,
+    {u"放大(&I)\tCtrl++", ID_VIEW_ZOOM_IN},
+    {u"缩小(&O)\tCtrl+-", ID_VIEW_ZOOM_OUT},
+    {u"恢复原始大小(&Z)\tCtrl+0", ID_VIEW_ZOOM_RESET},
+    kSeparator,
+    {u"自动换行(&W)", ID_VIEW_WORD_WRAP},
+    {u"显示空格和制表符(&B)", ID_VIEW_SHOW_BLANKS},
+    {u"标签页(&A)", ID_VIEW_TABBED},
+};
+
 constexpr MenuItem kHelp128[] = {
     {u"关于 TambloGUI(&A)...", ID_APP_ABOUT},
 };
@@ -37,14 +50,21 @@ constexpr MenuItem kFile129[] = {
     {u"保存(&S)\tCtrl+S", ID_FILE_SAVE},
     {u"另存为(&A)...", ID_FILE_SAVE_AS},
     {u"全部保存(&L)", ID_FILE_SAVE_ALL},
+    {u"以其他编码重新打开(&R)", ID_FILE_REOPEN},
     kSeparator,
     {u"最近文件", ID_FILE_MRU_FILE1},
     kSeparator,
     {u"退出(&X)", ID_APP_EXIT},
 };
 
+constexpr MenuItem kReopen[] = {
+    {u"UTF-8(&U)", ID_FILE_REOPEN_UTF8},
+    {u"GB18030(&G)", ID_FILE_REOPEN_GB18030},
+};
+
 constexpr MenuItem kEdit[] = {
     {u"撤消(&U)\tCtrl+Z", ID_EDIT_UNDO},
+    {u"重做(&R)\tCtrl+Y", ID_EDIT_REDO},
     kSeparator,
     {u"剪切(&T)\tCtrl+X", ID_EDIT_CUT},
     {u"复制(&C)\tCtrl+C", ID_EDIT_COPY},
@@ -86,7 +106,7 @@ constexpr MenuItem kHelp129[] = {
 };
 
 constexpr MenuPopup kMenu129[] = {
-    {u"文件(&F)", kFile129}, {u"编辑(&E)", kEdit},   {u"查看(&V)", kView},
+    {u"文件(&F)", kFile129}, {u"编辑(&E)", kEdit},   {u"查看(&V)", kView129},
     {u"运行", kRun},         {u"窗口(&W)", kWindow}, {u"帮助(&H)", kHelp129},
 };
 
@@ -115,6 +135,13 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_F3, ID_EDIT_FIND_PREV},
     {Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE},
     {Qt::CTRL | Qt::Key_G, ID_EDIT_GOTO_LINE},
+    {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
+    {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
+    {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
+    {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
+    {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_RESET},
+    {QKeyCombination(Qt::Key_F1), ID_SYNTAX_TABLE},
 };
 
 constexpr int kToolbar[] = {
@@ -141,6 +168,13 @@ std::span<const MenuPopup> MainFrameMenu() {
 
 std::span<const MenuPopup> ScriptMenu() {
   return kMenu129;
+}
+
+std::span<const MenuItem> SubMenu(int command) {
+  if (command == ID_FILE_REOPEN) {
+    return kReopen;
+  }
+  return {};
 }
 
 std::span<const Accelerator> AcceleratorTable() {

@@ -24,6 +24,9 @@ std::span<const MenuPopup> MainFrameMenu();
 // Shown while a script window is open.
 std::span<const MenuPopup> ScriptMenu();
 
+// The items of the submenu that stands in a menu as `command`; none for a command.
+std::span<const MenuItem> SubMenu(int command);
+
 std::span<const Accelerator> AcceleratorTable();
 
 // Toolbar 128 in button order; 0 marks a separator.

@@ -8,6 +8,13 @@
 #include "run_script.h"
 #include "script_codec.h"
 
+namespace {
+
+// Enough for the summary and the lines just before it.
+constexpr qsizetype kTailBytes = 4096;
+
+}  // namespace
+
 QList<ScriptProblem> parseCheckReport(const QString& output, const QString& scriptPath) {
   const QString prefix = QDir::toNativeSeparators(scriptPath) + QLatin1Char(':');
   QList<ScriptProblem> problems;
@@ -106,20 +113,25 @@ QString InterpreterJob::scriptPath() const {
 
 void InterpreterJob::onOutput() {
   if (truncated_) {
-    process_.readAll();
+    tail_ += process_.readAll();
+    if (tail_.size() > kTailBytes)
+      tail_.remove(0, tail_.size() - kTailBytes);
     return;
   }
   output_ += process_.read(outputLimit_ - output_.size());
   if (output_.size() >= outputLimit_ && process_.bytesAvailable() > 0) {
     truncated_ = true;
-    process_.kill();
+    onOutput();
   }
+}
+
+QByteArray InterpreterJob::tail() const {
+  // The first line may have lost its start, unless the tail is all there was.
+  const qsizetype start = tail_.size() < kTailBytes ? 0 : tail_.indexOf('\n') + 1;
+  return tail_.mid(start);
 }
 
 void InterpreterJob::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {
   onOutput();
-  if (truncated_)
-    emit finished(0, output_);
-  else
-    emit finished(exitStatus == QProcess::NormalExit ? exitCode : -1, output_);
+  emit finished(exitStatus == QProcess::NormalExit ? exitCode : -1, output_);
 }

@@ -48,9 +48,11 @@ class InterpreterJob : public QObject {
   void setWorkingDirectory(const QString& directory) { process_.setWorkingDirectory(directory); }
   // The temporary copy's path, as the interpreter names the script.
   QString scriptPath() const;
-  // Past `bytes` of output the interpreter is stopped and the output cut there.
+  // Past `bytes` of output the output is cut there; the interpreter goes on, and of
+  // the rest only its last whole lines are kept (tail()), where its summary stands.
   void setOutputLimit(qint64 bytes) { outputLimit_ = bytes; }
   bool truncated() const { return truncated_; }
+  QByteArray tail() const;
 
  signals:
   // The interpreter's exit status (-1 when it crashed) and all it printed.
@@ -64,6 +66,7 @@ class InterpreterJob : public QObject {
   qint64 outputLimit_ = qint64{8} * 1024 * 1024;  // more is no longer read on screen
   bool truncated_ = false;
   QByteArray output_;
+  QByteArray tail_;  // the last bytes past the limit
   QTemporaryFile copy_;
   QProcess process_;
 };

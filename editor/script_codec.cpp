@@ -40,6 +40,21 @@ std::optional<QString> decodeExactly(const QByteArray& bytes, ScriptEncoding enc
   return text;
 }
 
+// The script of `text`, read from `bytes` in `encoding`: its byte order mark dropped and
+// its line breaks made '\n'.
+DecodedScript scriptOf(QString text, const QByteArray& bytes, ScriptEncoding encoding) {
+  DecodedScript script;
+  script.format.encoding = encoding;
+  script.format.byteOrderMark = encoding == ScriptEncoding::Utf8 && bytes.startsWith(kUtf8Bom);
+  if (script.format.byteOrderMark)
+    text.remove(0, 1);
+  script.format.lineEnd = lineEndOf(bytes);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  script.text = text;
+  return script;
+}
+
 }  // namespace
 
 ScriptFormat hostScriptFormat() {
@@ -53,24 +68,26 @@ ScriptFormat hostScriptFormat() {
 std::optional<DecodedScript> decodeScript(const QByteArray& bytes) {
   if (bytes.contains('\0'))
     return std::nullopt;
-  DecodedScript script;
-  std::optional<QString> text = decodeExactly(bytes, ScriptEncoding::Utf8);
-  if (text) {
-    script.format.encoding = ScriptEncoding::Utf8;
-    script.format.byteOrderMark = bytes.startsWith(kUtf8Bom);
-    if (script.format.byteOrderMark)
-      text->remove(0, 1);
-  } else {
-    text = decodeExactly(bytes, ScriptEncoding::Gb18030);
-    if (!text)
-      return std::nullopt;
-    script.format.encoding = ScriptEncoding::Gb18030;
+  for (const ScriptEncoding encoding : {ScriptEncoding::Utf8, ScriptEncoding::Gb18030}) {
+    if (std::optional<QString> text = decodeExactly(bytes, encoding))
+      return scriptOf(*text, bytes, encoding);
   }
-  script.format.lineEnd = lineEndOf(bytes);
-  text->replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text->replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  script.text = *text;
-  return script;
+  return std::nullopt;
+}
+
+DecodeRefusal refusalOf(const QByteArray& bytes) {
+  return bytes.contains('\0') ? DecodeRefusal::BinaryData : DecodeRefusal::NotText;
+}
+
+DecodedScript decodeScriptAs(const QByteArray& bytes, ScriptEncoding encoding, bool* exact) {
+  std::optional<QString> text = decodeExactly(bytes, encoding);
+  *exact = text.has_value();
+  if (!text) {
+    QStringDecoder decoder(encodingName(encoding), QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    text = decoder.decode(bytes);
+  }
+  return scriptOf(*text, bytes, encoding);
 }
 
 LineEndStyle lineEndStyleOf(const QByteArray& bytes, const QByteArray& none) {

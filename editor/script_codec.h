@@ -33,6 +33,14 @@ struct DecodedScript {
 // Nothing when the bytes hold a NUL or neither encoding gives them back unchanged.
 std::optional<DecodedScript> decodeScript(const QByteArray& bytes);
 
+// Why decodeScript() refused `bytes`.
+enum class DecodeRefusal { BinaryData, NotText };
+DecodeRefusal refusalOf(const QByteArray& bytes);
+
+// The text of `bytes` read in `encoding` whatever they hold, what cannot be read as
+// U+FFFD; `exact` tells whether every byte was read.
+DecodedScript decodeScriptAs(const QByteArray& bytes, ScriptEncoding encoding, bool* exact);
+
 // The line breaks a script file holds: one style throughout, or more than one.
 enum class LineEndStyle { CrLf, Lf, Cr, Mixed };
 

@@ -29,6 +29,16 @@ constexpr Entry kStrings[] = {
     {ID_PREV_PROBLEM, u"转到检查发现的上一个问题\n上一个问题"},
     {ID_SHOW_PROBLEMS, u"将焦点移到检查结果窗口\n检查结果"},
     {ID_INDICATOR_RUN_DIR, u"运行、检查和预览所用的当前目录"},
+    {ID_FILE_REOPEN, u"以另一种编码重新读取活动文档"},
+    {ID_FILE_REOPEN_UTF8, u"以 UTF-8 编码重新读取活动文档\nUTF-8"},
+    {ID_FILE_REOPEN_GB18030, u"以 GB18030 编码重新读取活动文档\nGB18030"},
+    {ID_VIEW_ZOOM_IN, u"放大正文\n放大"},
+    {ID_VIEW_ZOOM_OUT, u"缩小正文\n缩小"},
+    {ID_VIEW_ZOOM_RESET, u"以原始大小显示正文\n原始大小"},
+    {ID_VIEW_WORD_WRAP, u"在窗口边缘折行显示长行\n自动换行"},
+    {ID_VIEW_SHOW_BLANKS, u"在每一行显示空格和制表符\n显示空格和制表符"},
+    {ID_VIEW_TABBED, u"以标签页排列脚本窗口\n标签页"},
+    {ID_INDICATOR_READ_ONLY, u"只读"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -208,6 +218,9 @@ QString replaced() {
 QString tooLargeToReplace() {
   return QStringLiteral("替换后脚本将超过 1,048,575 字节，未替换。");
 }
+QString matchCount() {
+  return QStringLiteral("第 %1 个，共 %2 个");
+}
 QString goToTitle() {
   return QStringLiteral("转到");
 }
@@ -251,6 +264,30 @@ QString limitReached() {
 }
 QString failedToOpen() {
   return QStringLiteral("打开文档失败。");
+}
+QString binaryData() {
+  return failedToOpen() + QStringLiteral("\n%1 含有二进制数据，不是文本文件。");
+}
+QString notText() {
+  return failedToOpen() + QStringLiteral("\n%1 不是有效的 UTF-8 或 GB18030 文本。");
+}
+QString readAsGb18030() {
+  return QStringLiteral("%1 不是有效的 UTF-8 文本，已按 GB18030 读取。");
+}
+QString reopened() {
+  return QStringLiteral("已按 %2 重新打开 %1。");
+}
+QString reopenedInexactly() {
+  return QStringLiteral("已按 %2 重新打开 %1；无法按此编码读取的字节显示为 \uFFFD。");
+}
+QString readOnlyMark() {
+  return QStringLiteral(" [只读]");
+}
+QString readOnlySaveAs() {
+  return QStringLiteral("%1 是只读文件，不能保存在原处：请另选一个文件名。");
+}
+QString askToDiscard() {
+  return QStringLiteral("重新打开 %1 将放弃所做的改动。\n要继续吗？");
 }
 QString unexpectedFormat() {
   return QStringLiteral("非预期的文件格式。");

@@ -56,6 +56,8 @@ QString wrappedToEnd();
 // %1 is the number of matches replaced.
 QString replaced();
 QString tooLargeToReplace();
+// %1 is which match is selected, %2 how many there are.
+QString matchCount();
 QString goToTitle();
 // %1 is the script's last line.
 QString goToLabel();
@@ -78,6 +80,19 @@ QString sizeLimit();
 // The status bar's when input stops at the limit; %1 is the limit in bytes.
 QString limitReached();
 QString failedToOpen();
+// The same, with its cause; %1 is the full path.
+QString binaryData();
+QString notText();
+// In the status bar; %1 is the file name, %2 the encoding.
+QString readAsGb18030();
+QString reopened();
+QString reopenedInexactly();
+// %1 is the file name.
+QString askToDiscard();
+// After a read-only script's name in the window titles.
+QString readOnlyMark();
+// In the status bar as Save as opens for it; %1 is the file name.
+QString readOnlySaveAs();
 QString unexpectedFormat();
 QString failedToSave();
 // %1 is the full path.

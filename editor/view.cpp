@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "editor_directory.h"
+#include "long_lines.h"
 #include "print_text.h"
+#include "problem_marks.h"
 #include "run_script.h"
 
 namespace {
@@ -45,12 +48,12 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
     : QPlainTextEdit(parent), doc_(doc), lineNumbers_(new LineNumberArea(this)) {
   setDocument(doc->textDocument());
   // Wrapping is display only; a wrapped line stays one line of the script.
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  applyWrapping();
   QFont mono = font();
   mono.setFamilies({QString::fromUtf16(kFontFamily)});
   mono.setStyleHint(QFont::Monospace);
   setFont(mono);
+  pointSize_ = font().pointSize();
   setTabStops();
 
   connect(this, &QPlainTextEdit::blockCountChanged, this,
@@ -58,6 +61,9 @@ CTambloGUIView::CTambloGUIView(CTambloGUIDoc* doc, QWidget* parent)
   connect(this, &QPlainTextEdit::updateRequest, this, &CTambloGUIView::updateLineNumberArea);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CTambloGUIView::highlightCaretLine);
   connect(doc, &CTambloGUIDoc::problemsChanged, this, &CTambloGUIView::markProblems);
+  connect(doc, &CTambloGUIDoc::longLineChanged, this, &CTambloGUIView::applyWrapping);
+  // The shown lines change as the text scrolls or is edited.
+  connect(this, &QPlainTextEdit::updateRequest, this, &CTambloGUIView::markProblems);
   updateLineNumberAreaWidth();
   markProblems();
 }
@@ -83,10 +89,7 @@ int CTambloGUIView::caretColumn() const {
 }
 
 QList<int> CTambloGUIView::markedLines() const {
-  QList<int> lines;
-  for (const QTextEdit::ExtraSelection& mark : problemMarks_)
-    lines.append(mark.cursor.blockNumber() + 1);
-  return lines;
+  return MarkedLines(document());
 }
 
 QWidget* CTambloGUIView::lineNumberArea() const {
@@ -171,25 +174,31 @@ void CTambloGUIView::highlightCaretLine() {
   lineNumbers_->update();  // the caret's number stands out
 }
 
-// The cursors of the marks follow the text as it is edited, until the next check.
+// Only the shown lines' marks are selections: each selection's cursor would be moved
+// by every edit. The marks themselves follow their lines (problem_marks.h).
 void CTambloGUIView::markProblems() {
-  problemMarks_.clear();
-  QTextDocument* text = document();
-  const QList<ScriptProblem> problems = doc_ ? doc_->problems() : QList<ScriptProblem>();
-  for (qsizetype i = 0; i < problems.size(); ++i) {
-    const ScriptProblem& problem = problems[i];
-    const int line = doc_->problemLine(i);
-    const QTextBlock block = text->findBlockByNumber(line - 1);
-    if (line <= 0 || !block.isValid())
+  QList<QTextEdit::ExtraSelection> marks;
+  const int bottom = viewport()->height();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    if (blockBoundingGeometry(block).translated(contentOffset()).top() > bottom)
+      break;
+    const ScriptProblem* problem = MarkOf(block);
+    if (!problem)
       continue;
     QTextEdit::ExtraSelection mark;
     mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    mark.format.setUnderlineColor(problem.error ? kErrorColor : kWarningColor);
-    mark.format.setToolTip(problem.text);
+    mark.format.setUnderlineColor(problem->error ? kErrorColor : kWarningColor);
+    mark.format.setToolTip(problem->text);
     mark.cursor = QTextCursor(block);
-    mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    problemMarks_.append(mark);
+    mark.cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    marks.append(mark);
   }
+  const auto same = [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
+    return a.cursor == b.cursor && a.format == b.format;
+  };
+  if (std::equal(marks.begin(), marks.end(), problemMarks_.begin(), problemMarks_.end(), same))
+    return;
+  problemMarks_ = marks;
   highlightCaretLine();
 }
 
@@ -264,6 +273,9 @@ void CTambloGUIView::insertFromMimeData(const QMimeData* source) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const QString fit = fitting(text, false);
+  if (HasLongLine(fit)) {
+    setWordWrapMode(WrapModeFor(true));  // before the pasted line is laid out
+  }
   if (fit.size() == text.size()) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
@@ -306,6 +318,47 @@ QString CTambloGUIView::fitting(QString text, bool typed) {
   QApplication::beep();
   emit limitReached();
   return text;
+}
+
+void CTambloGUIView::setWrapping(bool wrapping) {
+  wrapping_ = wrapping;
+  applyWrapping();
+}
+
+void CTambloGUIView::setShowBlanks(bool shown) {
+  blanks_ = shown;
+  applyWrapping();
+}
+
+void CTambloGUIView::resetZoom() {
+  QFont original = font();
+  original.setPointSize(pointSize_);
+  setFont(original);
+}
+
+// An editable text does not zoom on Ctrl+wheel by itself.
+void CTambloGUIView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QPlainTextEdit::wheelEvent(event);
+    return;
+  }
+  const int steps = event->angleDelta().y() / 120;
+  if (steps > 0)
+    zoomIn(steps);
+  else if (steps < 0)
+    zoomOut(-steps);
+  event->accept();
+}
+
+void CTambloGUIView::applyWrapping() {
+  QTextOption option = document()->defaultTextOption();
+  option.setFlags(blanks_ ? option.flags() | QTextOption::ShowTabsAndSpaces
+                          : option.flags() & ~QTextOption::ShowTabsAndSpaces);
+  if (option.flags() != document()->defaultTextOption().flags())
+    document()->setDefaultTextOption(option);
+  setWordWrapMode(WrapModeFor(doc_ && doc_->hasLongLine()));
+  setLineWrapMode(wrapping_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(wrapping_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void CTambloGUIView::setTabStops() {

@@ -23,9 +23,17 @@ class CTambloGUIView : public QPlainTextEdit {
   int caretLine() const;
   int caretColumn() const;
   QWidget* lineNumberArea() const;
-  // The lines the last check found problems on, as they are underlined now.
+  // The lines the last check found problems on, as they are marked now.
   QList<int> markedLines() const;
   int lineNumberAreaWidth() const;
+  // Long lines wrapped at the window's edge (the default), or one shown line each.
+  bool isWrapping() const { return wrapping_; }
+  void setWrapping(bool wrapping);
+  // Blanks and tabs drawn on every line.
+  bool showsBlanks() const { return blanks_; }
+  void setShowBlanks(bool shown);
+  // The text in the size it was made with.
+  void resetZoom();
 
  public slots:
   void OnRunScript();                                  // ID_RUN_SCRIPT 32771
@@ -42,6 +50,7 @@ class CTambloGUIView : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
   void resizeEvent(QResizeEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   friend class LineNumberArea;
@@ -51,6 +60,7 @@ class CTambloGUIView : public QPlainTextEdit {
   void highlightCaretLine();
   void markProblems();
   void setTabStops();
+  void applyWrapping();
   // The part of `text` that fits when it replaces the selection (or, typed over,
   // the character after the cursor); beeps when that is not all of it.
   QString fitting(QString text, bool typed);
@@ -59,5 +69,8 @@ class CTambloGUIView : public QPlainTextEdit {
 
   QPointer<CTambloGUIDoc> doc_;
   LineNumberArea* lineNumbers_;
-  QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, under their lines
+  QList<QTextEdit::ExtraSelection> problemMarks_;  // the last check's, on the shown lines
+  bool wrapping_ = true;
+  bool blanks_ = false;
+  int pointSize_ = 0;  // as made, before any zoom
 };

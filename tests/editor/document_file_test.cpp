@@ -134,10 +134,15 @@ void DocumentFileTest::refusesToOpen_data() {
       << "big.tmb" << bigScript(1048576)
       << QStringLiteral(
              "该文件太大，无法打开。\n脚本最多 1,048,575 字节，此文件有 1,048,576 字节。");
-  QTest::newRow("NUL byte") << "nul.tmb" << QByteArray("[system_command]\r\n\0\r\n", 22)
-                            << QStringLiteral("打开文档失败。");
-  QTest::newRow("neither UTF-8 nor GB18030")
-      << "bad.tmb" << QByteArray("a\x80\xff") << QStringLiteral("打开文档失败。");
+  // The framework's message first, then the file and the cause.
+  const QString binary = QStringLiteral("打开文档失败。\n%1 含有二进制数据，不是文本文件。");
+  const QString notText = QStringLiteral("打开文档失败。\n%1 不是有效的 UTF-8 或 GB18030 文本。");
+  QTest::newRow("NUL byte") << "nul.tmb" << QByteArray("[system_command]\r\n\0\r\n", 22) << binary;
+  QTest::newRow("PNG picture") << "picture.png"
+                               << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20)
+                               << binary;
+  QTest::newRow("neither UTF-8 nor GB18030") << "bad.tmb" << QByteArray("a\x80\xff") << notText;
+  QTest::newRow("Latin-1") << "latin1.tmb" << QByteArray("echo caf\xe9\r\n") << notText;
   QTest::newRow("missing") << "missing.tmb" << QByteArray() << QStringLiteral("没有找到 %1。");
   QTest::newRow("a directory") << "folder.tmb" << QByteArray()
                                << QStringLiteral("对 %1 的存取被拒绝。");

@@ -244,7 +244,8 @@ class BackupTest : public QObject {
   void workspaceComesBack() {
     const QString a = WriteScript(QStringLiteral("a.tmb"), "a");
     const QString b = WriteScript(QStringLiteral("b.tmb"), "b");
-    const QRect place(40, 50, 640, 480);
+    // Wider than the status bar's panes need, which the window never goes below.
+    const QRect place(40, 50, 900, 600);
     {
       app_ = StartEditor({QStringLiteral("-Automation"), a});
       QVERIFY(app_->mainFrame()->OpenDocumentFile(b));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -12,11 +14,13 @@
 #include "check_panel.h"
 #include "commands.h"
 #include "dialog_answers.h"
+#include "diff_view.h"
 #include "editor_directory.h"
 #include "editor_test_support.h"
 #include "main_frame.h"
 #include "preview_window.h"
 #include "script_files.h"
+#include "script_highlighter.h"
 #include "view.h"
 
 namespace {
@@ -75,6 +79,25 @@ class EditorCheckTest : public QObject {
     view->moveCursor(QTextCursor::Start);
     typeText(view, QStringLiteral("\n"));
     QCOMPARE(view->markedLines(), (QList<int>{3, 4, 11}));
+  }
+
+  // With a byte order mark before it, the first line is still a section line to the
+  // check and to the colouring, and the problems stand on the same lines.
+  void checkAndColouringAgreeAfterAByteOrderMark() {
+    open("\xEF\xBB\xBF" + kTwoErrors);
+    CTambloGUIView* view = frame_->activeView();
+    const auto kindOf = [view](int line) {
+      const QTextLayout* layout = view->document()->findBlockByNumber(line - 1).layout();
+      const QList<QTextLayout::FormatRange> formats = layout->formats();
+      return formats.isEmpty() ? -1
+                               : formats[0].format.intProperty(ScriptHighlighter::KindProperty);
+    };
+    QCOMPARE(kindOf(1), int(ScriptLineKind::Section));
+    QCOMPARE(kindOf(3), int(ScriptLineKind::UnknownSection));
+    QTest::keyClick(view, Qt::Key_F7);
+    CheckPanel* panel = frame_->checkPanel();
+    QTRY_COMPARE(rows(panel->list()), (QStringList{"2|警告", "3|错误", "10|错误"}));
+    QCOMPARE(view->markedLines(), (QList<int>{2, 3, 10}));
   }
 
   void checkSeesUnsavedTextAndWritesNothing() {
@@ -136,6 +159,9 @@ class EditorCheckTest : public QObject {
              QStringLiteral("0 files would change, 1 would be created, 0 commands not run."));
     QCOMPARE(preview->windowTitle(), QStringLiteral("预览 - site.tmb"));
     QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview->text(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
   }
 
   // Without a place for the copy there is no check, and the user is told why.
@@ -156,7 +182,8 @@ class EditorCheckTest : public QObject {
     QVERIFY(frame_->checkPanel()->isHidden());
   }
 
-  // A preview too long to read is cut, and the interpreter stopped.
+  // A preview too long to read is cut; the interpreter goes on to its end, of which the
+  // last whole lines are kept, the summary among them.
   void longOutputIsCut() {
     QByteArray big;
     for (int i = 0; i < 20000; ++i)
@@ -174,6 +201,10 @@ class EditorCheckTest : public QObject {
     const QByteArray output = finished.first().at(1).toByteArray();
     QCOMPARE(output.size(), 4096);
     QVERIFY(output.startsWith("in\\big.txt to out\\big.txt"));
+    const QStringList tail = decodeReport(job.tail()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(tail.size() > 10);
+    QVERIFY2(tail.filter(QStringLiteral("+LINE 19999")).size() == 1, qPrintable(tail.join('\n')));
+    QCOMPARE(classifyDiff(tail).last(), DiffLine::Summary);
     QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
   }
 

@@ -1,6 +1,7 @@
 // Find, replace and Go To through the main frame's keys and the find bar's widgets.
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -199,6 +200,25 @@ class FindTest : public QObject {
     QVERIFY(!bar_->isVisible());
   }
 
+  // Beside the field: which match is selected, of how many under the options.
+  void findBarCountsTheMatches() {
+    QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+    auto* field = bar_->findChild<QLineEdit*>(QStringLiteral("findText"));
+    auto* count = bar_->findChild<QLabel*>(QStringLiteral("matchCount"));
+    QVERIFY(count);
+    typeText(field, QStringLiteral("alpha"));
+    QCOMPARE(count->text(), QStringLiteral("第 1 个，共 4 个"));
+    QTest::keyClick(field, Qt::Key_F3);
+    QTest::keyClick(field, Qt::Key_F3);
+    QCOMPARE(count->text(), QStringLiteral("第 3 个，共 4 个"));
+    bar_->findChild<QCheckBox*>(QStringLiteral("wholeWord"))->setChecked(true);
+    QCOMPARE(count->text(), QString());
+    QTest::keyClick(field, Qt::Key_F3);
+    QCOMPARE(count->text(), QStringLiteral("第 3 个，共 3 个"));
+    typeText(field, QStringLiteral("x"));
+    QCOMPARE(count->text(), QString());
+  }
+
   void replaceAllIsOneUndoStep_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("replacement");
@@ -253,6 +273,82 @@ class FindTest : public QObject {
     frame_->commandAction(ID_EDIT_UNDO)->trigger();
     QCOMPARE(view_->toPlainText(), kScript);
     QVERIFY(!view_->document()->isUndoAvailable());
+  }
+
+  // A megabyte of script with 32,454 matches, replaced and the replacement undone, with
+  // a check's underline on each line or none.
+  void replaceAllOfAMegabyte_data() {
+    QTest::addColumn<bool>("underlined");
+    QTest::newRow("no underlines") << false;
+    QTest::newRow("every line underlined") << true;
+  }
+  void replaceAllOfAMegabyte() {
+    QFETCH(bool, underlined);
+    const QString line = QStringLiteral("echo alpha %1 alpha end\n").arg(QString(40, u'x'));
+    constexpr int kLines = 16227;
+    const QString script = line.repeated(kLines);
+    QVERIFY(script.size() <= kMaxScriptBytes);
+    view_->setPlainText(script);
+    view_->document()->clearUndoRedoStacks();
+    QList<ScriptProblem> problems;
+    for (int i = 1; underlined && i <= kLines; ++i) {
+      problems.append({i, i % 2 == 0, QStringLiteral("problem")});
+    }
+    view_->doc()->setProblems(problems);
+    const QList<int> marked = view_->markedLines();
+    QCOMPARE(marked.size(), underlined ? kLines : 0);
+    frame_->commandAction(ID_EDIT_REPLACE)->trigger();
+    bar_->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(QStringLiteral("alpha"));
+    bar_->findChild<QLineEdit*>(QStringLiteral("replaceText"))->setText(QStringLiteral("omega"));
+    auto* replaceAll = bar_->findChild<QToolButton*>(QStringLiteral("replaceAll"));
+    QBENCHMARK_ONCE {
+      QTest::mouseClick(replaceAll, Qt::LeftButton);
+      QCOMPARE(frame_->statusBar()->currentMessage(), QStringLiteral("已替换 32454 处"));
+      frame_->commandAction(ID_EDIT_UNDO)->trigger();
+    }
+    QVERIFY(view_->toPlainText() == script);
+    QCOMPARE(view_->markedLines(), marked);
+  }
+
+  // The underlines of a check stay on their lines through a replacement, its undo and
+  // its redo, and the caret stays by the text it was at.
+  void replaceAllKeepsTheUnderlines() {
+    view_->doc()->setProblems({{2, true, QStringLiteral("a")}, {4, false, QStringLiteral("b")}});
+    PlaceCaret(view_, 4, 8);
+    frame_->commandAction(ID_EDIT_REPLACE)->trigger();
+    bar_->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(QStringLiteral("alpha"));
+    bar_->findChild<QLineEdit*>(QStringLiteral("replaceText"))->setText(QStringLiteral("ab"));
+    QTest::mouseClick(bar_->findChild<QToolButton*>(QStringLiteral("replaceAll")), Qt::LeftButton);
+    QCOMPARE(view_->document()->findBlockByNumber(3).text(), QStringLiteral("beta ab"));
+    QCOMPARE(SelectionStart(view_), QStringLiteral("4:6"));
+    const QList<int> lines{2, 4};
+    QCOMPARE(view_->markedLines(), lines);
+    view_->undo();
+    QCOMPARE(view_->toPlainText(), kScript);
+    QCOMPARE(view_->markedLines(), lines);
+    view_->redo();
+    QCOMPARE(view_->document()->findBlockByNumber(2).text(), QStringLiteral("ab abbet"));
+    QCOMPARE(view_->markedLines(), lines);
+  }
+
+  // Ctrl+Z in the replace field just after Replace All takes the replacement back; once
+  // the field is edited, it is the field's again.
+  void ctrlZAfterReplaceAllUndoesTheScript() {
+    frame_->commandAction(ID_EDIT_REPLACE)->trigger();
+    bar_->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(QStringLiteral("beta"));
+    auto* field = bar_->findChild<QLineEdit*>(QStringLiteral("replaceText"));
+    field->setFocus();
+    typeText(field, QStringLiteral("gamma"));
+    QTest::mouseClick(bar_->findChild<QToolButton*>(QStringLiteral("replaceAll")), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!view_->toPlainText().contains(QStringLiteral("beta")));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view_->toPlainText(), kScript);
+    QCOMPARE(field->text(), QStringLiteral("gamma"));
+    typeText(field, QStringLiteral("x"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(field->text() != QStringLiteral("gammax"));
+    QCOMPARE(view_->toPlainText(), kScript);
   }
 
   // Replace takes the selected match and selects the next; a selection that is no

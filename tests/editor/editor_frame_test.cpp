@@ -30,18 +30,26 @@ const QList<QPair<QString, QStringList>> kScriptMenu = {
     {"文件(&F)",
      {MenuEntry("新建(&N)\tCtrl+N", ID_FILE_NEW), MenuEntry("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
       MenuEntry("关闭(&C)", ID_FILE_CLOSE), MenuEntry("保存(&S)\tCtrl+S", ID_FILE_SAVE),
-      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), MenuEntry("全部保存(&L)", ID_FILE_SAVE_ALL), "-",
+      MenuEntry("另存为(&A)...", ID_FILE_SAVE_AS), MenuEntry("全部保存(&L)", ID_FILE_SAVE_ALL),
+      MenuEntry("以其他编码重新打开(&R)", ID_FILE_REOPEN), "-",
       MenuEntry("最近文件", ID_FILE_MRU_FILE1), "-", MenuEntry("退出(&X)", ID_APP_EXIT)}},
     {"编辑(&E)",
-     {MenuEntry("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO), "-", MenuEntry("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
-      MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY), MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
-      "-", MenuEntry("查找(&F)...\tCtrl+F", ID_EDIT_FIND),
+     {MenuEntry("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO), MenuEntry("重做(&R)\tCtrl+Y", ID_EDIT_REDO), "-",
+      MenuEntry("剪切(&T)\tCtrl+X", ID_EDIT_CUT), MenuEntry("复制(&C)\tCtrl+C", ID_EDIT_COPY),
+      MenuEntry("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE), "-",
+      MenuEntry("查找(&F)...\tCtrl+F", ID_EDIT_FIND),
       MenuEntry("查找下一个(&N)\tF3", ID_EDIT_REPEAT),
       MenuEntry("查找上一个(&V)\tShift+F3", ID_EDIT_FIND_PREV),
       MenuEntry("替换(&R)...\tCtrl+H", ID_EDIT_REPLACE),
       MenuEntry("转到(&G)...\tCtrl+G", ID_EDIT_GOTO_LINE)}},
     {"查看(&V)",
-     {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR)}},
+     {MenuEntry("工具栏(&T)", ID_VIEW_TOOLBAR), MenuEntry("状态栏(&S)", ID_VIEW_STATUS_BAR), "-",
+      MenuEntry("放大(&I)\tCtrl++", ID_VIEW_ZOOM_IN),
+      MenuEntry("缩小(&O)\tCtrl+-", ID_VIEW_ZOOM_OUT),
+      MenuEntry("恢复原始大小(&Z)\tCtrl+0", ID_VIEW_ZOOM_RESET), "-",
+      MenuEntry("自动换行(&W)", ID_VIEW_WORD_WRAP),
+      MenuEntry("显示空格和制表符(&B)", ID_VIEW_SHOW_BLANKS),
+      MenuEntry("标签页(&A)", ID_VIEW_TABBED)}},
     {"运行",
      {MenuEntry("运行", ID_RUN_SCRIPT), MenuEntry("在编辑器中运行(&E)\tCtrl+F5", ID_RUN_IN_EDITOR),
       MenuEntry("检查(&K)", ID_CHECK_SCRIPT), MenuEntry("下一个问题(&N)\tF8", ID_NEXT_PROBLEM),
@@ -292,7 +300,11 @@ class FrameTest : public QObject {
     QTest::newRow("Find previous") << ID_EDIT_FIND_PREV << QList<K>{K("Shift+F3")};
     QTest::newRow("Replace") << ID_EDIT_REPLACE << QList<K>{K("Ctrl+H")};
     QTest::newRow("Go to") << ID_EDIT_GOTO_LINE << QList<K>{K("Ctrl+G")};
-    QTest::newRow("Syntax table") << ID_SYNTAX_TABLE << QList<K>{};
+    QTest::newRow("Syntax table") << ID_SYNTAX_TABLE << QList<K>{K("F1")};
+    QTest::newRow("Redo") << ID_EDIT_REDO << QList<K>{K("Ctrl+Y"), K("Ctrl+Shift+Z")};
+    QTest::newRow("Zoom in") << ID_VIEW_ZOOM_IN << QList<K>{K("Ctrl++"), K("Ctrl+=")};
+    QTest::newRow("Zoom out") << ID_VIEW_ZOOM_OUT << QList<K>{K("Ctrl+-")};
+    QTest::newRow("Original size") << ID_VIEW_ZOOM_RESET << QList<K>{K("Ctrl+0")};
   }
 
   void acceleratorTable() {

@@ -13,7 +13,9 @@
 #include "commands.h"
 #include "dialog_answers.h"
 #include "document.h"
+#include "editor_directory.h"
 #include "editor_test_support.h"
+#include "entry_list_job.h"
 #include "main_frame.h"
 #include "script_files.h"
 #include "view.h"
@@ -105,6 +107,45 @@ class EditorEntriesTest : public QObject {
     QCOMPARE(view_->toPlainText(), kText);
     QCOMPARE(frame_->statusBar()->currentMessage(),
              QStringLiteral("%1 下没有匹配的文件，未插入任何内容。").arg(tree_));
+  }
+
+  // Lines that would make the script larger than the editor opens are not inserted.
+  void tooLargeForTheScriptInsertsNothing() {
+    const qsizetype size = kMaxScriptBytes - 20;
+    QByteArray big;
+    while (big.size() + 102 <= size)
+      big += QByteArray(100, 'x') + "\r\n";
+    big += QByteArray(size - big.size() - 2, 'x') + "\r\n";
+    QVERIFY(frame_->OpenDocumentFile(WriteScript(QStringLiteral("big.tmb"), big)));
+    CTambloGUIView* view = frame_->activeView();
+    view->moveCursor(QTextCursor::End);
+    DialogAnswers answers{DialogAnswers::click(QMessageBox::Ok)};
+    frame_->insertEntryList(tree_, {});
+    QVERIFY2(answered(answers), qPrintable(answers.unexpected().join('\n')));
+    QCOMPARE(answers.messages(),
+             QStringList{QStringLiteral("插入后脚本将超过 1,048,575 字节，未插入。")});
+    QCOMPARE(view->doc()->fileSize(), size);
+    QVERIFY(!view->doc()->isModified());
+  }
+
+  // A listing longer than any script is stopped, not read to its end.
+  void jobStopsPastItsLimit() {
+    EntryListJob job;
+    job.setOutputLimit(10);
+    QSignalSpy done(&job, &EntryListJob::finished);
+    QString err;
+    QVERIFY2(job.start(EditorDirectory(), tree_, {}, &err), qPrintable(err));
+    QVERIFY(done.wait(20000));
+    QVERIFY(job.truncated());
+    QCOMPARE(job.status(), -1);
+  }
+
+  void noInterpreterSaysWhere() {
+    EntryListJob job;
+    const QString nowhere = TestHome() + QStringLiteral("/nowhere/");
+    QString err;
+    QVERIFY(!job.start(nowhere, tree_, {}, &err));
+    QCOMPARE(err, nowhere + QStringLiteral("tamblo"));
   }
 
   // The command asks for the directory, from the script's folder, then for a pattern.

@@ -452,7 +452,7 @@ QString chooseDirectory() {
   return QStringLiteral("选择要列出其中文件的目录");
 }
 QString patternLabel() {
-  return QStringLiteral("只列出名称匹配的文件（如 *.html，留空则列出全部）(&P):");
+  return QStringLiteral("文件名模式（如 *.html，留空则列出全部文件）:");
 }
 QString listing() {
   return QStringLiteral("正在列出 %1 下的文件……");

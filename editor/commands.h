@@ -67,6 +67,8 @@ inline constexpr int ID_EDIT_REDO = 57644;
 // as ID_EDIT_REPEAT.
 inline constexpr int ID_EDIT_FIND_PREV = 57645;
 inline constexpr int ID_EDIT_GOTO_LINE = 57646;
+// Entry lines of the files under a directory, from the interpreter; in a range of its own.
+inline constexpr int ID_EDIT_INSERT_ENTRIES = 32810;
 
 inline constexpr int ID_WINDOW_NEW = 57648;
 inline constexpr int ID_WINDOW_ARRANGE = 57649;

@@ -74,6 +74,8 @@ void CMainFrame::createActions() {
   connect(viewCommand(ID_EDIT_FIND_PREV), &QAction::triggered, findBar_, &FindBar::findPrevious);
   connect(viewCommand(ID_EDIT_REPLACE), &QAction::triggered, findBar_, &FindBar::openReplace);
   connect(viewCommand(ID_EDIT_GOTO_LINE), &QAction::triggered, this, &CMainFrame::onEditGoToLine);
+  connect(viewCommand(ID_EDIT_INSERT_ENTRIES), &QAction::triggered, this,
+          &CMainFrame::onEditInsertEntries);
 
   QAction* toolBar = addCommand(ID_VIEW_TOOLBAR);
   toolBar->setCheckable(true);

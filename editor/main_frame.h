@@ -18,6 +18,7 @@ class BackupStore;
 struct BackupRecord;
 class CheckPanel;
 class DiskWatch;
+class EntryListJob;
 class PreviewWindow;
 class RunPanel;
 class CHelpWindow;
@@ -61,6 +62,10 @@ class CMainFrame : public QMainWindow {
   void OfferRestore();
   // Opens the scripts of the last session that are still there.
   void ReopenDocuments(const QStringList& paths);
+  // 插入文件列表 once it has asked: the entry lines of the files under `directory`
+  // whose names match `pattern` (all when empty) go in at the active script's caret
+  // when the interpreter has listed them.
+  void insertEntryList(const QString& directory, const QString& pattern);
 
  signals:
   void aboutRequested();
@@ -94,6 +99,7 @@ class CMainFrame : public QMainWindow {
   void onEditCopy();
   void onEditPaste();
   void onEditGoToLine();
+  void onEditInsertEntries();
   void onRunScript();
   void onRunInEditor();
   void onRunInScriptFolder(bool inScriptFolder);
@@ -145,6 +151,9 @@ class CMainFrame : public QMainWindow {
   // step in the status bar, then hands the finished job to `then`.
   void startUndoJob(UndoJob::Step step, const QString& scriptPath,
                     const std::function<void(const UndoJob&)>& then);
+
+  // frame_entries.cpp
+  void insertListed(CTambloGUIView* view, const EntryListJob& job, const QString& directory);
 
   // frame_menus.cpp
   void createMenus();
@@ -203,6 +212,7 @@ class CMainFrame : public QMainWindow {
   QList<QAction*> windowList_;
 
   int untitledCount_ = 0;
-  bool undoing_ = false;  // an undo's interpreter is running: a second waits for it
+  bool undoing_ = false;         // an undo's interpreter is running: a second waits for it
+  bool listingEntries_ = false;  // one file list at a time
   std::unique_ptr<CHelpWindow> help_;
 };

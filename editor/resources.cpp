@@ -75,6 +75,8 @@ constexpr MenuItem kEdit[] = {
     {u"查找上一个(&V)\tShift+F3", ID_EDIT_FIND_PREV},
     {u"替换(&R)...\tCtrl+H", ID_EDIT_REPLACE},
     {u"转到(&G)...\tCtrl+G", ID_EDIT_GOTO_LINE},
+    kSeparator,
+    {u"插入文件列表(&L)...", ID_EDIT_INSERT_ENTRIES},
 };
 
 constexpr MenuItem kRun[] = {

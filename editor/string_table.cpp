@@ -39,6 +39,7 @@ constexpr Entry kStrings[] = {
     {ID_VIEW_SHOW_BLANKS, u"在每一行显示空格和制表符\n显示空格和制表符"},
     {ID_VIEW_TABBED, u"以标签页排列脚本窗口\n标签页"},
     {ID_INDICATOR_READ_ONLY, u"只读"},
+    {ID_EDIT_INSERT_ENTRIES, u"在插入点插入一个目录下各文件的条目行\n插入文件列表"},
     {AFX_IDS_APP_TITLE, u"TambloGUI"},
     {AFX_IDS_IDLEMESSAGE, u"就绪"},
     {ID_FILE_NEW, u"建立新文档\n新建"},
@@ -478,3 +479,35 @@ QString cutShort() {
 }
 
 }  // namespace undo_text
+
+namespace entries_text {
+
+QString title() {
+  return QStringLiteral("插入文件列表");
+}
+QString chooseDirectory() {
+  return QStringLiteral("选择要列出其中文件的目录");
+}
+QString patternLabel() {
+  return QStringLiteral("文件名模式（如 *.html，留空则列出全部文件）:");
+}
+QString listing() {
+  return QStringLiteral("正在列出 %1 下的文件……");
+}
+QString inserted() {
+  return QStringLiteral("已插入 %1 个文件");
+}
+QString noneFound() {
+  return QStringLiteral("%1 下没有匹配的文件，未插入任何内容。");
+}
+QString cannotList() {
+  return QStringLiteral("无法列出文件：\n%1");
+}
+QString leftOut() {
+  return QStringLiteral("有的文件名无法写成条目行，未插入：\n%1");
+}
+QString tooLarge() {
+  return QStringLiteral("插入后脚本将超过 1,048,575 字节，未插入。");
+}
+
+}  // namespace entries_text

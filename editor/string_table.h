@@ -184,3 +184,21 @@ QString undone();
 QString notAllUndone();
 QString cutShort();
 }  // namespace undo_text
+
+// The texts of 编辑 > 插入文件列表.
+namespace entries_text {
+QString title();
+QString chooseDirectory();
+QString patternLabel();
+// %1 is the directory.
+QString listing();
+// %1 is the number of entry lines inserted.
+QString inserted();
+// %1 is the directory.
+QString noneFound();
+// %1 is what the interpreter said, or why it could not start.
+QString cannotList();
+// %1 is what the interpreter said of the names it left out.
+QString leftOut();
+QString tooLarge();
+}  // namespace entries_text

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -53,6 +54,15 @@ int childDescriptor(pid_t pid) {
 #endif
 }
 
+// How long a command told to stop has before it is told again.
+constexpr int kSecondNoticeMs = 1000;
+
+// Whether the child that `fd` stands for ends within `ms` milliseconds.
+bool endsWithin(int fd, int ms) {
+  pollfd watched{fd, POLLIN, 0};
+  return ::poll(&watched, 1, ms) > 0;
+}
+
 class SpawnAttributes {
  public:
   explicit SpawnAttributes(bool groupOfItsOwn) {
@@ -95,6 +105,10 @@ Outcome spawnAndWait(std::initializer_list<const char*> args, bool groupOfItsOwn
   if (child.isOpen() ? !waitUntilReadable(child.get()) : interrupted()) {
     passInterruptionOn(pid, groupOfItsOwn);
     passedOn = true;
+    // A shell that was starting when the signal came may start its own command only
+    // after it: when the line has not ended a moment later, it is told once more.
+    if (child.isOpen() && !endsWithin(child.get(), kSecondNoticeMs))
+      passInterruptionOn(pid, groupOfItsOwn);
   }
   int status;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -59,6 +59,8 @@ class Started {
     if (pid_ == 0) {
       ::chdir(work_.str().c_str());
       ::setenv("TAMBLO_DRIVES", (work_.path() / "drives").c_str(), 1);
+      // A journal of its own, not the one in the home directory.
+      ::setenv("XDG_STATE_HOME", (work_.path() / "state").c_str(), 1);
       ::unsetenv("COMSPEC");
       ::signal(SIGINT, SIG_DFL);
       if (onTerminal) {

@@ -110,12 +110,12 @@ std::string parameterNames(const Section& section) {
 
 std::string sectionNames() {
   std::string names;
-  for (std::size_t i = 0; i < kSections.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < kSections.size(); ++i) {
     if (i > 0)
-      names += i + 1 == kSections.size() ? " and " : ", ";
+      names += ", ";
     names += kSections[i].name;
   }
-  return names;
+  return tr("{1} and {2}", {names, kSections.back().name});
 }
 
 bool switchOperationMode(State& state) {

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -89,6 +90,15 @@ std::string trCount(const char* one, const char* other, unsigned long long count
   const char* text = count == 1 ? one : other;
 #endif
   return substituted(text, {std::to_string(count)});
+}
+
+std::string englishErrorText(int error) {
+#ifdef __GLIBC__
+  // strerror() speaks the language of LC_MESSAGES once the catalogue is in use.
+  if (const char* text = strerrordesc_np(error))
+    return text;
+#endif
+  return std::strerror(error);
 }
 
 }  // namespace tamblo

@@ -29,4 +29,8 @@ std::string tr(const char* english, std::initializer_list<std::string_view> valu
 // The words for a count: `one` or `other` in English, each with {1} for `count`.
 std::string trCount(const char* one, const char* other, unsigned long long count);
 
+// The system's words for errno `error` in English, whatever the language: for the lines
+// that stay as they are.
+std::string englishErrorText(int error);
+
 }  // namespace tamblo

@@ -18,6 +18,7 @@
 #include "descriptor.h"
 #include "file_system.h"
 #include "interruption.h"
+#include "messages.h"
 
 extern char** environ;
 
@@ -169,7 +170,7 @@ bool runLine(const std::string& line, std::string* err) {
   }
   if (ran)
     return true;
-  *err = std::string(std::strerror(ran.error)) + ".";
+  *err = englishErrorText(ran.error) + ".";
   return false;
 }
 

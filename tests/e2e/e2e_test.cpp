@@ -209,8 +209,12 @@ void runCase(const fs::path& dir, const std::string& script) {
     args = lines(readFile(dir / "args"));
   // Each run keeps its journal apart from the tree it is checked on, and from the user's.
   const TempDir state;
+  // The interpreter's own words are compared in English unless a case's env asks for
+  // another language.
   Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()},
-                             {"XDG_STATE_HOME", state.str()}};
+                             {"XDG_STATE_HOME", state.str()},
+                             {"LANGUAGE", ""},
+                             {"LC_MESSAGES", "C"}};
   if (!kKeepComspec)
     environment.emplace_back("COMSPEC", "");
   if (fs::exists(hostFile(dir, "env"))) {

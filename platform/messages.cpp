@@ -13,9 +13,9 @@ namespace tamblo {
 
 namespace {
 
+#ifdef TAMBLO_GETTEXT
 constexpr const char* kDomain = "tamblo";
 
-#ifdef TAMBLO_GETTEXT
 std::filesystem::path programFile(const char* programPath) {
   // argv[0] may be a bare name found on PATH; the kernel knows the file itself.
   std::error_code error;

@@ -25,12 +25,23 @@ std::filesystem::path programFile(const char* programPath) {
   return error ? std::filesystem::path() : self;
 }
 
+// Whether `directory` holds a catalogue of ours, in any language.
+bool holdsCatalogue(const std::filesystem::path& directory) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+       it.increment(error)) {
+    if (std::filesystem::is_regular_file(it->path() / "LC_MESSAGES" / "tamblo.mo", error))
+      return true;
+  }
+  return false;
+}
+
 std::string catalogueDirectory(const char* programPath) {
   const std::filesystem::path self = programFile(programPath);
   if (!self.empty()) {
+    // A prefix of its own (~/.local, the build tree) may have a share/locale of others'.
     const std::filesystem::path beside = self.parent_path().parent_path() / "share" / "locale";
-    std::error_code error;
-    if (std::filesystem::is_directory(beside, error))
+    if (beside != TAMBLO_LOCALE_DIR && holdsCatalogue(beside))
       return beside.string();
   }
   return TAMBLO_LOCALE_DIR;

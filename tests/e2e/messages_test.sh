@@ -65,9 +65,11 @@ grep -qx 'tamblo: drive Q: is not mapped; map it with: ln -s DIRECTORY .*/drives
 grep -qx 'tamblo: 驱动器 Q: 没有映射；这样映射它：ln -s 目录 .*/drives/q' chinese.err ||
   fail "Chinese hint: $(cat chinese.err)"
 
-# A copy of the program with no catalogue beside it, nor in the system's directory,
-# speaks English; given one beside it, Chinese.
-mkdir -p alone/bin
+# A copy of the program with no catalogue of ours beside it (a locale directory of
+# others' only), nor in the system's directory, speaks English; given one beside it,
+# Chinese.
+mkdir -p alone/bin alone/share/locale/fr/LC_MESSAGES
+: > alone/share/locale/fr/LC_MESSAGES/other.mo
 cp "$tamblo" alone/bin/tamblo
 chinese alone/bin/tamblo --frobnicate 2>&1 | grep -qx "tamblo: unknown option '--frobnicate' (see tamblo --help)" ||
   [ -f /usr/share/locale/zh_CN/LC_MESSAGES/tamblo.mo ] || fail "without a catalogue"

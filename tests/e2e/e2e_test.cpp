@@ -14,9 +14,9 @@
 // program (no msgfmt, Windows), the interpreter speaks English and the case is skipped. The
 // run happens in a fresh work directory holding `before/` and the script, with
 // TAMBLO_DRIVES=<work>/drives (on Windows, with the `drives/` trees on test drives:
-// host_drives.h) and its journal in a directory of its own (XDG_STATE_HOME). The tree after the run must be
-// before/ + after/ + the script, nothing more; the interpreter's scratch directory drives/c/temp is
-// ignored unless after/ has files there; its lock file always is.
+// host_drives.h) and its journal in a directory of its own (XDG_STATE_HOME). The tree after the run
+// must be before/ + after/ + the script, nothing more; the interpreter's scratch directory
+// drives/c/temp is ignored unless after/ has files there; its lock file always is.
 //
 // Cases that start from the same files share them: instead of `before/`, a file `fixture`
 // names a directory under tests/fixtures that stands for it. Cases that differ in one

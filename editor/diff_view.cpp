@@ -7,13 +7,15 @@
 namespace {
 
 // The last line of a preview ("N files would change, M would be created, K commands
-// not run."), of an undo's diff ("N files would be restored, M removed, K left as they
-// are.") and of an undo ("Undone: N files restored, M removed.").
+// not run.", or in the Chinese of po/zh_CN.po, which the editor asks for), of an undo's
+// diff ("N files would be restored, M removed, K left as they are.") and of an undo
+// ("Undone: N files restored, M removed.").
 bool isSummary(const QString& line) {
-  static const QRegularExpression summary(
-      QStringLiteral("^(?:\\d+ files? would change, \\d+ would be created, \\d+ commands? not run"
-                     "|\\d+ files? would be restored, \\d+ removed, \\d+ left as (?:it is|they are)"
-                     "|Undone(?: in part)?: \\d+ files? restored, \\d+ removed(?:, .*)?)\\.$"));
+  static const QRegularExpression summary(QString::fromUtf8(
+      "^(?:\\d+ files? would change, \\d+ would be created, \\d+ commands? not run\\."
+      "|\\d+ files? would be restored, \\d+ removed, \\d+ left as (?:it is|they are)\\."
+      "|Undone(?: in part)?: \\d+ files? restored, \\d+ removed(?:, .*)?\\."
+      "|\\d+ 个文件将被修改，\\d+ 个将被创建，\\d+ 条命令不运行。)$"));
   return summary.match(line).hasMatch();
 }
 

@@ -45,10 +45,25 @@ QList<ScriptProblem> parseCheckReport(const QString& output, const QString& scri
 }
 
 QString decodeReport(const QByteArray& output) {
-  // The interpreter quotes the script's own bytes, in the script's encoding.
-  if (const std::optional<DecodedScript> decoded = decodeScript(output))
-    return decoded->text;
-  return QString::fromUtf8(output);
+  // The interpreter quotes the script's own bytes, in the script's encoding, and says its
+  // own words in UTF-8: each line is read in the encoding it holds.
+  QStringList lines;
+  for (QByteArray line : output.split('\n')) {
+    if (line.endsWith('\r'))
+      line.chop(1);
+    const std::optional<DecodedScript> decoded = decodeScript(line);
+    lines.append(decoded ? decoded->text : QString::fromUtf8(line));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QProcessEnvironment inEditorsLanguage(QProcessEnvironment environment) {
+  // gettext heeds LANGUAGE under any locale but C and POSIX; C.UTF-8 is in every glibc,
+  // and LC_ALL would stand over it. The interpreter takes nothing else from the locale.
+  environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
+  environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C.UTF-8"));
+  environment.remove(QStringLiteral("LC_ALL"));
+  return environment;
 }
 
 int errorCount(const QList<ScriptProblem>& problems) {
@@ -84,6 +99,7 @@ InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.setWorkingDirectory(QDir::currentPath());
   process_.setStandardInputFile(QProcess::nullDevice());
+  process_.setProcessEnvironment(inEditorsLanguage(QProcessEnvironment::systemEnvironment()));
   connect(&process_, &QProcess::readyRead, this, &InterpreterJob::onOutput);
   connect(&process_, &QProcess::finished, this, &InterpreterJob::onFinished);
   connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

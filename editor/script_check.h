@@ -26,6 +26,10 @@ QList<ScriptProblem> parseCheckReport(const QString& output, const QString& scri
 // The text of what the interpreter printed, its line ends made '\n'.
 QString decodeReport(const QByteArray& output);
 
+// `environment` for an interpreter that speaks the editor's language, Simplified
+// Chinese, where its catalogue is found; the console lines it prints stay English.
+QProcessEnvironment inEditorsLanguage(QProcessEnvironment environment);
+
 // The number of errors among `problems`.
 int errorCount(const QList<ScriptProblem>& problems);
 

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "driver.h"
 #include "interruption.h"
+#include "messages.h"
 #include "operations.h"
 #include "read_line.h"
 #include "sections.h"
@@ -83,7 +84,7 @@ class Checker {
       endSection();
     if (state_.scriptStream.failed())
       problems_.push_back(
-          {state_.scriptLineNumber + 1, Severity::error, "the script could not be read on"});
+          {state_.scriptLineNumber + 1, Severity::error, tr("the script could not be read on")});
     if (state_.scriptStream.lineTooLong())
       problems_.push_back({state_.scriptLineNumber + 1, Severity::error, lineTooLongProblem()});
     return !interrupted();
@@ -123,8 +124,9 @@ class Checker {
       ++at;
       if (sectionNamed(*parameter)) {
         problems_.push_back({at, Severity::warning,
-                             "this parameter line of " + std::string(known->name) +
-                                 " reads like a section line: is a line missing above it?"});
+                             tr("this parameter line of {1} reads like a section line: is a "
+                                "line missing above it?",
+                                {known->name})});
       }
     }
     for (LineWarning& warning : parameterWarnings(state_, line))
@@ -135,15 +137,15 @@ class Checker {
   void endSection() {
     if (!usable_ || tally_.files == 0 || tally_.replacements > 0)
       return;
-    warn(sectionLine_ + 1,
-         "the find text " + quoted(state_.findText) + " is found in none of the section's files");
+    warn(sectionLine_ + 1, tr("the find text {1} is found in none of the section's files",
+                              {quoted(state_.findText)}));
   }
 
   void entry(std::size_t line) {
     if (!usable_) {
       // Under an unknown section the entries mean nothing; before any, they are a mistake.
       if (sectionLine_ == 0 && !blank(state_.scriptLine)) {
-        problems_.push_back({line, Severity::error, "an entry line before any section line"});
+        problems_.push_back({line, Severity::error, tr("an entry line before any section line")});
         sectionLine_ = line;  // said once
       }
       return;
@@ -159,11 +161,11 @@ class Checker {
     const std::size_t at = state_.failureLine ? state_.failureLine : line;
     if (!done && state_.failure == kEmptyFindText) {
       if (!tally_.emptyFindTextSeen)
-        problems_.push_back({sectionLine_ + 1, Severity::error, "the find text is empty"});
+        problems_.push_back({sectionLine_ + 1, Severity::error, tr("the find text is empty")});
       tally_.emptyFindTextSeen = true;
     } else if (!done) {
       problems_.push_back(
-          {at, Severity::error, state_.failure.empty() ? "the entry fails" : state_.failure});
+          {at, Severity::error, state_.failure.empty() ? tr("the entry fails") : state_.failure});
     }
     for (std::string& warning : state_.warnings)
       problems_.push_back({at, Severity::warning, std::move(warning)});
@@ -177,21 +179,22 @@ class Checker {
     if (conversionNoted_ || path.empty())
       return;
     problems_.push_back(
-        {line, Severity::note, shown(path) + " was found as its GB18030 name converted to UTF-8"});
+        {line, Severity::note,
+         tr("{1} was found as its GB18030 name converted to UTF-8", {shown(path)})});
     conversionNoted_ = true;
   }
 
   void command(std::size_t line) {
     if (!commandsSeen_) {
       problems_.push_back({line, Severity::warning,
-                           "command lines are not run by the check: what they change is not "
-                           "known to it"});
+                           tr("command lines are not run by the check: what they change is "
+                              "not known to it")});
       commandsSeen_ = true;
     }
     if (state_.allOrNothing) {
       problems_.push_back({line, Severity::warning,
-                           "what this command line changes cannot be taken back: a run that "
-                           "fails after it keeps it"});
+                           tr("what this command line changes cannot be taken back: a run "
+                              "that fails after it keeps it")});
     }
     warn(line, commandWarning(state_.scriptLine));
   }
@@ -209,9 +212,9 @@ class Checker {
     tally_.replacements += found.replacements;
     if (found.lfSource.empty() || tally_.lineEndsTold)
       return;
-    warn(line, shown(found.lfSource) +
-                   " has LF line ends, which the run writes as CR LF: to keep them, run with "
-                   "--keep-line-ends");
+    warn(line, tr("{1} has LF line ends, which the run writes as CR LF: to keep them, run "
+                  "with --keep-line-ends",
+                  {shown(found.lfSource)}));
     tally_.lineEndsTold = true;
   }
 

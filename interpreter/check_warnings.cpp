@@ -5,6 +5,7 @@
 #include "command_word.h"
 #include "directory.h"
 #include "host_path.h"
+#include "messages.h"
 #include "program_search.h"
 #include "sections.h"
 #include "shown.h"
@@ -17,30 +18,31 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// Where a text has blanks or tabs that are easily typed by mistake; empty where it has
-// none, or is made of them alone, which is meant.
-std::string blankEnds(std::string_view text) {
+// The words for a text (its {1}) that has blanks or tabs that are easily typed by mistake;
+// null where it has none, or is made of them alone, which is meant.
+const char* blankEnds(std::string_view text) {
   if (text.find_first_not_of(" \t") == std::string_view::npos)
-    return {};
+    return nullptr;
   const bool begins = isBlank(text.front());
   const bool ends = isBlank(text.back());
-  const auto which = [](char c) {
-    return c == '\t' ? std::string("a tab") : std::string("a blank");
-  };
   if (begins && ends)
-    return "begins and ends with blanks or tabs: they are part of the text";
-  if (begins)
-    return "begins with " + which(text.front()) + ": it is part of the text";
-  if (ends)
-    return "ends with " + which(text.back()) + ": it is part of the text";
-  return {};
+    return toTranslate("{1} begins and ends with blanks or tabs: they are part of the text");
+  if (begins) {
+    return text.front() == '\t' ? toTranslate("{1} begins with a tab: it is part of the text")
+                                : toTranslate("{1} begins with a blank: it is part of the text");
+  }
+  if (ends) {
+    return text.back() == '\t' ? toTranslate("{1} ends with a tab: it is part of the text")
+                               : toTranslate("{1} ends with a blank: it is part of the text");
+  }
+  return nullptr;
 }
 
-void warnOfBlankEnds(std::vector<LineWarning>& out, std::size_t line, std::string_view what,
+// `what`: the words naming the text, with {1} for the text itself.
+void warnOfBlankEnds(std::vector<LineWarning>& out, std::size_t line, const char* what,
                      std::string_view text) {
-  const std::string where = blankEnds(text);
-  if (!where.empty())
-    out.push_back({line, std::string(what) + ' ' + quoted(text) + ' ' + where});
+  if (const char* where = blankEnds(text))
+    out.push_back({line, tr(where, {tr(what, {quoted(text)})})});
 }
 
 // A last name with an extension of a few letters or digits, at least one a letter:
@@ -69,9 +71,9 @@ void warnOfTarget(FileSystem& files, std::vector<LineWarning>& out, std::size_t 
   const std::string host = hostPath(files, target);
   if (isDirectory(files, host) || isFile(files, host))
     return;
-  out.push_back({line, "the target directory " + shown(target) +
-                           " does not exist and is named like a file: is a parameter line "
-                           "missing?"});
+  out.push_back({line, tr("the target directory {1} does not exist and is named like a file: "
+                          "is a parameter line missing?",
+                          {shown(target)})});
 }
 
 void warnOfSource(std::vector<LineWarning>& out, std::size_t line, const std::string& source) {
@@ -84,9 +86,9 @@ void warnOfSource(std::vector<LineWarning>& out, std::size_t line, const std::st
 void warnOfParameter(FileSystem& files, std::vector<LineWarning>& out, std::size_t line,
                      std::string State::*buffer, const std::string& text) {
   if (buffer == &State::findText)
-    warnOfBlankEnds(out, line, "the find text", text);
+    warnOfBlankEnds(out, line, toTranslate("the find text {1}"), text);
   else if (buffer == &State::replaceText)
-    warnOfBlankEnds(out, line, "the replacement", text);
+    warnOfBlankEnds(out, line, toTranslate("the replacement {1}"), text);
   else if (buffer == &State::sourcePath)
     warnOfSource(out, line, text);
   else if (buffer == &State::targetPath)
@@ -106,7 +108,7 @@ std::vector<LineWarning> parameterWarnings(const State& state, std::size_t secti
 std::string unmappedSourceWarning(std::string_view source) {
   if (!onMissingDrive(source))
     return {};
-  return "the source " + shown(source) + " cannot be read: " + driveNotMapped(source);
+  return tr("the source {1} cannot be read: {2}", {shown(source), driveNotMapped(source)});
 }
 
 std::string commandWarning(std::string_view line) {
@@ -117,12 +119,12 @@ std::string commandWarning(std::string_view line) {
   const std::optional<std::string> word = commandWord(line);
   if (!word || isShellBuiltin(*word) || findsProgram(*word))
     return {};
-  const std::string command = "the command " + quoted(*word);
+  const std::string command = quoted(*word);
   if (word->find('/') != std::string::npos)
-    return command + " is not a file that can be run";
+    return tr("the command {1} is not a file that can be run", {command});
   if (isWindowsCommand(*word))
-    return command + " is a Windows command, which /bin/sh does not have";
-  return command + " is found neither on PATH nor among the shell's builtins";
+    return tr("the command {1} is a Windows command, which /bin/sh does not have", {command});
+  return tr("the command {1} is found neither on PATH nor among the shell's builtins", {command});
 }
 
 }  // namespace tamblo

@@ -21,6 +21,7 @@
 #include "interruption.h"
 #include "journal.h"
 #include "leftovers.h"
+#include "messages.h"
 #include "operations.h"
 #include "options.h"
 #include "read_ahead.h"
@@ -59,7 +60,7 @@ void writeBanner() {
 }
 
 void sayWaiting() {
-  std::cerr << "tamblo: waiting for another run using " << kScratchRoot << '\n';
+  std::cerr << "tamblo: " << tr("waiting for another run using {1}", {kScratchRoot}) << '\n';
 }
 
 // The scratch files have fixed names: a real run that is about to use them waits until no
@@ -115,8 +116,9 @@ void sweepLeftovers(State& state) {
   const std::string host = state.hostPaths.find(directory);
   for (const std::string& name : hiddenCopiesOfGoneRuns(state.files, host)) {
     if (state.kind == RunKind::check) {
-      state.warnings.push_back("the hidden copy " + shown(name) + " in " + shown(directory) +
-                               " was left by a run that was killed: a run removes it");
+      state.warnings.push_back(
+          tr("the hidden copy {1} in {2} was left by a run that was killed: a run removes it",
+             {shown(name), shown(directory)}));
     } else {
       std::string path = host;
       path += '/';
@@ -137,9 +139,9 @@ void tellOutsideLinks(State& state) {
   for (const OutsideLink& link : links) {
     if (link.hostPath.starts_with(scratch))
       continue;
-    const std::string text = shown(scriptName(link.hostPath)) + " links to " +
-                             shown(link.resolved) + ", outside drive " +
-                             static_cast<char>(link.drive & ~0x20) + ":";
+    const std::string text = tr("{1} links to {2}, outside drive {3}:",
+                                {shown(scriptName(link.hostPath)), shown(link.resolved),
+                                 std::string(1, static_cast<char>(link.drive & ~0x20))});
     if (state.kind == RunKind::check) {
       state.warnings.push_back(text);
     } else {
@@ -322,9 +324,9 @@ void tellEntry(const State& state, const std::string& scriptPath, std::size_t li
                std::size_t sectionLine, bool done) {
   const std::size_t at = state.failureLine ? state.failureLine : line;
   if (!done && state.failure == kEmptyFindText)
-    tellAt(scriptPath, sectionLine + 1, "error", "the find text is empty");
+    tellAt(scriptPath, sectionLine + 1, "error", tr("the find text is empty"));
   else if (!done)
-    tellAt(scriptPath, at, "error", state.failure.empty() ? "the entry fails" : state.failure);
+    tellAt(scriptPath, at, "error", state.failure.empty() ? tr("the entry fails") : state.failure);
   for (const std::string& warning : state.warnings)
     tellAt(scriptPath, at, "warning", warning);
 }
@@ -460,7 +462,7 @@ int runScript(State& state, const std::string& scriptPath, ReadAhead& ahead) {
   // A script that could not be read to its end did not run completely.
   if (state.scriptStream.failed()) {
     std::cout << "read " << shown(scriptPath) << " failed.\n";
-    tellAt(scriptPath, state.scriptLineNumber + 1, "error", "the script could not be read on");
+    tellAt(scriptPath, state.scriptLineNumber + 1, "error", tr("the script could not be read on"));
     return finish(state, kExitFailure);
   }
   return finish(state, kExitComplete);
@@ -469,9 +471,8 @@ int runScript(State& state, const std::string& scriptPath, ReadAhead& ahead) {
 }  // namespace
 
 std::string lineTooLongProblem() {
-  return "the line is longer than " +
-         std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024)) +
-         " MiB: the script is read no further";
+  return tr("the line is longer than {1} MiB: the script is read no further",
+            {std::to_string(kLongestScriptLine / (std::size_t{1024} * 1024))});
 }
 
 namespace {

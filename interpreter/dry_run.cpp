@@ -12,6 +12,7 @@
 #include "file_diff.h"
 #include "host_path.h"
 #include "interruption.h"
+#include "messages.h"
 #include "operations.h"
 
 namespace tamblo {
@@ -206,14 +207,14 @@ bool showChanges(Staging& staging, const State& state, bool colour) {
     if (!err.empty()) {
       out.spill(out.text);
       std::fflush(stdout);
-      std::cerr << "tamblo: diff of " << file.name << ": " << err << '\n';
+      std::cerr << "tamblo: " << tr("diff of {1}: {2}", {file.name, err}) << '\n';
       whole = false;
     }
   }
-  out.text += std::to_string(changed) + (changed == 1 ? " file" : " files") + " would change, " +
-              std::to_string(created) + " would be created, " +
-              std::to_string(state.commandsNotRun) +
-              (state.commandsNotRun == 1 ? " command" : " commands") + " not run.\n";
+  out.text += tr("{1} would change, {2} would be created, {3} not run.",
+                 {trCount("{1} file", "{1} files", changed), std::to_string(created),
+                  trCount("{1} command", "{1} commands", state.commandsNotRun)}) +
+              '\n';
   out.spill(out.text);
   std::fflush(stdout);
   return whole;

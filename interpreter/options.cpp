@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "messages.h"
+
 namespace tamblo {
 
 namespace {
@@ -43,7 +45,7 @@ bool readJobs(int argc, char** argv, int& at, Options& options, std::string* err
   std::string_view value;
   if (arg == "-j" || arg == "--jobs") {
     if (at + 1 >= argc) {
-      *err = "tamblo: " + std::string(arg) + " needs a number of workers (see tamblo --help)";
+      *err = "tamblo: " + tr("{1} needs a number of workers (see tamblo --help)", {arg});
       return false;
     }
     value = argv[++at];
@@ -52,7 +54,7 @@ bool readJobs(int argc, char** argv, int& at, Options& options, std::string* err
   }
   options.jobs = std::min(countIn(value), kMostJobs);
   if (options.jobs == 0) {
-    *err = "tamblo: the number of workers must be 1 or more, not '" + std::string(value) + "'";
+    *err = "tamblo: " + tr("the number of workers must be 1 or more, not '{1}'", {value});
     return false;
   }
   return true;
@@ -72,7 +74,7 @@ bool readColour(std::string_view arg, Options& options, std::string* err) {
   } else if (value == "never") {
     options.colour = ColourChoice::never;
   } else {
-    *err = "tamblo: --color takes auto, always or never, not '" + std::string(value) + "'";
+    *err = "tamblo: " + tr("--color takes auto, always or never, not '{1}'", {value});
     return false;
   }
   return true;
@@ -81,7 +83,7 @@ bool readColour(std::string_view arg, Options& options, std::string* err) {
 // The arguments of --entries: the directory, then the name patterns.
 bool readEntries(int argc, char** argv, int at, Options& options, std::string* err) {
   if (at >= argc) {
-    *err = "tamblo: --entries needs a directory (see tamblo --help)";
+    *err = std::string("tamblo: ") + tr("--entries needs a directory (see tamblo --help)");
     return false;
   }
   options.entriesDirectory = argv[at];
@@ -132,8 +134,7 @@ bool jobsSetting(const char* jobs, Options& options, std::string* err) {
     return true;
   options.jobs = std::min(countIn(jobs), kMostJobs);
   if (options.jobs == 0) {
-    *err = "tamblo: TAMBLO_JOBS must be a number of workers, 1 or more, not '" + std::string(jobs) +
-           "'";
+    *err = "tamblo: " + tr("TAMBLO_JOBS must be a number of workers, 1 or more, not '{1}'", {jobs});
     return false;
   }
   return true;
@@ -161,8 +162,8 @@ std::string optionsAfterScript(int argc, char** argv, int first) {
   std::string leading;
   for (int at = 1; at < first; ++at)
     leading += ' ' + forShell(argv[at]);
-  return "tamblo: options go before the script: tamblo" + leading + options + ' ' +
-         forShell(argv[first]) + rest;
+  return "tamblo: " + tr("options go before the script: {1}",
+                         {"tamblo" + leading + options + ' ' + forShell(argv[first]) + rest});
 }
 
 bool keepLineEndsAsked(const char* lineEnds) {
@@ -189,8 +190,8 @@ bool journalSettings(const char* journal, const char* allOrNothing, const char* 
   const std::string_view text = keepRuns;
   const std::size_t count = countIn(text);
   if (count == 0) {
-    *err = "tamblo: TAMBLO_KEEP_RUNS must be a number of runs, 1 or more, not '" +
-           std::string(text) + "'";
+    *err =
+        "tamblo: " + tr("TAMBLO_KEEP_RUNS must be a number of runs, 1 or more, not '{1}'", {text});
     return false;
   }
   options.keepRuns = count;
@@ -200,18 +201,19 @@ bool journalSettings(const char* journal, const char* allOrNothing, const char* 
 bool optionsAgree(const Options& options, std::string* err) {
   if ((options.action == Action::undo || options.action == Action::runs) &&
       options.kind == RunKind::check) {
-    *err = "tamblo: --check does not go with --undo or --runs (see tamblo --help)";
+    *err = std::string("tamblo: ") +
+           tr("--check does not go with --undo or --runs (see tamblo --help)");
   } else if (options.action == Action::runs && options.kind == RunKind::diff) {
-    *err = "tamblo: --diff does not go with --runs (see tamblo --help)";
+    *err = std::string("tamblo: ") + tr("--diff does not go with --runs (see tamblo --help)");
   } else if (options.action == Action::entries && options.kind != RunKind::run) {
-    *err = "tamblo: --entries does not go with --check or --diff (see tamblo --help)";
+    *err = std::string("tamblo: ") +
+           tr("--entries does not go with --check or --diff (see tamblo --help)");
   } else if (options.force && options.action != Action::undo) {
-    *err = "tamblo: --force goes with --undo only (see tamblo --help)";
+    *err = std::string("tamblo: ") + tr("--force goes with --undo only (see tamblo --help)");
   } else if (options.allOrNothing && !options.journal && options.action == Action::script &&
              options.kind == RunKind::run) {
-    *err =
-        "tamblo: --all-or-nothing needs the journal, which --no-journal or "
-        "TAMBLO_JOURNAL=off turns off";
+    *err = std::string("tamblo: ") + tr("--all-or-nothing needs the journal, which --no-journal or "
+                                        "TAMBLO_JOURNAL=off turns off");
   } else {
     return true;
   }
@@ -245,7 +247,7 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
       if (!readColour(arg, options, err))
         return false;
     } else {
-      *err = "tamblo: unknown option '" + std::string(arg) + "' (see tamblo --help)";
+      *err = "tamblo: " + tr("unknown option '{1}' (see tamblo --help)", {arg});
       return false;
     }
   }
@@ -261,14 +263,14 @@ bool parseOptions(int argc, char** argv, const char* lineEnds, Options& options,
     return true;
   }
   if (options.action == Action::runs) {
-    *err = "tamblo: --runs takes no script (see tamblo --help)";
+    *err = std::string("tamblo: ") + tr("--runs takes no script (see tamblo --help)");
     return false;
   }
   if (argc - at > 1 && !(*err = optionsAfterScript(argc, argv, at)).empty())
     return false;
   if (argc - at != 1) {
-    *err = argc - at == 0 ? "tamblo: no script given (see tamblo --help)"
-                          : "tamblo: one script only (see tamblo --help)";
+    *err = std::string("tamblo: ") + (argc - at == 0 ? tr("no script given (see tamblo --help)")
+                                                     : tr("one script only (see tamblo --help)"));
     return false;
   }
   options.script = argv[at];

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "messages.h"
 #include "operations.h"
 #include "read_line.h"
 #include "shown.h"
@@ -11,15 +12,15 @@ namespace tamblo {
 namespace {
 
 constexpr std::array<Parameter, 4> kReplacementParameters = {{
-    {"find text", &State::findText},
-    {"replacement", &State::replaceText},
-    {"source directory", &State::sourcePath},
-    {"target directory", &State::targetPath},
+    {toTranslate("find text"), &State::findText},
+    {toTranslate("replacement"), &State::replaceText},
+    {toTranslate("source directory"), &State::sourcePath},
+    {toTranslate("target directory"), &State::targetPath},
 }};
 
 constexpr std::array<Parameter, 2> kCopyParameters = {{
-    {"source directory", &State::sourcePath},
-    {"target directory", &State::targetPath},
+    {toTranslate("source directory"), &State::sourcePath},
+    {toTranslate("target directory"), &State::targetPath},
 }};
 
 constexpr std::array<Section, 5> kSections = {{
@@ -29,33 +30,36 @@ constexpr std::array<Section, 5> kSections = {{
      .ignoreCase = false,
      .operation = txt_content_replace,
      .failure = "\ntxt_content_replace error.\n",
-     .entries = "each entry: a file, copied from the source to the target directory with "
-                "every occurrence of the find text replaced"},
+     .entries =
+         toTranslate("each entry: a file, copied from the source to the target directory with "
+                     "every occurrence of the find text replaced")},
     {.name = "[txt_content_replace_no_case]",
      .mode = OperationMode::txt_content_replace_no_case,
      .parameters = kReplacementParameters,
      .ignoreCase = true,
      .operation = txt_content_replace,
      .failure = "\ntxt_content_replace_no_case error. \n",
-     .entries = "the same, letters A-Z matched in either case"},
+     .entries = toTranslate("the same, letters A-Z matched in either case")},
     {.name = "[txt_content_replace_txt]",
      .mode = OperationMode::txt_content_replace_txt,
      .operation = txt_content_replace_txt,
      .failure = "txt_content_replace_txt error.\n",
-     .entries = "each entry six lines: begin marker, end marker, source file, target begin "
-                "marker, target end marker, target file: the marked block of lines moves "
-                "from the source into the target"},
+     .entries =
+         toTranslate("each entry six lines: begin marker, end marker, source file, target begin "
+                     "marker, target end marker, target file: the marked block of lines moves "
+                     "from the source into the target")},
     {.name = "[copy_file]",
      .mode = OperationMode::copy_file,
      .parameters = kCopyParameters,
      .operation = copy_file,
      .failure = "\ncopy_file error.\n",
-     .entries = "each entry: \"A > B\" or \"B < A\": files matching pattern A are copied "
-                "under names made from pattern B"},
+     .entries =
+         toTranslate("each entry: \"A > B\" or \"B < A\": files matching pattern A are copied "
+                     "under names made from pattern B")},
     {.name = "[system_command]",
      .mode = OperationMode::system_command,
      .operation = nullptr,  // the driver runs the command line
-     .entries = "each entry: a command line, run as it stands"},
+     .entries = toTranslate("each entry: a command line, run as it stands")},
 }};
 
 // The row of each mode, by the mode's value.
@@ -99,19 +103,19 @@ std::string parameterNames(const Section& section) {
   for (const Parameter& parameter : section.parameters) {
     if (!names.empty())
       names += ", ";
-    names += parameter.name;
+    names += tr(parameter.name.data());
   }
   return names;
 }
 
 std::string sectionNames() {
   std::string names;
-  for (std::size_t i = 0; i < kSections.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < kSections.size(); ++i) {
     if (i > 0)
-      names += i + 1 == kSections.size() ? " and " : ", ";
+      names += ", ";
     names += kSections[i].name;
   }
-  return names;
+  return tr("{1} and {2}", {names, kSections.back().name});
 }
 
 bool switchOperationMode(State& state) {
@@ -131,10 +135,11 @@ bool switchOperationMode(State& state) {
 std::string sectionLineProblem(const State& state, std::size_t line) {
   const Section* known = sectionNamed(state.scriptLine);
   if (!known)
-    return "unknown section " + quoted(state.scriptLine) + "; the sections are " + sectionNames();
-  return "the script ends inside the parameter lines of " + std::string(known->name) + ": " +
-         std::to_string(known->parameters.size()) + " needed, " +
-         std::to_string(state.scriptLineNumber - line) + " given";
+    return tr("unknown section {1}; the sections are {2}",
+              {quoted(state.scriptLine), sectionNames()});
+  return tr("the script ends inside the parameter lines of {1}: {2} needed, {3} given",
+            {known->name, std::to_string(known->parameters.size()),
+             std::to_string(state.scriptLineNumber - line)});
 }
 
 }  // namespace tamblo

@@ -39,7 +39,8 @@ const Section& sectionOf(OperationMode mode);
 // The section that `line` names (the whole line, exactly), or null.
 const Section* sectionNamed(std::string_view line);
 
-// The names of the section's parameter lines, "find text, replacement, ...".
+// The names of the section's parameter lines, "find text, replacement, ...", in the
+// user's language.
 std::string parameterNames(const Section& section);
 
 // Every section line, "[a], [b] and [c]".

@@ -25,6 +25,7 @@
 #include "host_path.h"
 #include "journal.h"
 #include "leftovers.h"
+#include "messages.h"
 #include "shown.h"
 
 namespace tamblo {
@@ -141,8 +142,11 @@ class TakingBack {
   void told(const std::string& path, const std::string& name, bool restore, Outcome outcome) {
     if (!outcome) {
       std::cout.flush();
-      std::cerr << "tamblo: " << (restore ? "restore " : "remove ") << name
-                << " failed: " << std::strerror(outcome.error) << '\n';
+      const char* cause = std::strerror(outcome.error);
+      std::cerr << "tamblo: "
+                << (restore ? tr("restore {1} failed: {2}", {name, cause})
+                            : tr("remove {1} failed: {2}", {name, cause}))
+                << '\n';
       ++done_.failed;
       return;
     }
@@ -201,7 +205,7 @@ class TakingBack {
     if (!err.empty() && err != kDiffStopped) {
       show_->spill(show_->text);
       std::fflush(stdout);
-      std::cerr << "tamblo: diff of " << name << ": " << err << '\n';
+      std::cerr << "tamblo: " << tr("diff of {1}: {2}", {name, err}) << '\n';
       ++done_.failed;
       return;
     }
@@ -224,7 +228,8 @@ class TakingBack {
       ++done_.left;
     } else if (!removed) {
       std::cout.flush();
-      std::cerr << "tamblo: remove " << name << " failed: " << std::strerror(removed.error) << '\n';
+      std::cerr << "tamblo: " << tr("remove {1} failed: {2}", {name, std::strerror(removed.error)})
+                << '\n';
       ++done_.failed;
     } else {
       ++done_.removed;
@@ -370,22 +375,25 @@ int undoLatestRun(const UndoRequest& request) {
       request.script.empty() ? std::string() : fullScriptPath(request.script);
   JournalRun latest;
   if (!latestRun(root, request.script, script, latest)) {
-    std::cerr << "tamblo: no run " << (script.empty() ? "" : "of " + shown(script) + ' ')
-              << "to undo in " << shown(root) << '\n';
+    std::cerr << "tamblo: "
+              << (script.empty() ? tr("no run to undo in {1}", {shown(root)})
+                                 : tr("no run of {1} to undo in {2}", {shown(script), shown(root)}))
+              << '\n';
     return kExitFailure;
   }
   const JournalRun* run = &latest;
-  const std::string which = (run->id == request.script ? "the run"
-                             : script.empty()          ? "the last run"
-                                                       : "the last run of " + shown(script)) +
-                            ", started " + startTime(run->started) + ",";
+  const std::string started = startTime(run->started);
+  const std::string which = run->id == request.script ? tr("the run, started {1},", {started})
+                            : script.empty()
+                                ? tr("the last run, started {1},", {started})
+                                : tr("the last run of {1}, started {2},", {shown(script), started});
   if (run->undone == "undone") {
-    std::cerr << "tamblo: " << which << " is undone already\n";
+    std::cerr << "tamblo: " << tr("{1} is undone already", {which}) << '\n';
     return kExitFailure;
   }
   RunLock lock;
   if (!lock.take(*run)) {
-    std::cerr << "tamblo: " << which << " is still going, or being undone\n";
+    std::cerr << "tamblo: " << tr("{1} is still going, or being undone", {which}) << '\n';
     return kExitFailure;
   }
   if (request.diff)
@@ -394,8 +402,10 @@ int undoLatestRun(const UndoRequest& request) {
   const bool whole = !done.left && !done.failed;
   // A run undone in part may be undone again, with --force for what was left.
   if (const Outcome marked = lock.append(undoneLine(whole ? "undone" : "partly undone")); !marked) {
-    std::cerr << "tamblo: mark " << shown(run->directory)
-              << " undone failed: " << std::strerror(marked.error) << '\n';
+    std::cerr << "tamblo: "
+              << tr("mark {1} undone failed: {2}",
+                    {shown(run->directory), std::strerror(marked.error)})
+              << '\n';
   }
   std::cout << (whole ? "Undone: " : "Undone in part: ") << takenBackCounts(done) << ".\n";
   return whole ? kExitComplete : kExitFailure;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "messages.h"
 #include "sections.h"
 
 namespace tamblo {
@@ -13,16 +14,16 @@ namespace {
 constexpr std::size_t kWidth = 76;
 constexpr std::string_view kIndent = "      ";
 
-constexpr std::string_view kHead = R"(Usage: tamblo [OPTION]... SCRIPT
+constexpr const char* kHead = toTranslate(R"(Usage: tamblo [OPTION]... SCRIPT
        tamblo --undo [--diff] [--force] [SCRIPT|RUN]
        tamblo --runs
        tamblo --entries DIR [PATTERN]...
 
 Carries out a script of sections, one after another; each section line is
 followed by its parameter lines, then by its entry lines:
-)";
+)");
 
-constexpr std::string_view kTail = R"(
+constexpr const char* kTail = toTranslate(R"(
 Options:
   --check            report every problem that can be known before anything
                      is written (SCRIPT:LINE: error|warning: TEXT), files
@@ -86,6 +87,10 @@ Environment:
                      (default /tmp), removed when they end
   COMSPEC            the command interpreter of [system_command] lines
                      ($COMSPEC /c LINE); unset, /bin/sh -c LINE
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+                     the language of this help, of the check's problems and
+                     of the messages on standard error (zh_CN: Simplified
+                     Chinese); the console lines stay in English
 
 Exit status:
   0      complete (--check: no error, warnings at most)
@@ -94,7 +99,7 @@ Exit status:
          as it is or not restored)
   2      a wrong command line
   128+N  stopped by signal N
-)";
+)");
 
 // `text` as lines of kWidth columns at most, each indented, broken at blanks.
 std::string wrapped(std::string_view text) {
@@ -120,13 +125,14 @@ std::string sectionsText() {
   std::string above;  // the parameter lines of the section above
   for (const Section& section : sections()) {
     const std::string parameters = parameterNames(section);
+    const std::string_view entries = tr(section.entries.data());
     text += "  " + std::string(section.name) + '\n';
     if (parameters.empty())
-      text += wrapped("no parameters; " + std::string(section.entries));
+      text += wrapped(tr("no parameters; {1}", {entries}));
     else if (parameters == above)
-      text += wrapped(section.entries);
+      text += wrapped(entries);
     else
-      text += wrapped("parameters: " + parameters) + wrapped(section.entries);
+      text += wrapped(tr("parameters: {1}", {parameters})) + wrapped(entries);
     above = parameters;
   }
   return text;
@@ -135,7 +141,7 @@ std::string sectionsText() {
 }  // namespace
 
 std::string usageText() {
-  return std::string(kHead) + sectionsText() + std::string(kTail);
+  return tr(kHead) + sectionsText() + tr(kTail);
 }
 
 std::string versionText() {

@@ -11,6 +11,7 @@
 #include "directory.h"
 #include "directory_cache.h"
 #include "gb18030.h"
+#include "messages.h"
 
 namespace tamblo {
 
@@ -294,8 +295,8 @@ bool onMissingDrive(std::string_view path) {
 
 std::string missingDriveHint(std::string_view path) {
   std::string letter(1, static_cast<char>(path[0] & ~0x20));
-  return "tamblo: drive " + letter + ": is not mapped; map it with: ln -s DIRECTORY " +
-         driveDirectory(path[0]);
+  return "tamblo: " + tr("drive {1}: is not mapped; map it with: ln -s DIRECTORY {2}",
+                         {letter, driveDirectory(path[0])});
 }
 
 std::string findEntry(FileSystem& files, const std::string& hostDirectory, std::string_view name) {

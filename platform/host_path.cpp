@@ -1,5 +1,7 @@
 #include "host_path.h"
 
+#include "messages.h"
+
 namespace tamblo {
 
 namespace {
@@ -36,7 +38,7 @@ bool isWindowsFileName(std::string_view name) {
 }
 
 std::string driveNotMapped(std::string_view path) {
-  return "drive " + std::string(path.substr(0, 2)) + " is not mapped";
+  return tr("drive {1} is not mapped", {path.substr(0, 2)});
 }
 
 bool isNetworkPath(std::string_view path) {

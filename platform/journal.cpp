@@ -14,6 +14,7 @@
 #include "durability.h"
 #include "journal_host.h"
 #include "leftovers.h"
+#include "messages.h"
 
 namespace tamblo {
 
@@ -87,7 +88,7 @@ void dropOldRuns(const std::string& root, const std::vector<std::string>& ids, s
 bool Journal::begin(const std::string& root, const std::string& script, std::size_t keep,
                     std::string* err) {
   if (root.empty()) {
-    *err = "no home directory to keep the journal in (set XDG_STATE_HOME, or use --no-journal)";
+    *err = tr("no home directory to keep the journal in (set XDG_STATE_HOME, or use --no-journal)");
     return false;
   }
   startPruning(root, keep);
@@ -129,8 +130,8 @@ bool Journal::open(const std::string& root, const std::string& script, std::stri
   if (outcome && !writeIndex(index.get(), header, 0))
     outcome = outcomeOf(-1);
   if (!outcome) {
-    *err = "cannot keep the journal in " + (made.empty() ? root : made) + ": " +
-           std::strerror(outcome.error) + " (--no-journal runs without one)";
+    *err = tr("cannot keep the journal in {1}: {2} (--no-journal runs without one)",
+              {made.empty() ? root : made, std::strerror(outcome.error)});
     index.reset();
     if (!made.empty())
       (void)removeTree(made.c_str());
@@ -179,7 +180,8 @@ Outcome Journal::append(const std::string& line) {
   }
   if (!writeIndex(index_.get(), line, written_) || (syncEach_ && !syncIndex(index_.get()))) {
     const int error = errno ? errno : EIO;
-    failure_ = "write " + inDirectory(directory_, kIndexName) + " failed: " + std::strerror(error);
+    failure_ =
+        tr("write {1} failed: {2}", {inDirectory(directory_, kIndexName), std::strerror(error)});
     return {error};
   }
   written_ += line.size();
@@ -219,8 +221,8 @@ Outcome Journal::placing(const std::string& target, int fd, bool replacing,
   record.number = ++kept_;
   const std::string kept = keptFile(directory_, record.number);
   if (const Outcome done = keepOldFile(record.path, kept, &record.copied, &record.old); !done) {
-    failure_ = "keep the old " + record.path + " in " + directory_ +
-               " failed: " + std::strerror(done.error);
+    failure_ = tr("keep the old {1} in {2} failed: {3}",
+                  {record.path, directory_, std::strerror(done.error)});
     return done;
   }
   const Outcome noted = note(record);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "descriptor.h"
+#include "messages.h"
 
 namespace tamblo::cmd {
 
@@ -32,7 +33,7 @@ std::string messageFor(int error) {
     case ENAMETOOLONG:
       return "The filename or extension is too long.";
     default:
-      return std::string(std::strerror(error)) + ".";
+      return englishErrorText(error) + ".";
   }
 }
 

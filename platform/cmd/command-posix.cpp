@@ -19,6 +19,7 @@
 #include "descriptor.h"
 #include "file_system.h"
 #include "interruption.h"
+#include "messages.h"
 
 extern char** environ;
 
@@ -183,7 +184,7 @@ bool runLine(const std::string& line, std::string* err) {
   }
   if (ran)
     return true;
-  *err = std::string(std::strerror(ran.error)) + ".";
+  *err = englishErrorText(ran.error) + ".";
   return false;
 }
 

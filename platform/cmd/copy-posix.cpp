@@ -492,16 +492,17 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
     auto ahead = std::make_unique<CopyAhead>();
     ahead->copy = &copy;
     ahead->error = findCopy(files, *ahead, index, converted);
+    // Read here only: from the hand-out on, the worker writes the copy's error.
+    const bool found = ahead->error.empty();
     CopyAhead* handed = ahead.get();
     ahead->done =
-        ahead->error.empty()
-            ? pool.add([&files, handed, durability] { prepareCopy(files, *handed, durability); })
-            : std::async(std::launch::deferred, [] {});
+        found ? pool.add([&files, handed, durability] { prepareCopy(files, *handed, durability); })
+              : std::async(std::launch::deferred, [] {});
     pending.push_back(std::move(ahead));
     if (pending.size() % workers == 0)
       pool.wake();
     while (!pending.empty() &&
-           (pending.size() >= window || !pending.back()->error.empty() ||
+           (pending.size() >= window || !found ||
             pending.front()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
       if (!putOldest())
         return false;

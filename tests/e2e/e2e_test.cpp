@@ -9,12 +9,14 @@
 // and `after/` may have a host-specific variant (`stdout.windows`, `after.windows/`) that replaces
 // the common one. An optional `stderr` is the exact standard error; without it the run's
 // standard error is passed on to ours. A file `skip-wine` holds the reason why the case cannot pass
-// under Wine, whose cmd.exe is not the real one; the case is skipped there. The run happens in a
-// fresh work directory holding `before/` and the script, with TAMBLO_DRIVES=<work>/drives (on
-// Windows, with the `drives/` trees on test drives: host_drives.h) and its journal in a directory
-// of its own (XDG_STATE_HOME). The tree after the run must be
-// before/ + after/ + the script, nothing more; the interpreter's scratch directory drives/c/temp is
-// ignored unless after/ has files there; its lock file always is.
+// under Wine, whose cmd.exe is not the real one; the case is skipped there. A file `language`
+// names the catalogue (zh_CN) that the case's words come from; built without it beside the
+// program (no msgfmt, Windows), the interpreter speaks English and the case is skipped. The
+// run happens in a fresh work directory holding `before/` and the script, with
+// TAMBLO_DRIVES=<work>/drives (on Windows, with the `drives/` trees on test drives:
+// host_drives.h) and its journal in a directory of its own (XDG_STATE_HOME). The tree after the run
+// must be before/ + after/ + the script, nothing more; the interpreter's scratch directory
+// drives/c/temp is ignored unless after/ has files there; its lock file always is.
 //
 // Cases that start from the same files share them: instead of `before/`, a file `fixture`
 // names a directory under tests/fixtures that stands for it. Cases that differ in one
@@ -209,8 +211,12 @@ void runCase(const fs::path& dir, const std::string& script) {
     args = lines(readFile(dir / "args"));
   // Each run keeps its journal apart from the tree it is checked on, and from the user's.
   const TempDir state;
+  // The interpreter's own words are compared in English unless a case's env asks for
+  // another language.
   Environment environment = {{"TAMBLO_DRIVES", (work.path() / "drives").string()},
-                             {"XDG_STATE_HOME", state.str()}};
+                             {"XDG_STATE_HOME", state.str()},
+                             {"LANGUAGE", ""},
+                             {"LC_MESSAGES", "C"}};
   if (!kKeepComspec)
     environment.emplace_back("COMSPEC", "");
   if (fs::exists(hostFile(dir, "env"))) {
@@ -287,6 +293,13 @@ TEST_P(Case, Runs) {
   const fs::path dir = kCases / GetParam();
   if (runningUnderWine() && fs::exists(dir / "skip-wine")) {
     GTEST_SKIP() << "under Wine: " << readFile(dir / "skip-wine");
+  }
+  if (fs::exists(dir / "language")) {
+    const std::string language = lines(readFile(dir / "language")).at(0);
+    const fs::path catalogue = kProgram.parent_path().parent_path() / "share" / "locale" /
+                               language / "LC_MESSAGES" / "tamblo.mo";
+    if (!fs::exists(catalogue))
+      GTEST_SKIP() << "the interpreter is built without its " << language << " catalogue";
   }
   if (std::string_view(kHost) == "windows") {
     if (std::string name = nameWindowsRefuses(dir); !name.empty())

@@ -52,7 +52,8 @@ grep -q '^+  <title>Acme Widgets 2026</title>' "$work/out" || fail "demo output:
 [ -f "$work/tree/examples/out/robots.txt" ] || fail "the demo copied nothing"
 
 setup_mode test
-for package in cmake libdtl-dev qt6-base-dev libchm-dev fp-utils googletest groff-base xterm; do
+for package in cmake libdtl-dev gettext qt6-base-dev libchm-dev fp-utils googletest groff-base \
+  xterm; do
   installed | tr ' ' '\n' | grep -qx "$package" || fail "test mode lacks $package: $(installed)"
 done
 grep -q '^cmake -S .* -DTAMBLO_BUILD_EDITOR=ON -DTAMBLO_BUILD_TESTS=ON' "$work/calls" ||
@@ -60,8 +61,8 @@ grep -q '^cmake -S .* -DTAMBLO_BUILD_EDITOR=ON -DTAMBLO_BUILD_TESTS=ON' "$work/c
 grep -q '^ctest ' "$work/calls" || fail "test mode ran no tests"
 
 setup_mode package
-for package in cmake libdtl-dev qt6-base-dev libchm-dev fp-utils dpkg-dev file lintian appstream \
-  desktop-file-utils man-db; do
+for package in cmake libdtl-dev gettext qt6-base-dev libchm-dev fp-utils dpkg-dev file lintian \
+  appstream desktop-file-utils man-db; do
   installed | tr ' ' '\n' | grep -qx "$package" || fail "package mode lacks $package: $(installed)"
 done
 installed | tr ' ' '\n' | grep -qx googletest && fail "package mode installs googletest"

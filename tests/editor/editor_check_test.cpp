@@ -31,6 +31,21 @@ const QByteArray kTwoErrors =
     "[system_command]\r\necho hi\r\n[no_such_section]\r\nx\r\n"
     "[txt_content_replace]\r\nsrc\r\nout\r\nfind\r\nrepl\r\nnothere.txt\r\n";
 
+// The interpreter's words where its catalogue is built: the editor asks for Chinese.
+#ifdef TAMBLO_CHINESE_CATALOGUE
+const QString kNothingChangedOneCreated =
+    QString::fromUtf8("0 个文件将被修改，1 个将被创建，0 条命令不运行。");
+const QString kUnknownSection = QString::fromUtf8("未知的节 \"[no_such_section]\"；可用的节有 ");
+const QString kCommandsNotRun = QString::fromUtf8("检查不运行命令行：它们改变什么，检查无从得知");
+#else
+const QString kNothingChangedOneCreated =
+    QStringLiteral("0 files would change, 1 would be created, 0 commands not run.");
+const QString kUnknownSection =
+    QStringLiteral("unknown section \"[no_such_section]\"; the sections are ");
+const QString kCommandsNotRun =
+    QStringLiteral("command lines are not run by the check: what they change is not known to it");
+#endif
+
 QStringList rows(const QTreeWidget* list) {
   QStringList shown;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -155,8 +170,7 @@ class EditorCheckTest : public QObject {
     QVERIFY2(text.contains("+++ b/out/a.txt") || text.contains("+++ b/out\\a.txt"),
              qPrintable(text));
     QVERIFY2(text.contains("\n+one\n+TWO\n+three"), qPrintable(text));
-    QCOMPARE(preview->summary()->text(),
-             QStringLiteral("0 files would change, 1 would be created, 0 commands not run."));
+    QCOMPARE(preview->summary()->text(), kNothingChangedOneCreated);
     QCOMPARE(preview->windowTitle(), QStringLiteral("预览 - site.tmb"));
     QVERIFY(!QFileInfo::exists(work_ + QStringLiteral("/out")));
     QVERIFY(QTest::qWaitForWindowActive(preview));
@@ -209,6 +223,28 @@ class EditorCheckTest : public QObject {
   }
 
   // A removed line that reads like a file header stays a removed line.
+  // The panel shows the interpreter's problem texts in the editor's language, and still
+  // reads their lines and kinds; the file the check could not open is still found.
+  void checkPanelSpeaksTheEditorsLanguage() {
+    open(kTwoErrors);
+    frame_->commandAction(ID_CHECK_SCRIPT)->trigger();
+    CheckPanel* panel = frame_->checkPanel();
+    QTRY_COMPARE(rows(panel->list()), (QStringList{"2|警告", "3|错误", "10|错误"}));
+    QCOMPARE(panel->list()->topLevelItem(0)->text(2), kCommandsNotRun);
+    const QString unknown = panel->list()->topLevelItem(1)->text(2);
+    QVERIFY2(unknown.startsWith(kUnknownSection), qPrintable(unknown));
+    QVERIFY2(panel->list()->topLevelItem(2)->text(2).startsWith("open "),
+             qPrintable(panel->list()->topLevelItem(2)->text(2)));
+  }
+
+  // A report in UTF-8 words that quotes a GB18030 script: each line reads as it is.
+  void reportLinesAreDecodedEach() {
+    const QByteArray gb18030Quote = "s.tmb:2: warning: the find text \"\xd6\xd0\" x\r\n";
+    const QByteArray chinese = "s.tmb:3: error: \xe6\x9f\xa5\r\n";
+    QCOMPARE(decodeReport(gb18030Quote + chinese),
+             QString::fromUtf8("s.tmb:2: warning: the find text \"中\" x\ns.tmb:3: error: 查\n"));
+  }
+
   void previewLinesAreToldApart() {
     const QStringList lines{
         "in\\a.txt to out\\a.txt successed!",
@@ -225,12 +261,13 @@ class EditorCheckTest : public QObject {
         "@@ -0,0 +1 @@",
         "+++ new",
         "1 file would change, 1 would be created, 0 commands not run.",
+        QString::fromUtf8("1 个文件将被修改，1 个将被创建，0 条命令不运行。"),
     };
     using L = DiffLine;
-    QCOMPARE(
-        classifyDiff(lines),
-        (QList<DiffLine>{L::Plain, L::Header, L::Header, L::Header, L::Hunk, L::Plain, L::Removed,
-                         L::Added, L::Plain, L::Header, L::Header, L::Hunk, L::Added, L::Summary}));
+    QCOMPARE(classifyDiff(lines),
+             (QList<DiffLine>{L::Plain, L::Header, L::Header, L::Header, L::Hunk, L::Plain,
+                              L::Removed, L::Added, L::Plain, L::Header, L::Header, L::Hunk,
+                              L::Added, L::Summary, L::Summary}));
   }
 
   // Only the report's own lines carry a line; anything else the interpreter says is

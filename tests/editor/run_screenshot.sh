@@ -9,18 +9,14 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cmake --build "$build" --target TambloGUI tamblo
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/run" "$work/site/old"
-chmod 700 "$work/run"
+. "$root/tests/editor/screenshot_home.sh"
+mkdir -p "$work/site/old"
 for page in index about; do
   printf 'version 1.0\r\n<p>%s</p>\r\n' "$page" > "$work/site/old/$page.htm"
 done
 printf '[system_command]\r\necho 正在更新网站的版本号\r\n[txt_content_replace]\r\nversion 1.0\r\nversion 1.1\r\nsite\\old\r\nsite\\new\r\nindex.htm\r\nabout.htm\r\ncontact.htm\r\n[system_command]\r\necho 完成\r\n' \
   > "$work/site.tmb"
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QT_QPA_PLATFORM=xcb
 cd "$work"
 xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   openbox >/dev/null 2>&1 &

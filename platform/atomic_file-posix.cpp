@@ -181,7 +181,7 @@ Outcome AtomicFile::replaceTarget() {
   const FileIdentity* known = nullptr;
   if (durability_) {
     const std::string_view directory = splitHostPath(target_).directory;
-    if (const Outcome placed = durability_->placing(fd, directory, &identity); !placed)
+    if (const Outcome placed = durability_->placing(fd, directory, &identity, dataSynced_); !placed)
       return placed;
     known = &identity;
   }

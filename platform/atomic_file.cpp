@@ -32,17 +32,25 @@ bool AtomicFile::openSharing(int file) {
 }
 
 bool AtomicFile::finishWriting(bool startWriteback) {
-  if (writer_.flushAndFree()) {
-#ifdef __linux__
-    if (startWriteback)
-      ::sync_file_range(writer_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-    (void)startWriteback;
-#endif
-    return true;
+  if (!writer_.flushAndFree()) {
+    error_ = writer_.error();
+    return false;
   }
-  error_ = writer_.error();
-  return false;
+  // With --fsync the data is written out here, on the thread that made it.
+  if (durability_) {
+    if (!durability_->syncAhead(writer_.descriptor())) {
+      error_ = errno;
+      return false;
+    }
+    dataSynced_ = true;
+  }
+#ifdef __linux__
+  if (startWriteback)
+    ::sync_file_range(writer_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)startWriteback;
+#endif
+  return true;
 }
 
 bool AtomicFile::replacedIdentity(std::uint64_t& device, std::uint64_t& inode) const {

@@ -45,7 +45,8 @@ class AtomicFile {
   // Writes out what is buffered and gives the buffers back, for content that is complete
   // and waits to be put in place; false, with the reason in error(), when a write failed.
   // `startWriteback`: its data set on its way to the disk meanwhile, where the host can,
-  // so that the run's closing sync has less to wait for; it costs processor time.
+  // so that the run's closing sync has less to wait for; it costs processor time. With
+  // --fsync the data is written to disk here, on the calling thread.
   bool finishWriting(bool startWriteback);
   // The identity (device and inode) of the existing file the target names, learnt by
   // open(); false for a new file, or where the host cannot tell.
@@ -83,6 +84,7 @@ class AtomicFile {
   Durability* durability_;
   bool exists_ = false;  // a target to replace, rather than a new file
   bool ahead_ = false;
+  bool dataSynced_ = false;  // by finishWriting(), as durability_ asks
   std::uint64_t existingDevice_ = 0, existingInode_ = 0;
   TextWriter writer_;
   int error_ = 0;

@@ -34,7 +34,12 @@ bool syncFileSystem(int fd) {
 
 }  // namespace
 
-Outcome Durability::placing(int fd, std::string_view directory, FileIdentity* identity) {
+bool Durability::syncAhead(int fd) const {
+  return !eachFile_ || syncData(fd);
+}
+
+Outcome Durability::placing(int fd, std::string_view directory, FileIdentity* identity,
+                            bool dataSynced) {
   struct stat st;
   if (::fstat(fd, &st) != 0)
     return outcomeOf(-1);
@@ -56,7 +61,7 @@ Outcome Durability::placing(int fd, std::string_view directory, FileIdentity* id
       return outcomeOf(-1);
     written_.push_back({device, std::move(path), std::move(handle)});
   }
-  return !eachFile_ || syncData(fd) ? Outcome{} : outcomeOf(-1);
+  return !eachFile_ || dataSynced || syncData(fd) ? Outcome{} : outcomeOf(-1);
 }
 
 bool Durability::syncWritten(std::string* err) {

@@ -7,7 +7,13 @@
 
 namespace tamblo {
 
-Outcome Durability::placing(int fd, std::string_view /*directory*/, FileIdentity* /*identity*/) {
+// Every file is flushed as it takes its place: nothing to do ahead.
+bool Durability::syncAhead(int /*fd*/) const {
+  return true;
+}
+
+Outcome Durability::placing(int fd, std::string_view /*directory*/, FileIdentity* /*identity*/,
+                            bool /*dataSynced*/) {
   // No call here syncs a whole volume without privilege: each file is flushed before it
   // is closed, and MoveFileEx writes its new name through.
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));

@@ -26,7 +26,13 @@ class Durability {
   // no way to sync a volume, every such file is flushed here. Why the data could not be
   // written, when it could not. `identity`, when not null, is given the file's where the
   // host learns it here (not on Windows), so that the journal need not look again.
-  Outcome placing(int fd, std::string_view directory, FileIdentity* identity);
+  // `dataSynced`: syncAhead() has written the data already.
+  Outcome placing(int fd, std::string_view directory, FileIdentity* identity,
+                  bool dataSynced = false);
+  // For a complete file (`fd`) that waits to be put in place, on any thread: writes its
+  // data to disk now where each file's is asked for, so that placing() need not wait.
+  // False, with errno set, when it could not be written.
+  bool syncAhead(int fd) const;
 
   // Writes every file system noted to disk, once each. False, with one line in `err`
   // naming the file system's directory and the cause, when one failed.

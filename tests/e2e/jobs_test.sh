@@ -105,6 +105,10 @@ for jobs in 2 8 32; do
   same one-copy many-copy
   [ ! -e many-copy/drives/d/copies2/f51.bak ] || fail "a copy after the failing one was made"
 done
+# Each file's data on disk before it takes its place, written by the workers.
+run one every.tmb TAMBLO_JOBS=1 TAMBLO_FSYNC=1
+run many every.tmb TAMBLO_JOBS=8 TAMBLO_FSYNC=1
+same one many
 # The option, and the environment's count, are the same path.
 run option every.tmb TAMBLO_JOBS=1
 mv option/out.txt option/out.env

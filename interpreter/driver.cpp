@@ -523,12 +523,11 @@ int outOfMemory(State& state, const std::string& scriptPath) {
 }
 
 // The script, opened, run as its kind asks; a dry run then shows what it would change.
-int runOpenedScript(State& state, Staging& staging, const std::string& scriptPath,
-                    std::size_t jobs) {
+int runOpenedScript(State& state, Staging& staging, const std::string& scriptPath) {
   try {
     if (state.kind == RunKind::check)
       return checkScript(state, scriptPath);
-    ReadAhead ahead(jobs, state.files);
+    ReadAhead ahead(state.workers, state.files);
     const int status = runScript(state, scriptPath, ahead);
     if (state.kind != RunKind::diff || interrupted())
       return status;
@@ -614,7 +613,7 @@ int runOptions(const Options& options) {
   RunConsole console(consoleChoices(options), state.durability);
   if (options.kind != RunKind::check && console.active())
     state.console = &console;
-  return runOpenedScript(state, staging, scriptPath, state.workers);
+  return runOpenedScript(state, staging, scriptPath);
 }
 
 int runArguments(int argc, char** argv) {

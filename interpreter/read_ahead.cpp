@@ -90,13 +90,9 @@ void ReadAhead::wakeWorkers() {
 
 PendingEntry& ReadAhead::oldest() {
   PendingEntry& entry = pending_.front();
-  if (entry.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    wakeWorkers();
-    // Rather than sleep until the entry is ready, prepare the next one waiting.
-    while (entry.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-           pool_->runOneHere()) {
-    }
-    entry.done.wait();
+  if (!isReady(entry.done)) {
+    unseen_ = 0;  // the wait wakes them
+    pool_->waitFor(entry.done);
   }
   const FileStamp& read = entry.prepared->source;
   const bool readOld = std::any_of(replaced_.begin(), replaced_.end(), [&](const Replaced& r) {

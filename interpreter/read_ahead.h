@@ -4,7 +4,6 @@
 // console and the files are those of a run that does one file at a time.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -53,9 +52,7 @@ class ReadAhead {
 
   bool empty() const { return pending_.empty(); }
   // Whether the worker of the oldest entry is done with it.
-  bool oldestReady() const {
-    return pending_.front().done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  }
+  bool oldestReady() const { return isReady(pending_.front().done); }
   // The first entry handed out, once its worker is done with it; a prepared file that an
   // entry put in place since read the old content of is dropped, to be made again.
   PendingEntry& oldest();

@@ -63,6 +63,15 @@ bool WorkerPool::runOneHere() {
   return true;
 }
 
+void WorkerPool::waitFor(const std::future<void>& done) {
+  if (isReady(done))
+    return;
+  wake();
+  while (!isReady(done) && runOneHere()) {
+  }
+  done.wait();
+}
+
 void WorkerPool::work() {
   for (;;) {
     std::packaged_task<void()> task;

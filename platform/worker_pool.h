@@ -3,6 +3,7 @@
 // signals are held back from the workers, so that they reach the run's thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -29,6 +30,9 @@ class WorkerPool {
   void wake();
   // Runs the first task queued on the calling thread, if any; false when none was.
   bool runOneHere();
+  // Waits until `done` is ready, running what is queued meanwhile on the calling thread
+  // rather than sleeping; the workers are woken first.
+  void waitFor(const std::future<void>& done);
 
  private:
   void work();
@@ -39,6 +43,11 @@ class WorkerPool {
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };
+
+// Whether the task behind `done` has run.
+inline bool isReady(const std::future<void>& done) {
+  return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 // How many cores this process may run on (its affinity), at least one.
 std::size_t usableCores();

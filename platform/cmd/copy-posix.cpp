@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -92,6 +91,23 @@ Descriptor openSource(FileSystem& files, const std::string& source, struct stat&
   return in;
 }
 
+// Why a copy's source could not be opened, in the command interpreter's words.
+std::string sourceMessage(int error) {
+  return error == ENOENT ? kFileNotFound : messageFor(error);
+}
+
+// The bytes of the open file `in` into `out`, opened here for a target that `exists` or
+// not, with the source's modification time; the system's error code, or 0.
+int writeBytes(AtomicFile& out, int in, const struct stat& from, bool exists) {
+  if (!out.open(!exists))
+    return out.error();
+  if (!copyBytes(in, out.descriptor(), from.st_size))
+    return errno;
+  const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
+  ::futimens(out.descriptor(), times);
+  return 0;
+}
+
 // The bytes of `source` (`in` when already open) into `target`, which takes the source's
 // modification time and keeps its own permission bits and owner when it exists
 // (`exists`: as just found). With `share`, a second name of the source's data where
@@ -103,19 +119,15 @@ std::string writeCopy(FileSystem& files, Descriptor in, const std::string& sourc
   if (!in.isOpen())
     in = openForReading(files, source, FileKind::regular, &opened);
   if (!in.isOpen())
-    return opened.error == ENOENT ? kFileNotFound : messageFor(opened.error);
+    return sourceMessage(opened.error);
   // Staged, the target shares the staged scratch file's data just as well.
   if (share) {
     if (std::optional<std::string> shared = shareData(files, in.get(), target, durability))
       return *shared;
   }
   AtomicFile out(files, target, LineEnds::crlf, durability);
-  if (!out.open(!exists))
-    return messageFor(out.error());
-  if (!copyBytes(in.get(), out.descriptor(), from.st_size))
-    return messageFor(errno);
-  const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
-  ::futimens(out.descriptor(), times);
+  if (const int error = writeBytes(out, in.get(), from, exists))
+    return messageFor(error);
   if (!out.commit())
     return messageFor(out.error());
   return {};
@@ -376,18 +388,15 @@ void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
     ahead.source.in = openForReading(files, ahead.source.path, FileKind::regular, &opened);
   if (!ahead.source.in.isOpen()) {
     ahead.errorCode = opened.error;
-    ahead.error = opened.error == ENOENT ? kFileNotFound : messageFor(opened.error);
+    ahead.error = sourceMessage(opened.error);
     return;
   }
   AtomicFile& out = ahead.out.emplace(files, ahead.target.path, LineEnds::crlf, durability);
-  if (!out.open(!ahead.target.exists))
-    return fail(out.error());
-  if (!copyBytes(ahead.source.in.get(), out.descriptor(), ahead.source.status.st_size))
-    return fail(errno);
-  const timespec times[2] = {{0, UTIME_OMIT}, ahead.source.status.st_mtim};
-  ::futimens(out.descriptor(), times);
-  if (!out.finishWriting(false))
-    return fail(out.error());
+  int error = writeBytes(out, ahead.source.in.get(), ahead.source.status, ahead.target.exists);
+  if (error == 0 && !out.finishWriting(false))
+    error = out.error();
+  if (error != 0)
+    return fail(error);
   ahead.source.in.reset();
 }
 
@@ -425,14 +434,7 @@ void makeInTurn(FileSystem& files, CopyAhead& ahead, Durability* durability) {
 std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>& pending,
                        WorkerPool& pool, NameIndex& index, Durability* durability) {
   CopyAhead& ahead = *pending.front();
-  if (ahead.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    pool.wake();
-    // Rather than sleep until the copy is made, make the next one waiting.
-    while (ahead.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-           pool.runOneHere()) {
-    }
-  }
-  ahead.done.wait();
+  pool.waitFor(ahead.done);
   if (ahead.error.empty() && !ahead.out) {
     makeInTurn(files, ahead, durability);
   } else if (ahead.error.empty() && !ahead.out->commit()) {
@@ -502,8 +504,7 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
     if (pending.size() % workers == 0)
       pool.wake();
     while (!pending.empty() &&
-           (pending.size() >= window || !found ||
-            pending.front()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+           (pending.size() >= window || !found || isReady(pending.front()->done))) {
       if (!putOldest())
         return false;
     }

@@ -20,11 +20,18 @@ namespace {
 // A name beside `target` that no other run picks at the same moment.
 std::string temporaryName(const std::string& target) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::random_device random;
+  // From the kernel: std::random_device may spin on the processor's seed instruction,
+  // which some virtual machines make cost tens of microseconds a name.
+  unsigned char bytes[8];
+  if (::getentropy(bytes, sizeof bytes) != 0) {
+    std::random_device random;
+    for (unsigned char& byte : bytes)
+      byte = static_cast<unsigned char>(random());
+  }
   // The run's process id tells a later run whether the copy's run is gone (leftovers.h).
   std::string suffix = nameOfThisRun(kHiddenCopyMarker);
-  for (int i = 0; i < 8; ++i)
-    suffix += kDigits[random() % 36];
+  for (const unsigned char byte : bytes)
+    suffix += kDigits[byte % 36];
   const std::string_view name = splitHostPath(target).name;
   return target.substr(0, target.size() - name.size()) + "." + std::string(name) + suffix;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -56,14 +57,6 @@ Step stepFor(const JournalRecord& record, bool force, bool exists, const FileIde
   if (exists && found == record.now)
     return Step::undo;
   return force ? Step::undo : Step::changed;
-}
-
-// Where the file a run left is put aside as it is taken back, named by its record's place
-// in the index: only a regular file, never what --force finds in its place.
-std::string asideFile(const JournalRun& run, std::size_t position, const FileIdentity& found) {
-  if ((found.mode & S_IFMT) != S_IFREG)
-    return {};
-  return inDirectory(run.directory, "undone-" + std::to_string(position));
 }
 
 // Takes back the records one by one, or with `show`, only says what that would change.
@@ -131,11 +124,26 @@ class TakingBack {
       simulate(record, restore);
       return;
     }
-    const std::string aside = asideFile(run_, position, found);
+    const std::string aside = asideFile(position, found);
     told(record.path, name, restore,
          restore
              ? putBack(keptFile(run_.directory, record.number), record.path, record.copied, aside)
              : removeCreated(record.path, aside));
+  }
+
+  // Where the file a run left is put aside as it is taken back, named by its record's
+  // place in the index: only a regular file, never what --force finds in its place.
+  std::string asideFile(std::size_t position, const FileIdentity& found) {
+    if ((found.mode & S_IFMT) != S_IFREG)
+      return {};
+    // The records go from the last to the first, so a group's directory is met once.
+    if (const std::size_t group = position / 64; group != asideGroup_) {
+      asideGroup_ = group;
+      asideDirectory_ = asideDirectory(run_.directory, position);
+    }
+    if (asideDirectory_.empty())
+      return {};
+    return inDirectory(asideDirectory_, "undone-" + std::to_string(position));
   }
 
   // A file put back (`restore`) or removed, counted; said when it failed, or `tellEach_`.
@@ -256,6 +264,8 @@ class TakingBack {
   std::unordered_map<std::string, const JournalRecord*> lastStep_;
   std::vector<std::string> shownOrder_;
   std::unordered_map<std::string, bool> restored_;  // put back (true) or removed, by path
+  std::size_t asideGroup_ = SIZE_MAX;  // of the records asideDirectory_ was made for
+  std::string asideDirectory_;
 };
 
 std::string plural(std::size_t n, const char* one, const char* many) {

@@ -341,6 +341,13 @@ Outcome removeCreated(const std::string& path, const std::string& aside) {
   return outcomeOf(::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1);
 }
 
+std::string asideDirectory(const std::string& runDirectory, std::size_t position) {
+  std::string path = inDirectory(runDirectory, "aside-" + std::to_string(position / 64));
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    path.clear();
+  return path;
+}
+
 Outcome removeEmptyDirectory(const std::string& path) {
   return outcomeOf(::rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1);
 }

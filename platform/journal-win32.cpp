@@ -268,6 +268,10 @@ Outcome putBack(const std::string& kept, const std::string& target, bool copied,
   return {};
 }
 
+std::string asideDirectory(const std::string& /*runDirectory*/, std::size_t /*position*/) {
+  return {};
+}
+
 Outcome removeCreated(const std::string& path, const std::string& /*aside*/) {
   return removedOrMissing(::DeleteFileA(path.c_str()));
 }

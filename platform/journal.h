@@ -179,6 +179,11 @@ Outcome putBack(const std::string& kept, const std::string& target, bool copied,
 // system that discards what it frees. Unlinked where it cannot be moved (another file
 // system), or where `aside` is empty. A missing file counts as removed.
 Outcome removeCreated(const std::string& path, const std::string& aside = {});
+// The directory of a run's that the files an undo takes back, from the record at
+// `position` on, are set aside in (putBack(), removeCreated()): one for every 64 records,
+// made here, since a rename into one directory of thousands of names searches its blocks
+// three times. Empty where the host sets nothing aside, or it could not be made.
+std::string asideDirectory(const std::string& runDirectory, std::size_t position);
 // rmdir(); a missing directory counts as removed.
 Outcome removeEmptyDirectory(const std::string& path);
 

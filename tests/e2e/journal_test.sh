@@ -32,14 +32,14 @@ baz=$(stat -c %i drives/d/out/deep/a.txt)
 "$tamblo" --undo > undo.out || fail "--undo of the run over a.txt failed"
 [ "$(text drives/d/out/deep/a.txt)" = "bar one" ] || fail "a.txt not restored: $(text drives/d/out/deep/a.txt)"
 grep -q 'Undone: 1 file restored, 0 removed' undo.out || fail "restore counted wrong: $(cat undo.out)"
-[ "$(stat -c %i "$runs/$over"/undone-*)" = "$baz" ] || fail "the restored-over file is not in the journal"
+[ "$(stat -c %i "$runs/$over"/aside-*/undone-*)" = "$baz" ] || fail "the restored-over file is not in the journal"
 
 "$tamblo" --undo new.tmb > undo.out || fail "--undo of the run into new files failed"
 [ ! -e drives/d/out ] || fail "what the run made is still there: $(find drives/d/out)"
 grep -q 'Undone: 0 files restored, 4 removed' undo.out || fail "removal counted wrong: $(cat undo.out)"
 aside=$(find "$runs/$made" -name 'undone-*' | wc -l)
 [ "$aside" = 2 ] || fail "the removed files are not in the run's journal: $(ls "$runs/$made")"
-[ "$(stat -c %i "$runs/$made"/undone-* | grep -c "^$inode\$")" = 1 ] ||
+[ "$(stat -c %i "$runs/$made"/aside-*/undone-* | grep -c "^$inode\$")" = 1 ] ||
   fail "a.txt was copied, not moved, into the journal"
 
 # What stands in a made file's place with --force is removed as ever, not moved.

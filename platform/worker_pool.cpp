@@ -47,7 +47,15 @@ std::future<void> WorkerPool::add(std::function<void()> task) {
 }
 
 void WorkerPool::wake() {
-  wake_.notify_all();
+  // One is woken here; each that finds more queued wakes the next, so that the thread
+  // handing work out does not pay for waking them all.
+  bool anyIdle = false;
+  {
+    const std::lock_guard lock(mutex_);
+    anyIdle = idle_ > 0 && !tasks_.empty();
+  }
+  if (anyIdle)
+    wake_.notify_one();
 }
 
 bool WorkerPool::runOneHere() {
@@ -75,14 +83,20 @@ void WorkerPool::waitFor(const std::future<void>& done) {
 void WorkerPool::work() {
   for (;;) {
     std::packaged_task<void()> task;
+    bool wakeNext = false;
     {
       std::unique_lock lock(mutex_);
+      ++idle_;
       wake_.wait(lock, [this] { return closing_ || !tasks_.empty(); });
+      --idle_;
       if (tasks_.empty())
         return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
+      wakeNext = idle_ > 0 && !tasks_.empty();
     }
+    if (wakeNext)
+      wake_.notify_one();
     task();
   }
 }

@@ -41,6 +41,7 @@ class WorkerPool {
   std::condition_variable wake_;
   std::deque<std::packaged_task<void()>> tasks_;
   bool closing_ = false;
+  std::size_t idle_ = 0;  // workers waiting to be woken
   std::vector<std::thread> threads_;
 };
 

@@ -372,6 +372,10 @@ struct CopyAhead {
   CopyTarget target;
   std::string error;  // met before it was handed out, or by the worker
   int errorCode = 0;
+  // The source is opened by the worker, which leaves it to the run's thread to be found
+  // again (`findAgain`) when it cannot be opened as a regular file under its listed name.
+  bool openLater = false;
+  bool findAgain = false;
   std::optional<AtomicFile> out;
   std::future<void> done;
 };
@@ -383,6 +387,14 @@ void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
     ahead.error = messageFor(code);
     ahead.out.reset();
   };
+  if (ahead.openLater) {
+    ahead.source.in = openSource(files, ahead.source.path, ahead.source.status);
+    if (!ahead.source.in.isOpen() || !S_ISREG(ahead.source.status.st_mode)) {
+      ahead.source.in.reset();
+      ahead.findAgain = true;
+      return;
+    }
+  }
   Outcome opened;
   if (!ahead.source.in.isOpen())
     ahead.source.in = openForReading(files, ahead.source.path, FileKind::regular, &opened);
@@ -398,6 +410,25 @@ void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
   if (error != 0)
     return fail(error);
   ahead.source.in.reset();
+}
+
+// A copy under a new name of a source listed in a directory found already: the worker
+// opens the source, as nothing needs its status before then. False when the copy is to
+// be found as copyOne() finds it.
+bool findNewCopy(FileSystem& files, CopyAhead& ahead, NameIndex& index) {
+  const Copy& copy = *ahead.copy;
+  const auto [directory, fileName] = splitLast(copy.source);
+  const std::string* hostDirectory = index.directoryOf(directory);
+  if (!hostDirectory || fileName.empty())
+    return false;
+  ahead.source.path = *hostDirectory + '/' + std::string(fileName);
+  if (!findTarget(files, copy, index, fileName, ahead.target).empty() || ahead.target.exists) {
+    ahead.source.path.clear();
+    ahead.target = CopyTarget();
+    return false;
+  }
+  ahead.openLater = true;
+  return true;
 }
 
 // What copyOne() checks before it writes, on the run's thread; the message, or nothing.
@@ -432,9 +463,15 @@ void makeInTurn(FileSystem& files, CopyAhead& ahead, Durability* durability) {
 // A copy that failed for want of room while copies after it hold some is made again
 // once they have given it back, so that it fails where a copy in turn would.
 std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>& pending,
-                       WorkerPool& pool, NameIndex& index, Durability* durability) {
+                       WorkerPool& pool, NameIndex& index, Durability* durability,
+                       ConvertedNames* converted) {
   CopyAhead& ahead = *pending.front();
   pool.waitFor(ahead.done);
+  if (ahead.findAgain) {
+    ahead.source = CopySource();
+    ahead.target = CopyTarget();
+    ahead.error = findCopy(files, ahead, index, converted);
+  }
   if (ahead.error.empty() && !ahead.out) {
     makeInTurn(files, ahead, durability);
   } else if (ahead.error.empty() && !ahead.out->commit()) {
@@ -472,7 +509,8 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
   const auto putOldest = [&] {
     const Copy& copy = *pending.front()->copy;
     const std::string error =
-        interrupted() ? std::string() : putInPlace(files, pending, pool, index, durability);
+        interrupted() ? std::string()
+                      : putInPlace(files, pending, pool, index, durability, converted);
     if (interrupted()) {
       drop();
       return false;
@@ -493,7 +531,8 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
     }
     auto ahead = std::make_unique<CopyAhead>();
     ahead->copy = &copy;
-    ahead->error = findCopy(files, *ahead, index, converted);
+    if (!findNewCopy(files, *ahead, index))
+      ahead->error = findCopy(files, *ahead, index, converted);
     // Read here only: from the hand-out on, the worker writes the copy's error.
     const bool found = ahead->error.empty();
     CopyAhead* handed = ahead.get();

@@ -67,6 +67,17 @@ printf 'kept\n' > pristine/d/copies2/f50.bak
 chmod 444 pristine/d/copies2/f50.bak
 printf '[copy_file]\nd:\\src\\b\nd:\\copies2\n*.txt > *.bak\n' > copyfail.tmb
 
+# Pattern copies under new names whose 18th source is a FIFO, or a link to nothing: the
+# workers, which open the sources of new copies, leave it to be found as in turn.
+for odd in fifo link; do
+  mkdir -p "pristine/d/$odd" "pristine/d/copies-$odd"
+  for i in $(seq 1 30); do printf '%s %s\n' "$odd" "$i" > "pristine/d/$odd/f$i.txt"; done
+  rm "pristine/d/$odd/f25.txt"
+  printf '[copy_file]\nd:\\%s\nd:\\copies-%s\n*.txt > *.bak\n' "$odd" "$odd" > "copy$odd.tmb"
+done
+mkfifo pristine/d/fifo/f25.txt
+ln -s nowhere pristine/d/link/f25.txt
+
 # Runs `script` with the given environment in a fresh tree of its own.
 run() {
   local name=$1 script=$2
@@ -104,6 +115,13 @@ for jobs in 2 8 32; do
   run many-copy copyfail.tmb TAMBLO_JOBS=$jobs
   same one-copy many-copy
   [ ! -e many-copy/drives/d/copies2/f51.bak ] || fail "a copy after the failing one was made"
+
+  for odd in fifo link; do
+    run one-$odd copy$odd.tmb TAMBLO_JOBS=1
+    [ "$(cat one-$odd/status)" = 1 ] || fail "copy$odd.tmb did not fail"
+    run many-$odd copy$odd.tmb TAMBLO_JOBS=$jobs
+    same one-$odd many-$odd
+  done
 done
 # Each file's data on disk before it takes its place, written by the workers.
 run one every.tmb TAMBLO_JOBS=1 TAMBLO_FSYNC=1
@@ -115,4 +133,4 @@ mv option/out.txt option/out.env
 (cd option && env TAMBLO_DRIVES="$PWD/drives" XDG_STATE_HOME="$PWD/state2" \
    "$tamblo" -j 8 ../every.tmb < /dev/null > out.txt 2> /dev/null) || fail "-j 8 failed"
 cmp -s option/out.env option/out.txt || fail "-j 8 prints otherwise than TAMBLO_JOBS=1"
-echo "jobs test: every.tmb, failing.tmb and copyfail.tmb alike with 1, 2, 8 and 32 workers"
+echo "jobs test: every.tmb, failing.tmb, copyfail.tmb, copyfifo.tmb and copylink.tmb alike with 1, 2, 8 and 32 workers"

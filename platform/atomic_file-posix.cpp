@@ -188,7 +188,9 @@ Outcome AtomicFile::replaceTarget() {
   const FileIdentity* known = nullptr;
   if (durability_) {
     const std::string_view directory = splitHostPath(target_).directory;
-    if (const Outcome placed = durability_->placing(fd, directory, &identity, dataSynced_); !placed)
+    if (const Outcome placed = durability_->placing(fd, directory, &identity, dataSynced_,
+                                                    learnt_ ? &identity_ : nullptr);
+        !placed)
       return placed;
     known = &identity;
   }

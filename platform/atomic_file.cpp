@@ -44,6 +44,8 @@ bool AtomicFile::finishWriting(bool startWriteback) {
     }
     dataSynced_ = true;
   }
+  // Learnt here, on the thread that made it, rather than by the one that puts it in place.
+  learnt_ = durability_ && Durability::learnAhead(writer_.descriptor(), &identity_);
 #ifdef __linux__
   if (startWriteback)
     ::sync_file_range(writer_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);

@@ -85,6 +85,8 @@ class AtomicFile {
   bool exists_ = false;  // a target to replace, rather than a new file
   bool ahead_ = false;
   bool dataSynced_ = false;  // by finishWriting(), as durability_ asks
+  bool learnt_ = false;      // identity_ by finishWriting()
+  FileIdentity identity_;
   std::uint64_t existingDevice_ = 0, existingInode_ = 0;
   TextWriter writer_;
   int error_ = 0;

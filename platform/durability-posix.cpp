@@ -38,15 +38,21 @@ bool Durability::syncAhead(int fd) const {
   return !eachFile_ || syncData(fd);
 }
 
+bool Durability::learnAhead(int fd, FileIdentity* identity) {
+  return identityOfOpen(fd, identity);
+}
+
 Outcome Durability::placing(int fd, std::string_view directory, FileIdentity* identity,
-                            bool dataSynced) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0)
+                            bool dataSynced, const FileIdentity* learnt) {
+  FileIdentity found;
+  if (learnt)
+    found = *learnt;
+  else if (!identityOfOpen(fd, &found))
     return outcomeOf(-1);
   if (identity)
-    *identity = identityFrom(st);
-  placingSize_ = static_cast<unsigned long long>(st.st_size);
-  const auto device = static_cast<unsigned long long>(st.st_dev);
+    *identity = found;
+  placingSize_ = found.size;
+  const unsigned long long device = found.device;
   bool known = false;
   for (const FileSystem& written : written_)
     known = known || written.device == device;

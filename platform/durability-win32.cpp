@@ -12,8 +12,12 @@ bool Durability::syncAhead(int /*fd*/) const {
   return true;
 }
 
+bool Durability::learnAhead(int /*fd*/, FileIdentity* /*identity*/) {
+  return false;
+}
+
 Outcome Durability::placing(int fd, std::string_view /*directory*/, FileIdentity* /*identity*/,
-                            bool /*dataSynced*/) {
+                            bool /*dataSynced*/, const FileIdentity* /*learnt*/) {
   // No call here syncs a whole volume without privilege: each file is flushed before it
   // is closed, and MoveFileEx writes its new name through.
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));

@@ -26,9 +26,13 @@ class Durability {
   // no way to sync a volume, every such file is flushed here. Why the data could not be
   // written, when it could not. `identity`, when not null, is given the file's where the
   // host learns it here (not on Windows), so that the journal need not look again.
-  // `dataSynced`: syncAhead() has written the data already.
+  // `dataSynced`: syncAhead() has written the data already. `learnt`, when not null: the
+  // file's identity as learnAhead() found it, so that it need not be asked again here.
   Outcome placing(int fd, std::string_view directory, FileIdentity* identity,
-                  bool dataSynced = false);
+                  bool dataSynced = false, const FileIdentity* learnt = nullptr);
+  // For a complete file (`fd`) that waits to be put in place, on any thread: its identity,
+  // which stays as it is until placing(). False where the host does not tell it so.
+  static bool learnAhead(int fd, FileIdentity* identity);
   // For a complete file (`fd`) that waits to be put in place, on any thread: writes its
   // data to disk now where each file's is asked for, so that placing() need not wait.
   // False, with errno set, when it could not be written.

@@ -101,8 +101,10 @@ std::string sourceMessage(int error) {
 int writeBytes(AtomicFile& out, int in, const struct stat& from, bool exists) {
   if (!out.open(!exists))
     return out.error();
-  if (!copyBytes(in, out.descriptor(), from.st_size))
-    return errno;
+  if (!copyBytes(in, out.descriptor(), from.st_size)) {
+    // A copy cut short by a signal failed all the same, though no call failed to say so.
+    return interrupted() ? EINTR : (errno != 0 ? errno : EIO);
+  }
   const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
   ::futimens(out.descriptor(), times);
   return 0;

@@ -203,8 +203,10 @@ KernelCopy copyInKernel(int in, std::int64_t* offset, std::int64_t& size, int ou
 #ifdef __linux__
   bool copied = false;
   while (size > 0) {
-    if (interrupted())
+    if (interrupted()) {
+      errno = EINTR;  // the caller's reason, though no call failed
       return KernelCopy::failed;
+    }
     off_t from = offset != nullptr ? static_cast<off_t>(*offset) : 0;
     const ssize_t n =
         ::copy_file_range(in, offset != nullptr ? &from : nullptr, out, nullptr,

@@ -160,14 +160,14 @@ inline constexpr bool kReadAtFromThreads = true;
 
 // Up to `size` bytes of `in` from `offset` (fewer where the file ends first), written at
 // the file position of `out`. On Linux in the kernel where it can, else read and written.
-// False on an error (errno set) or when the run is asked to stop.
+// False, with errno set, on an error or when the run is asked to stop (EINTR).
 bool copyByteRange(int in, std::int64_t offset, std::int64_t size, int out);
 
 #ifndef _WIN32
 // How copyInKernel() ended.
 enum class KernelCopy {
   done,     // every byte asked for, or up to the end of `in`
-  failed,   // an error (errno set) or a stop of the run
+  failed,   // an error, or a stop of the run (EINTR): errno set
   refused,  // nothing copied: the system has no kernel copy between these files
 };
 

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
+#include <thread>
 
+#include "child_process.h"
 #include "descriptor.h"
 #include "host_files.h"
+#include "interruption.h"
 #include "temp_dir.h"
 
 namespace tamblo {
@@ -87,6 +92,32 @@ TEST(CopyInKernel, AWriteErrorFails) {
   EXPECT_EQ(outcome, KernelCopy::refused);
 #endif
   EXPECT_EQ(size, 10000);
+}
+
+// A copy stopped by the run's stop fails with EINTR for its reason, on a thread whose
+// errno nothing had set: a caller taking errno must not read the stop as success.
+TEST(CopyInKernel, AStopFailsWithItsReason) {
+  test::TempDir dir;
+  const std::string source = (dir.path() / "source").string();
+  test::writeFile(source, test::numberedText(10000));
+  const std::string target = (dir.path() / "target").string();
+  EXPECT_EQ(test::inChild([&] {
+              catchInterruptions();
+              ::raise(SIGINT);
+              const Descriptor in = openForReading(hostFiles(), source);
+              const Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+              int reasons = 0;
+              std::thread([&] {
+                std::int64_t size = 10000;
+                errno = 0;
+                const KernelCopy kernel = copyInKernel(in.get(), nullptr, size, out.get(), 4096);
+                reasons |= kernel == KernelCopy::refused || errno == EINTR ? 1 : 0;
+                errno = 0;
+                reasons |= !copyByReading(in.get(), 0, 10000, out.get()) && errno == EINTR ? 2 : 0;
+              }).join();
+              return reasons;
+            }),
+            3);
 }
 
 }  // namespace

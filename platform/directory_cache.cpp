@@ -94,6 +94,14 @@ void DirectoryNames::added(std::string_view hostPath) {
   ++count_;
 }
 
+void DirectoryNames::madeDirectory(std::string_view hostPath) {
+  const auto [directory, name] = splitHostPath(hostPath);
+  const bool isNew = lacks(std::string(directory), name);
+  added(hostPath);
+  if (isNew)
+    directories_.try_emplace(std::string(hostPath));
+}
+
 void DirectoryNames::clear() {
   directories_.clear();
   count_ = 0;
@@ -115,7 +123,7 @@ void HostPaths::makeDirectoriesAbove(const std::string& scriptPath) {
       continue;
     const std::string directory = find(std::string_view(scriptPath).substr(0, at));
     if (!names_.knows(directory) && makeDirectory(files_, directory))
-      names_.added(directory);
+      names_.madeDirectory(directory);
   }
 }
 

@@ -63,6 +63,10 @@ class DirectoryNames {
   bool lacks(const std::string& directory, std::string_view name);
   // `hostPath` was just created.
   void added(std::string_view hostPath);
+  // The directory `hostPath` was just made (or found made). Where its parent was read and
+  // held nothing of its name, it is new, so known to be empty: the names looked up in it
+  // from then on need no question to the system.
+  void madeDirectory(std::string_view hostPath);
   void clear();
 
  private:

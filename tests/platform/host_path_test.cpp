@@ -183,6 +183,27 @@ TEST_F(HostPathTest, KeptDirectoriesTellMissingNamesOnlyOnceRead) {
   EXPECT_FALSE(names.lacks(site, "other.htm"));
 }
 
+// A directory made where its read parent held nothing of its name is known empty: the
+// names looked up in it ask nothing of the system. One found there already is not.
+TEST_F(HostPathTest, KeptDirectoriesKnowTheOnesTheirOwnerMadeEmpty) {
+  writeFile(drives.path() / "d" / "Site" / "Old" / "Page.htm", "x");
+  test::FakeFiles files;
+  DirectoryNames names(files);
+  const std::string site = root + "/d/Site";
+  EXPECT_EQ(hostPath(files, "d:\\Site\\New\\a.htm", &names), site + "/New/a.htm");
+  fs::create_directories(drives.path() / "d" / "Site" / "New");
+  names.madeDirectory(site + "/New");
+  names.madeDirectory(site + "/Old");  // there when Site was read
+  const int reads = files.count(test::FakeFiles::Call::forEachEntry);
+  const int looks = files.count(test::FakeFiles::Call::status);
+  EXPECT_TRUE(names.lacks(site + "/New", "a.htm"));
+  EXPECT_EQ(hostPath(files, "d:\\Site\\New\\A.HTM", &names), site + "/New/A.HTM");
+  EXPECT_EQ(files.count(test::FakeFiles::Call::forEachEntry), reads);
+  EXPECT_EQ(files.count(test::FakeFiles::Call::status), looks);
+  EXPECT_FALSE(names.knows(site + "/Old"));
+  EXPECT_EQ(hostPath(files, "d:\\site\\old\\page.HTM", &names), site + "/Old/Page.htm");
+}
+
 TEST_F(HostPathTest, FindsOneEntryOfADirectory) {
   std::string site = root + "/d/Site";
   writeFile(drives.path() / "d" / "Site" / "Index.HTM", "x");

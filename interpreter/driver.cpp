@@ -381,7 +381,8 @@ std::optional<int> putOldestInPlace(State& state, ReadAhead& ahead, const std::s
   // The room the files prepared after it hold is room a run of one worker would have.
   if (!done && !interrupted() && outOfRoom(failure.error) && ahead.unprepareRest()) {
     failure = {};
-    done = replaceFile(entry.prepared->job, state.hostPaths, &failure, true);
+    done = replaceFile(entry.prepared->job, state.hostPaths, &failure, true,
+                       &entry.prepared->replaced);
   }
   done = done || failEntry(state, failure.message, failure.reason);
   if (state.console)

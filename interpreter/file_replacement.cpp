@@ -233,6 +233,7 @@ bool commitReplacement(PreparedReplacement& entry, HostPaths& paths, Failure* fa
       output.retarget(targetFile);
     }
     if (output.commit()) {
+      output.replacedIdentity(entry.replaced.device, entry.replaced.inode);
       paths.created(targetFile);
       std::cout << shown(job.source) << ' ';
       return report("to " + shown(job.target) + " successed!");
@@ -240,10 +241,11 @@ bool commitReplacement(PreparedReplacement& entry, HostPaths& paths, Failure* fa
     // The target is as it was: the entry is carried out again, and fails as it would.
   }
   entry.output.reset();
-  return replaceFile(job, paths, failure);
+  return replaceFile(job, paths, failure, false, &entry.replaced);
 }
 
-bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure, bool sourceShown) {
+bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure, bool sourceShown,
+                 ReplacedFile* replacedFile) {
   TextReader reader(job.lineEnds);
   if (!openSource(job, paths, reader, failure))
     return false;
@@ -259,6 +261,8 @@ bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure,
   Replaced replaced;
   if (!replaceInto(job, reader, *output, replaced, failure))
     return false;
+  if (replacedFile)
+    output->replacedIdentity(replacedFile->device, replacedFile->inode);
   paths.created(targetFile);
   if (job.findings)
     note(*job.findings, job, replaced);

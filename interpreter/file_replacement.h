@@ -39,12 +39,20 @@ struct Failure {
   int error = 0;  // the system's error code, where one caused it
 };
 
+// The file a target was put in place of, by device and inode; none (inode 0) where there
+// was none, or the host cannot tell.
+struct ReplacedFile {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 // Carries out one file replacement with its console lines ("SOURCE " and "to TARGET
 // successed!"); false, with the failure's line not yet printed, when it failed or the run
 // was asked to stop. Paths are found through `paths`, which learns of what it creates.
 // `sourceShown`: a try before printed the source's name, and failed for want of room.
+// `replaced`, when not null: the identity of the file the target was put in place of.
 bool replaceFile(const FileReplacement& job, HostPaths& paths, Failure* failure,
-                 bool sourceShown = false);
+                 bool sourceShown = false, ReplacedFile* replaced = nullptr);
 
 // One file of a replacement made ahead on a worker thread, to be put in place by the
 // run's own thread in script order. Whatever is out of the ordinary (a source that is not
@@ -60,6 +68,7 @@ struct PreparedReplacement {
   // What the worker made: the complete new content, unless it left the entry unprepared.
   std::optional<AtomicFile> output;
   FileStamp source;  // as it was read
+  ReplacedFile replaced;  // by commitReplacement(), however the entry was carried out
 };
 
 // The work of a worker thread: reads, replaces and writes the new content of `entry`

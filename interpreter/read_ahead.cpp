@@ -105,11 +105,10 @@ PendingEntry& ReadAhead::oldest() {
 
 void ReadAhead::putInPlace() {
   PendingEntry& entry = pending_.front();
-  std::uint64_t device = 0, inode = 0;
-  // What it replaced, for the entries handed out before it was in place that read it.
-  const std::optional<AtomicFile>& output = entry.prepared->output;
-  if (output && output->replacedIdentity(device, inode))
-    replaced_.push_back({inPlace_, device, inode});
+  // What it replaced, for the entries handed out before it was in place that read it,
+  // whether its file was prepared or made in turn.
+  if (const ReplacedFile& file = entry.prepared->replaced; file.inode != 0)
+    replaced_.push_back({inPlace_, file.device, file.inode});
   count(sources_, entry.sourceKey, -1);
   count(targets_, entry.targetKey, -1);
   pending_.pop_front();

@@ -78,6 +78,17 @@ done
 mkfifo pristine/d/fifo/f25.txt
 ln -s nowhere pristine/d/link/f25.txt
 
+# A target replaced by an entry carried out on the run's thread (its source is large),
+# read by the next entry through a symbolic link: that entry must read what the first
+# wrote, as it does in turn.
+mkdir -p pristine/d/alias/src pristine/d/alias/dst
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "large line " i " with foo" }' \
+  > pristine/d/alias/src/large.txt
+printf 'small foo\n' > pristine/d/alias/dst/large.txt
+ln -s ../dst/large.txt pristine/d/alias/src/link.txt
+printf '[txt_content_replace]\nfoo\nfoo foo\nd:\\alias\\src\nd:\\alias\\dst\nlarge.txt\nlink.txt\n' \
+  > alias.tmb
+
 # Runs `script` with the given environment in a fresh tree of its own.
 run() {
   local name=$1 script=$2
@@ -116,6 +127,11 @@ for jobs in 2 8 32; do
   same one-copy many-copy
   [ ! -e many-copy/drives/d/copies2/f51.bak ] || fail "a copy after the failing one was made"
 
+  run one-alias alias.tmb TAMBLO_JOBS=1
+  [ "$(cat one-alias/status)" = 0 ] || fail "alias.tmb failed: $(cat one-alias/err.txt)"
+  run many-alias alias.tmb TAMBLO_JOBS=$jobs
+  same one-alias many-alias
+
   for odd in fifo link; do
     run one-$odd copy$odd.tmb TAMBLO_JOBS=1
     [ "$(cat one-$odd/status)" = 1 ] || fail "copy$odd.tmb did not fail"
@@ -133,4 +149,4 @@ mv option/out.txt option/out.env
 (cd option && env TAMBLO_DRIVES="$PWD/drives" XDG_STATE_HOME="$PWD/state2" \
    "$tamblo" -j 8 ../every.tmb < /dev/null > out.txt 2> /dev/null) || fail "-j 8 failed"
 cmp -s option/out.env option/out.txt || fail "-j 8 prints otherwise than TAMBLO_JOBS=1"
-echo "jobs test: every.tmb, failing.tmb, copyfail.tmb, copyfifo.tmb and copylink.tmb alike with 1, 2, 8 and 32 workers"
+echo "jobs test: every.tmb, failing.tmb, copyfail.tmb, copyfifo.tmb, copylink.tmb and alias.tmb alike with 1, 2, 8 and 32 workers"

@@ -67,7 +67,7 @@ struct PreparedReplacement {
   bool startWriteback = false;  // AtomicFile::finishWriting()'s
   // What the worker made: the complete new content, unless it left the entry unprepared.
   std::optional<AtomicFile> output;
-  FileStamp source;  // as it was read
+  FileStamp source;       // as it was read
   ReplacedFile replaced;  // by commitReplacement(), however the entry was carried out
 };
 

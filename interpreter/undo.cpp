@@ -7,8 +7,8 @@
 #endif
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -264,7 +264,8 @@ class TakingBack {
   std::unordered_map<std::string, const JournalRecord*> lastStep_;
   std::vector<std::string> shownOrder_;
   std::unordered_map<std::string, bool> restored_;  // put back (true) or removed, by path
-  std::size_t asideGroup_ = SIZE_MAX;  // of the records asideDirectory_ was made for
+  // Where the files of one group of 64 records are set aside, and which group that is.
+  std::size_t asideGroup_ = SIZE_MAX;
   std::string asideDirectory_;
 };
 

@@ -510,9 +510,9 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
   };
   const auto putOldest = [&] {
     const Copy& copy = *pending.front()->copy;
-    const std::string error =
-        interrupted() ? std::string()
-                      : putInPlace(files, pending, pool, index, durability, converted);
+    const std::string error = interrupted()
+                                  ? std::string()
+                                  : putInPlace(files, pending, pool, index, durability, converted);
     if (interrupted()) {
       drop();
       return false;

@@ -247,7 +247,9 @@ class TakingBack {
   }
 
   void command(const JournalRecord& record) {
-    say((tellEach_ ? "not undone: line " : "not taken back: line ") + std::to_string(record.line) +
+    // What an undo, shown or done, leaves; a run taking itself back says so in its words.
+    const bool undoing = tellEach_ || show_;
+    say((undoing ? "not undone: line " : "not taken back: line ") + std::to_string(record.line) +
         " ran " + shown(record.path));
     ++done_.commands;
   }

@@ -14,9 +14,6 @@ namespace {
 // place; each waiting one holds a descriptor, and little memory.
 constexpr std::size_t kAheadPerWorker = 4;
 constexpr std::size_t kMostAhead = 256;
-// From this many workers there are cores to spare for starting each file's writeback
-// early; with fewer, the run itself is better served by them.
-constexpr std::size_t kWritebackWorkers = 4;
 
 void count(std::unordered_map<std::string, std::size_t>& keys, const std::string& key, int by) {
   auto [it, added] = keys.try_emplace(key, 0);

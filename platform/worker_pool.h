@@ -50,6 +50,11 @@ inline bool isReady(const std::future<void>& done) {
   return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+// From this many workers there are cores to spare for starting the writeback of each
+// file they prepare early (AtomicFile::finishWriting()); with fewer, the run itself is
+// better served by them.
+inline constexpr std::size_t kWritebackWorkers = 4;
+
 // How many cores this process may run on (its affinity), at least one.
 std::size_t usableCores();
 

@@ -378,6 +378,7 @@ struct CopyAhead {
   // again (`findAgain`) when it cannot be opened as a regular file under its listed name.
   bool openLater = false;
   bool findAgain = false;
+  bool startWriteback = false;  // AtomicFile::finishWriting()'s
   std::optional<AtomicFile> out;
   std::future<void> done;
 };
@@ -407,7 +408,7 @@ void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
   }
   AtomicFile& out = ahead.out.emplace(files, ahead.target.path, LineEnds::crlf, durability);
   int error = writeBytes(out, ahead.source.in.get(), ahead.source.status, ahead.target.exists);
-  if (error == 0 && !out.finishWriting(false))
+  if (error == 0 && !out.finishWriting(ahead.startWriteback))
     error = out.error();
   if (error != 0)
     return fail(error);
@@ -495,6 +496,7 @@ std::string putInPlace(FileSystem& files, std::deque<std::unique_ptr<CopyAhead>>
 bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& index,
                Durability* durability, ConvertedNames* converted, std::size_t workers,
                std::string* err) {
+  const bool startWriteback = workers >= kWritebackWorkers;
   // Files made in one directory get in each other's way beyond a few writers.
   constexpr std::size_t kMostWriters = 4;
   workers = std::min(workers, kMostWriters);
@@ -533,6 +535,7 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
     }
     auto ahead = std::make_unique<CopyAhead>();
     ahead->copy = &copy;
+    ahead->startWriteback = startWriteback;
     if (!findNewCopy(files, *ahead, index))
       ahead->error = findCopy(files, *ahead, index, converted);
     // Read here only: from the hand-out on, the worker writes the copy's error.

@@ -10,10 +10,8 @@ EntryListJob::EntryListJob(QObject* parent) : QObject(parent) {
   connect(&process_, &QProcess::readyReadStandardError, this,
           [this] { errors_ += process_.readAllStandardError(); });
   connect(&process_, &QProcess::finished, this, &EntryListJob::onFinished);
-  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart)
-      return;
-    errors_ = process_.errorString().toUtf8();
+  onFailedStart(process_, this, [this](const QString& reason) {
+    errors_ = reason.toUtf8();
     emit finished();
   });
 }

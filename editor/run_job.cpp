@@ -28,10 +28,8 @@ RunJob::RunJob(QObject* parent) : QObject(parent) {
   connect(&process_, &QProcess::readyReadStandardError, this,
           [this] { read(Channel::Errors, false); });
   connect(&process_, &QProcess::finished, this, &RunJob::onFinished);
-  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart)
-      return;
-    emit line(process_.errorString(), Channel::Errors);
+  onFailedStart(process_, this, [this](const QString& reason) {
+    emit line(reason, Channel::Errors);
     emit finished(-1, clock_.elapsed());
   });
 }

@@ -73,6 +73,15 @@ QString runnableInterpreterIn(const QString& interpreterDirectory, QString* err)
   return {};
 }
 
+void onFailedStart(QProcess& process, QObject* context,
+                   const std::function<void(const QString& reason)>& failed) {
+  QObject::connect(&process, &QProcess::errorOccurred, context,
+                   [&process, failed](QProcess::ProcessError error) {
+                     if (error == QProcess::FailedToStart)
+                       failed(process.errorString());
+                   });
+}
+
 QString findTerminal(const QStringList& searchPath) {
   const QString chosen = qEnvironmentVariable("TERMINAL");
   if (!chosen.isEmpty()) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The interpreter's file name beside the editor.
 QString interpreterFileName();
@@ -12,6 +16,11 @@ QString interpreterIn(const QString& interpreterDirectory);
 // The interpreter in `interpreterDirectory` when it is there to run; else empty, and its
 // path, as the messages name it, in `err`.
 QString runnableInterpreterIn(const QString& interpreterDirectory, QString* err);
+
+// Calls `failed` with the system's reason when `process` could not be started at all;
+// `context` ends the connection with itself.
+void onFailedStart(QProcess& process, QObject* context,
+                   const std::function<void(const QString& reason)>& failed);
 
 // The terminal that console programs are started in: $TERMINAL when it names a
 // program, else x-terminal-emulator, else the first common terminal found. Programs

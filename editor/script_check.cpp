@@ -102,10 +102,8 @@ InterpreterJob::InterpreterJob(const QString& option, QObject* parent)
   process_.setProcessEnvironment(inEditorsLanguage(QProcessEnvironment::systemEnvironment()));
   connect(&process_, &QProcess::readyRead, this, &InterpreterJob::onOutput);
   connect(&process_, &QProcess::finished, this, &InterpreterJob::onFinished);
-  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart)
-      emit finished(-1, process_.errorString().toUtf8());
-  });
+  onFailedStart(process_, this,
+                [this](const QString& reason) { emit finished(-1, reason.toUtf8()); });
 }
 
 bool InterpreterJob::start(const QString& interpreterDirectory, const QByteArray& scriptBytes,

@@ -12,10 +12,8 @@ UndoJob::UndoJob(Step step, QObject* parent) : QObject(parent), step_(step) {
   connect(&process_, &QProcess::readyReadStandardError, this,
           [this] { keep(&errors_, process_.readAllStandardError()); });
   connect(&process_, &QProcess::finished, this, &UndoJob::onFinished);
-  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart)
-      return;
-    errors_ = process_.errorString().toUtf8();
+  onFailedStart(process_, this, [this](const QString& reason) {
+    errors_ = reason.toUtf8();
     emit finished();
   });
 }

@@ -101,10 +101,10 @@ std::string sourceMessage(int error) {
 int writeBytes(AtomicFile& out, int in, const struct stat& from, bool exists) {
   if (!out.open(!exists))
     return out.error();
-  if (!copyBytes(in, out.descriptor(), from.st_size)) {
-    // A copy cut short by a signal failed all the same, though no call failed to say so.
-    return interrupted() ? EINTR : (errno != 0 ? errno : EIO);
-  }
+  // errno is the copy's reason (EINTR when the run was asked to stop), never 0 for a
+  // copy that failed.
+  if (!copyBytes(in, out.descriptor(), from.st_size))
+    return errno != 0 ? errno : EIO;
   const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
   ::futimens(out.descriptor(), times);
   return 0;
@@ -226,16 +226,22 @@ struct CopySource {
   Descriptor in;
 };
 
+// The source under its name as listed, in its directory as the batch found it; empty
+// when the directory is not found or the copy names no file.
+std::string listedSource(const Copy& copy, NameIndex& index) {
+  const auto [directory, fileName] = splitLast(copy.source);
+  const std::string* hostDirectory = index.directoryOf(directory);
+  return hostDirectory && !fileName.empty() ? *hostDirectory + '/' + std::string(fileName)
+                                            : std::string();
+}
+
 // The source is one file, taken by its name as it stands; the names of a batch share
 // their directory, looked up once. The message of its failure, or nothing.
 std::string findSource(FileSystem& files, const Copy& copy, NameIndex& index,
                        ConvertedNames* converted, CopySource& source) {
-  auto [directory, fileName] = splitLast(copy.source);
-  const std::string* hostDirectory = index.directoryOf(directory);
-  if (hostDirectory && !fileName.empty()) {
-    source.path = *hostDirectory + '/' + std::string(fileName);
+  source.path = listedSource(copy, index);
+  if (!source.path.empty())
     source.in = openSource(files, source.path, source.status);
-  }
   if (!source.in.isOpen()) {
     source.path = hostPath(files, copy.source, nullptr, converted);
     if (!files.status(source.path, &source.status, true))
@@ -378,13 +384,13 @@ struct CopyAhead {
   // again (`findAgain`) when it cannot be opened as a regular file under its listed name.
   bool openLater = false;
   bool findAgain = false;
-  bool startWriteback = false;  // AtomicFile::finishWriting()'s
   std::optional<AtomicFile> out;
   std::future<void> done;
 };
 
 // The worker's part of writeCopy(): everything but putting the file in place.
-void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
+// `startWriteback`: AtomicFile::finishWriting()'s.
+void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability, bool startWriteback) {
   const auto fail = [&](int code) {
     ahead.errorCode = code;
     ahead.error = messageFor(code);
@@ -408,7 +414,7 @@ void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
   }
   AtomicFile& out = ahead.out.emplace(files, ahead.target.path, LineEnds::crlf, durability);
   int error = writeBytes(out, ahead.source.in.get(), ahead.source.status, ahead.target.exists);
-  if (error == 0 && !out.finishWriting(ahead.startWriteback))
+  if (error == 0 && !out.finishWriting(startWriteback))
     error = out.error();
   if (error != 0)
     return fail(error);
@@ -420,11 +426,10 @@ void prepareCopy(FileSystem& files, CopyAhead& ahead, Durability* durability) {
 // be found as copyOne() finds it.
 bool findNewCopy(FileSystem& files, CopyAhead& ahead, NameIndex& index) {
   const Copy& copy = *ahead.copy;
-  const auto [directory, fileName] = splitLast(copy.source);
-  const std::string* hostDirectory = index.directoryOf(directory);
-  if (!hostDirectory || fileName.empty())
+  ahead.source.path = listedSource(copy, index);
+  if (ahead.source.path.empty())
     return false;
-  ahead.source.path = *hostDirectory + '/' + std::string(fileName);
+  const std::string_view fileName = splitHostPath(ahead.source.path).name;
   if (!findTarget(files, copy, index, fileName, ahead.target).empty() || ahead.target.exists) {
     ahead.source.path.clear();
     ahead.target = CopyTarget();
@@ -535,15 +540,15 @@ bool copyAhead(FileSystem& files, const std::vector<Copy>& copies, NameIndex& in
     }
     auto ahead = std::make_unique<CopyAhead>();
     ahead->copy = &copy;
-    ahead->startWriteback = startWriteback;
     if (!findNewCopy(files, *ahead, index))
       ahead->error = findCopy(files, *ahead, index, converted);
     // Read here only: from the hand-out on, the worker writes the copy's error.
     const bool found = ahead->error.empty();
     CopyAhead* handed = ahead.get();
-    ahead->done =
-        found ? pool.add([&files, handed, durability] { prepareCopy(files, *handed, durability); })
-              : std::async(std::launch::deferred, [] {});
+    const auto prepare = [&files, handed, durability, startWriteback] {
+      prepareCopy(files, *handed, durability, startWriteback);
+    };
+    ahead->done = found ? pool.add(prepare) : std::async(std::launch::deferred, [] {});
     pending.push_back(std::move(ahead));
     if (pending.size() % workers == 0)
       pool.wake();
